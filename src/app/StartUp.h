@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trivenca {
+
+inline constexpr const char* kProgramTitle = "Trivenca 6.4.6";
+inline constexpr const char* kDefaultColumnFont = "Courier New";
+
+// The program's folder: the folder named by TRIVENCA_HOME when that variable
+// is set and not empty, otherwise the folder of the program file.
+std::filesystem::path findCamino(const char* homeVariable,
+                                 const std::filesystem::path& programFolder);
+
+// A folder as text ending with a path separator, as messages show it.
+std::string caminoText(const std::filesystem::path& camino);
+
+// Held by each running instance for its whole life through a lock file in the
+// program's folder. alone() tells whether no other instance held it when this
+// one started.
+class InstanceLock {
+public:
+    explicit InstanceLock(const std::filesystem::path& camino);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    bool alone() const { return m_alone; }
+
+private:
+    int m_fd = -1;
+    bool m_alone = true;
+};
+
+// Available physical memory in KB, nullopt when it cannot be read.
+std::optional<std::uint64_t> availableMemoryKb();
+
+// The line of ficheros/cm.txt: the square root of (KB x 1000), rounded to the
+// nearest integer (1,048,576 KB give 32382); "10000" when the memory is not
+// known. Computed in 64 bits, so large memories give large limits.
+std::string memoryLimitLine(std::optional<std::uint64_t> availableKb);
+
+// Outcome of writing the memory-derived limit.
+struct MemoryLimitResult {
+    std::string message;     // to show when not empty
+    bool skipRest = false;   // cm.txt could not be written: skip the rest of start-up
+};
+
+// Creates CAMINO/ficheros when missing and writes ficheros/cm.txt.
+MemoryLimitResult writeMemoryLimit(const std::filesystem::path& camino,
+                                   std::optional<std::uint64_t> availableKb);
+
+// Matchday and season kept in jornada.txt.
+struct Jornada {
+    std::string matchday = "01";
+    std::string season;
+};
+
+// Throws FileError when the file is missing or unreadable. Missing lines read
+// as empty.
+Jornada readJornada(const std::filesystem::path& camino);
+void writeJornada(const std::filesystem::path& camino, const Jornada& jornada);
+
+// Items of the matchday ("01".."80") and season ("2016/2017".."2339/2340") lists.
+std::vector<std::string> matchdayItems();
+std::vector<std::string> seasonItems();
+
+// Line 4 of config.txt unchanged, or "Courier New" when the file is missing or
+// shorter, or the line is blank.
+std::string readColumnFontName(const std::filesystem::path& camino);
+
+} // namespace trivenca

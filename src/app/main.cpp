@@ -1,0 +1,30 @@
+// Trivenca: the desktop program.
+#include <QApplication>
+#include <QLocale>
+#include <QScreen>
+
+#include <cstdlib>
+
+#include "app/StartUp.h"
+#include "app/ui/AppWindows.h"
+#include "common/Numbers.h"
+#include "ui/Text.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(trivenca::kProgramTitle));
+    const QLocale locale = QLocale::system();
+    if (locale.language() != QLocale::C) trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
+
+    const auto camino = trivenca::findCamino(std::getenv("TRIVENCA_HOME"),
+                                             trivenca::ui::toPath(QApplication::applicationDirPath()));
+    trivenca::ui::AppWindows windows = trivenca::ui::createAppWindows(camino);
+    trivenca::ui::TFprincipal& principal = *windows.principal;
+    principal.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        principal.move(area.center() - principal.rect().center());
+    }
+    principal.show();
+    return app.exec();
+}

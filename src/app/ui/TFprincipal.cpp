@@ -1,0 +1,778 @@
+#include "app/ui/TFprincipal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextOption>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/CounterPanel.h"
+#include "app/Development.h"
+#include "app/Fixture.h"
+#include "common/TextFile.h"
+#include "printing/ui/TFrmCongImpresora.h"
+#include "ui/Background.h"
+#include "ui/ClickableLabel.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+namespace trivenca::ui {
+
+namespace {
+
+struct MenuEntry {
+    const char* menu;
+    const char* caption;
+    const char* name; // the handler is name + "Click"
+    bool separatorBefore;
+};
+
+// Every command of the main window, in menu order.
+const MenuEntry kMenu[] = {
+    {"&Combinación", "Abrir", "BoletoBase1", false},
+    {"&Combinación", "Guardar", "BoletoBase2", false},
+    {"&Combinación", "Imprimir", "Imprimir2", true},
+    {"&Combinación", "&Salir", "Salir1", true},
+    {"Calcular", "Desarrollar a simples", "Desarrollarasimples1", false},
+    {"Calcular", "Condicionar/Analizar", "Condicionar1", false},
+    {"Calcular", "Reducir (13,12,11)...", "Reducir1", false},
+    {"Columnas", "Visualizar en pantalla", "Visualizarenpantalla1", false},
+    {"Columnas", "Guardar", "Columnas2", false},
+    {"Columnas", "Escrutar", "Imprimir1", true},
+    {"Estadísticas", "Ver", "Mantenimiento1", false},
+    {"Estadísticas", "Actualizar", "Actualizar1", false},
+    {"Configurar", "Programa", "Boleto1", false},
+    {"Utilidades", "Cargar Columnas", "CargarFichero1", false},
+    {"Utilidades", "Pasar a ASCII", "PsaraASCII1", false},
+    {"Utilidades", "Porcentajes", "Porcentajes1", false},
+    {"Utilidades", "Información Distancias", "InformsacinDistancias1", false},
+    {"Utilidades", "Selección por Probabilidad", "SeleccinporProbabilidad1", false},
+    {"Utilidades", "Garantías", "Garantas1", false},
+    {"Utilidades", "Generar Condiciones", "GenerarCondiciones1", false},
+    {"Utilidades", "Gestión Pleno a Goles", "GestinPlenoaGoles1", false},
+    {"Utilidades", "Generar QR", "GenerarFicherosparaQR1", false},
+    {"Operaciones", "Rotación de Signos", "RotacindeSignos1", false},
+    {"Operaciones", "Álgebra", "lgebra1", false},
+    {"Operaciones", "Subir Categoría", "SubirCategora1", false},
+    {"Operaciones", "Cambio de Signo Masivo y Generación al azar",
+     "CambiodeSignoMasivoygeneracinalazar1", false},
+    {"Operaciones", "Invertir Fichero", "InvertirFichero1", false},
+    {"Herramientas", "Simulador Clásico", "Simulador2", false},
+    {"Herramientas", "Simulador PRO", "SimuladorPRO1", false},
+    {"Herramientas", "Cálculo EM", "ClculoEM2", false},
+    {"Herramientas", "EM Ficheros", "EMFicheros2", false},
+    {"Herramientas", "Limitar por probabilidad", "Limitarporprobabilidad2", false},
+    {"Herramientas", "Diferencias Inteligentes", "DiferenciasInteligentes2", false},
+    {"Herramientas", "Optimización", "Optimizacin1", false},
+    {"Ayuda", "Datos Contacto", "DatosContacto1", false},
+};
+
+struct ToolEntry {
+    const char* name;
+    const char* text;
+    const char* hint;
+    QStyle::StandardPixmap icon;
+    bool separatorBefore;
+};
+
+const ToolEntry kTools[] = {
+    {"ToolButton1", "Abrir", "Abrir Combinación", QStyle::SP_DialogOpenButton, false},
+    {"ToolButton2", "Guardar", "Guardar Combinación", QStyle::SP_DialogSaveButton, false},
+    {"ToolButton4", "", "Desarrollar a simples", QStyle::SP_MediaPlay, true},
+    {"TBcondicionar", "", "Condicionar/Analizar", QStyle::SP_FileDialogContentsView, false},
+    {"TBreducir", "", "Reducir / Distancias", QStyle::SP_ArrowDown, false},
+    {"tbReductorMantDist", "", "Doble Reductor ", QStyle::SP_MediaSeekBackward, false},
+    {"TBvisualizar", "", "Ver columnas", QStyle::SP_FileDialogDetailedView, true},
+    {"ToolButton5", "", "Descargar Boleto", QStyle::SP_BrowserReload, true},
+    {"ToolButton11", "", "Salir", QStyle::SP_DialogCloseButton, true},
+};
+
+// Commands built so far; the others stay disabled until their windows exist.
+const QSet<QString> kAvailable = {"Salir1",       "Desarrollarasimples1", "Boleto1",
+                                  "DatosContacto1", "ToolButton4",        "ToolButton5",
+                                  "ToolButton11"};
+
+// Commands that need developed columns.
+const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
+                                       "TBreducir",    "tbReductorMantDist", "TBvisualizar"};
+
+// Commands that stay usable while work runs on the columns.
+const QSet<QString> kAlwaysUsable = {"Salir1", "Boleto1", "DatosContacto1", "ToolButton5",
+                                     "ToolButton11"};
+
+const char* kMatchEditNames[kMatches] = {"edtpar1", "edtPar2",  "edtpar3",  "edtPar4",  "edtPar5",
+                                         "edtPar6", "edtpar7",  "edtPar8",  "edtPar9",  "edtPar10",
+                                         "edtPar11", "edtPar12", "edtPar13", "edtPar14"};
+
+const char kSignLetters[3] = {'1', 'x', '2'};
+
+QPlainTextEdit* oneLineMemo(const char* name) {
+    auto* memo = new QPlainTextEdit;
+    memo->setObjectName(name);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setFocusPolicy(Qt::NoFocus);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setAlignment(Qt::AlignRight);
+    memo->document()->setDefaultTextOption(option);
+    return memo;
+}
+
+void paint(QWidget* w, const QColor& background, const QColor& text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::WindowText, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+// The counter panel: two right-aligned memos on a coloured panel.
+struct CounterPanelView {
+    QFrame* Panel16 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QPlainTextEdit* Memo6 = nullptr;
+    CounterPanel state;
+
+    void render() {
+        const bool file = state.scheme == CounterPanel::Scheme::File;
+        const QColor background = file ? QColor(Qt::red) : QColor(Qt::yellow);
+        const QColor text = file ? QColor(Qt::white) : QColor(Qt::black);
+        for (QWidget* w : {static_cast<QWidget*>(Panel16), static_cast<QWidget*>(Memo2),
+                           static_cast<QWidget*>(Memo6)})
+            paint(w, background, text);
+        QString label = qs(state.label1), number = qs(state.number1);
+        if (state.hasLine2) {
+            label += "\n" + qs(state.label2);
+            number += "\n" + qs(state.number2);
+        }
+        Memo2->setPlainText(label);
+        Memo6->setPlainText(number);
+        const int lines = state.hasLine2 ? 2 : 1;
+        const int memoHeight = Memo2->fontMetrics().lineSpacing() * lines + 8;
+        Memo2->setFixedHeight(memoHeight);
+        Memo6->setFixedHeight(memoHeight);
+        Panel16->setFixedHeight(memoHeight + 4);
+    }
+};
+
+TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
+    : QMainWindow(parent), m_camino(camino), m_counter(std::make_unique<CounterPanelView>()) {
+    setObjectName("Fprincipal");
+    setWindowTitle(kProgramTitle);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    buildMenus();
+    buildToolBar();
+    buildCentralArea();
+    statusBar()->setObjectName("StatusBar1");
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(5000);
+    connect(Timer1, &QTimer::timeout, this, &TFprincipal::Timer1Timer);
+
+    qApp->installEventFilter(this);
+    updateCommands();
+    FormCreate();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TFprincipal::~TFprincipal() {
+    qApp->removeEventFilter(this);
+    CancelRequested = true;
+    m_work.waitForFinished();
+}
+
+void TFprincipal::buildMenus() {
+    QHash<QString, QMenu*> menus;
+    for (const MenuEntry& e : kMenu) {
+        QMenu*& menu = menus[e.menu];
+        if (!menu) menu = menuBar()->addMenu(QString::fromUtf8(e.menu));
+        if (e.separatorBefore) menu->addSeparator();
+        QAction* a = menu->addAction(QString::fromUtf8(e.caption));
+        a->setObjectName(e.name);
+        m_actions.insert(e.name, a);
+    }
+    connect(m_actions["Salir1"], &QAction::triggered, this, &TFprincipal::Salir1Click);
+    connect(m_actions["Desarrollarasimples1"], &QAction::triggered, this,
+            &TFprincipal::Desarrollarasimples1Click);
+    connect(m_actions["Boleto1"], &QAction::triggered, this, &TFprincipal::Boleto1Click);
+    connect(m_actions["DatosContacto1"], &QAction::triggered, this, &TFprincipal::DatosContacto1Click);
+}
+
+void TFprincipal::buildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("ToolBar1"));
+    bar->setObjectName("ToolBar1");
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (const ToolEntry& t : kTools) {
+        if (t.separatorBefore) bar->addSeparator();
+        auto* b = new QToolButton(bar);
+        b->setObjectName(t.name);
+        b->setToolTip(QString::fromUtf8(t.hint));
+        b->setIcon(style()->standardIcon(t.icon));
+        if (*t.text) {
+            b->setText(QString::fromUtf8(t.text));
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        } else {
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        bar->addWidget(b);
+        m_toolButtons.insert(t.name, b);
+    }
+    connect(m_toolButtons["ToolButton4"], &QToolButton::clicked, this,
+            &TFprincipal::Desarrollarasimples1Click);
+    connect(m_toolButtons["ToolButton5"], &QToolButton::clicked, this, &TFprincipal::ToolButton5Click);
+    connect(m_toolButtons["ToolButton11"], &QToolButton::clicked, this, &TFprincipal::Salir1Click);
+}
+
+void TFprincipal::buildCentralArea() {
+    auto* central = new QWidget;
+    auto* row = new QHBoxLayout(central);
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildForecastPanel());
+    left->addWidget(buildFixtureBoxes());
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildCounterPanel());
+    right->addWidget(buildPageControls(), 1);
+    row->addLayout(left);
+    row->addLayout(right, 1);
+    setCentralWidget(central);
+}
+
+QWidget* TFprincipal::buildForecastPanel() {
+    PCB = new QFrame;
+    PCB->setObjectName("PCB");
+    PCB->setFrameShape(QFrame::StyledPanel);
+    PCB->setFocusPolicy(Qt::StrongFocus);
+    auto* grid = new QGridLayout(PCB);
+    grid->setVerticalSpacing(1);
+
+    auto* title = new QLabel(QStringLiteral("Boleto Base"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    grid->addWidget(title, 0, 0, 1, 4);
+    auto* heading = new QLabel(QStringLiteral(" 1  X  2"));
+    heading->setObjectName("LabelSignos");
+    grid->addWidget(heading, 1, 1, 1, 3, Qt::AlignCenter);
+
+    int gridRow = 2;
+    for (int m = 1; m <= kMatches; ++m) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(kMatchEditNames[m - 1]);
+        edit->setMinimumWidth(200);
+        m_matchEdits << edit;
+        grid->addWidget(edit, gridRow, 0);
+        for (int s = 0; s < 3; ++s) {
+            auto* box = new QCheckBox;
+            box->setObjectName(QStringLiteral("cb%1%2").arg(m).arg(QChar(kSignLetters[s])));
+            m_boxes << box;
+            grid->addWidget(box, gridRow, 1 + s);
+        }
+        ++gridRow;
+        if (m == 4 || m == 8 || m == 11) grid->setRowMinimumHeight(gridRow++, 6);
+    }
+
+    PB = new QProgressBar;
+    PB->setObjectName("PB");
+    PB->setOrientation(Qt::Vertical);
+    PB->setTextVisible(false);
+    PB->setFixedWidth(12);
+    PB->hide();
+    grid->addWidget(PB, 2, 4, gridRow - 2, 1);
+
+    auto* bottom = new QHBoxLayout;
+    sbTodoNada = new QToolButton;
+    sbTodoNada->setObjectName("sbTodoNada");
+    sbTodoNada->setToolTip(QStringLiteral("Marcar 14 triples"));
+    sbTodoNada->setText(QStringLiteral("Todo"));
+    sbDesmarcar = new QToolButton;
+    sbDesmarcar->setObjectName("sbDesmarcar");
+    sbDesmarcar->setToolTip(QStringLiteral("Desmarcar 14 partidos"));
+    sbDesmarcar->setText(QStringLiteral("Nada"));
+    sbDesmarcar->hide();
+    connect(sbTodoNada, &QToolButton::clicked, this, &TFprincipal::sbTodoNadaClick);
+    connect(sbDesmarcar, &QToolButton::clicked, this, &TFprincipal::sbDesmarcarClick);
+    bottom->addWidget(sbTodoNada);
+    bottom->addWidget(sbDesmarcar);
+    bottom->addStretch();
+    for (auto [edit, name, caption] : {std::tuple{&Edobles, "Edobles", "Dobles"},
+                                       std::tuple{&Etriples, "Etriples", "Triples"}}) {
+        bottom->addWidget(new QLabel(QString::fromUtf8(caption)));
+        *edit = new QLineEdit(QStringLiteral("0"));
+        (*edit)->setObjectName(name);
+        (*edit)->setReadOnly(true);
+        (*edit)->setFixedWidth(36);
+        bottom->addWidget(*edit);
+    }
+    grid->addLayout(bottom, gridRow++, 0, 1, 5);
+
+    Button1 = new QPushButton(QStringLiteral("Desarrollar a sencillas"));
+    Button1->setObjectName("Button1");
+    Button1->hide();
+    connect(Button1, &QPushButton::clicked, this, &TFprincipal::Button1Click);
+    grid->addWidget(Button1, gridRow, 0);
+    return PCB;
+}
+
+QWidget* TFprincipal::buildFixtureBoxes() {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("Jornada")));
+    cbJornada = new QComboBox;
+    cbJornada->setObjectName("cbJornada");
+    cbJornada->setEditable(true);
+    for (const auto& d : matchdayItems()) cbJornada->addItem(qs(d));
+    cbJornada->setCurrentIndex(0);
+    connect(cbJornada, &QComboBox::currentTextChanged, this, &TFprincipal::cbJornadaChange);
+    row->addWidget(cbJornada);
+    row->addWidget(new QLabel(QStringLiteral("Temporada:")));
+    cbAno = new QComboBox;
+    cbAno->setObjectName("cbAno");
+    for (const auto& s : seasonItems()) cbAno->addItem(qs(s));
+    cbAno->setCurrentIndex(-1);
+    cbAno->installEventFilter(this);
+    row->addWidget(cbAno);
+    auto* load = new ClickableLabel(QStringLiteral("<->"));
+    load->setObjectName("Label118");
+    load->setToolTip(QStringLiteral("Cargar partidos desde Fichero"));
+    load->setCursor(Qt::PointingHandCursor);
+    connect(load, &ClickableLabel::clicked, this, &TFprincipal::Label118Click);
+    row->addWidget(load);
+    row->addStretch();
+
+    MPartidos = new QPlainTextEdit(box);
+    MPartidos->setObjectName("MPartidos");
+    MPartidos->hide();
+    mPartidosTemp = new QPlainTextEdit(box);
+    mPartidosTemp->setObjectName("mPartidosTemp");
+    mPartidosTemp->hide();
+    Label42 = new QLabel(box);
+    Label42->setObjectName("Label42");
+    Label42->hide();
+    Label43 = new QLabel(box);
+    Label43->setObjectName("Label43");
+    Label43->hide();
+    return box;
+}
+
+QWidget* TFprincipal::buildCounterPanel() {
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto& c = *m_counter;
+    c.Panel16 = new QFrame;
+    c.Panel16->setObjectName("Panel16");
+    c.Panel16->setFrameShape(QFrame::Panel);
+    auto* inner = new QHBoxLayout(c.Panel16);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    c.Memo2 = oneLineMemo("Memo2");
+    c.Memo6 = oneLineMemo("Memo6");
+    c.Memo2->setMinimumWidth(170);
+    c.Memo6->setFixedWidth(80);
+    inner->addWidget(c.Memo2);
+    inner->addWidget(c.Memo6);
+    c.render();
+    row->addWidget(c.Panel16);
+    row->addStretch();
+
+    Label24 = new QLabel(QStringLiteral("F7 - Cancelar"));
+    Label24->setObjectName("Label24");
+    Label24->hide();
+    row->addWidget(Label24);
+    Edit1 = new QLineEdit(QStringLiteral("0"));
+    Edit1->setObjectName("Edit1");
+    Edit1->setReadOnly(true);
+    Edit1->setFixedWidth(60);
+    Edit1->hide();
+    row->addWidget(Edit1);
+    return holder;
+}
+
+QWidget* TFprincipal::buildPageControls() {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    struct Page {
+        const char* name;
+        const char* caption;
+    };
+    const Page first[] = {{"tsGeneral", "General"},
+                          {"tsInterrup", "Interrup."},
+                          {"tsSignosSeg", "Signos Seg"},
+                          {"tsSimetrias", "Simetrias"},
+                          {"tsNotas", "Notas"}};
+    const Page second[] = {{"tsGrupos", "Grupos"},         {"tsColBases", "Col. Bases"},
+                           {"tsCBRelac", "CB Relac."},     {"tsValoracion", "Valoración"},
+                           {"tsFiguras", "Figuras"},       {"tsDibujos", "Dibujos"},
+                           {"tsFormatos", "Formatos"}};
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName("PageControl1");
+    for (const Page& p : first) {
+        auto* page = new QWidget;
+        page->setObjectName(p.name);
+        PageControl1->addTab(page, QString::fromUtf8(p.caption));
+    }
+    auto* notes = PageControl1->findChild<QWidget*>("tsNotas");
+    auto* notesLayout = new QVBoxLayout(notes);
+    mNotas = new QPlainTextEdit;
+    mNotas->setObjectName("mNotas");
+    notesLayout->addWidget(mNotas);
+
+    PageControl2 = new QTabWidget;
+    PageControl2->setObjectName("PageControl2");
+    for (const Page& p : second) {
+        auto* page = new QWidget;
+        page->setObjectName(p.name);
+        PageControl2->addTab(page, QString::fromUtf8(p.caption));
+    }
+    PageControl1->setMinimumSize(520, 200);
+    PageControl2->setMinimumSize(520, 240);
+    column->addWidget(PageControl1);
+    column->addWidget(PageControl2);
+    return holder;
+}
+
+// Start-up work, once, while the window is being created.
+void TFprincipal::FormCreate() {
+    m_instanceLock = std::make_unique<InstanceLock>(m_camino);
+    if (m_instanceLock->alone()) {
+        const MemoryLimitResult r = writeMemoryLimit(m_camino, availableMemoryKb());
+        if (!r.message.empty()) m_startupMessages << qs(r.message);
+        if (r.skipRest) return;
+    }
+    try {
+        const Jornada j = readJornada(m_camino);
+        const QSignalBlocker blockDay(cbJornada);
+        cbJornada->setCurrentText(qs(j.matchday));
+        cbAno->setCurrentIndex(cbAno->findText(qs(j.season)));
+    } catch (const FileError& e) {
+        m_startupMessages << qs(e.what());
+        return;
+    }
+    startFixtureFetch(false);
+}
+
+void TFprincipal::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        // Messages wait until the window is on screen.
+        QTimer::singleShot(0, this, &TFprincipal::FormShow);
+    }
+}
+
+void TFprincipal::FormShow() {
+    PageControl2->setCurrentIndex(0);
+    PageControl1->setCurrentIndex(0);
+    const QStringList pending = std::exchange(m_startupMessages, {});
+    for (const QString& m : pending) Dialogs::message(this, m);
+    if (m_settings.incomplete()) {
+        Dialogs::message(this, QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
+                                              "Menú Configurar\\Programa"));
+    }
+}
+
+bool TFprincipal::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TFprincipal::FormActivate() {
+    PCB->setFocus();
+    Label42->setText(QString::number(x()));
+    Label43->setText(QString::number(y()));
+    ColumnFontName = qs(readColumnFontName(m_camino));
+}
+
+bool TFprincipal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (watched == cbAno) return true; // the season is only chosen from the list
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_F7 && widget && widget->window() == this) CancelRequested = true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFprincipal::closeEvent(QCloseEvent* event) {
+    if (m_busy) {
+        CancelRequested = true;
+        m_work.waitForFinished();
+    }
+    try {
+        writeJornada(m_camino, {ss(cbJornada->currentText()), ss(cbAno->currentText())});
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+    event->accept();
+}
+
+void TFprincipal::updateCommands() {
+    const auto enabled = [this](const QString& name) {
+        if (!kAvailable.contains(name)) return false;
+        if (kColumnCommands.contains(name) && !m_columnsReady) return false;
+        if (m_busy && !kAlwaysUsable.contains(name)) return false;
+        if (m_fetching && name == "ToolButton5") return false;
+        return true;
+    };
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) it.value()->setEnabled(enabled(it.key()));
+    for (auto it = m_toolButtons.begin(); it != m_toolButtons.end(); ++it)
+        it.value()->setEnabled(enabled(it.key()));
+}
+
+void TFprincipal::setBusy(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+    for (QCheckBox* b : m_boxes) b->setEnabled(!busy);
+    sbTodoNada->setEnabled(!busy);
+    sbDesmarcar->setEnabled(!busy);
+    updateCommands();
+}
+
+void TFprincipal::showMessages(const QStringList& messages) {
+    for (const QString& m : messages) {
+        if (m_shown) {
+            Dialogs::message(this, m);
+        } else {
+            m_startupMessages << m;
+        }
+    }
+}
+
+void TFprincipal::Salir1Click() { close(); }
+
+void TFprincipal::Desarrollarasimples1Click() {
+    if (m_busy) return;
+    m_counter->state.scheme = CounterPanel::Scheme::Developed;
+    m_counter->render();
+    rebuildFixtureMemoFromEdits();
+    developThen([this] {
+        m_columnsReady = m_store.DevelopedCount > 0;
+        updateCommands();
+        setWindowTitle(windowTitle().left(14));
+    });
+}
+
+void TFprincipal::Button1Click() {
+    if (m_busy) return;
+    developThen({});
+}
+
+void TFprincipal::developThen(std::function<void()> then) {
+    BaseForecast forecast;
+    for (int i = 0; i < 3 * kMatches; ++i) forecast.boxes[i / 3][i % 3] = m_boxes[i]->isChecked();
+    const ForecastCounts counts = countForecast(forecast);
+    Edobles->setText(QString::number(counts.doubles));
+    Etriples->setText(QString::number(counts.triples));
+
+    CounterPanel panel = developedPanel(counts);
+    if (m_counter->state.hasLine2) {
+        panel.hasLine2 = true;
+        panel.label2 = m_counter->state.label2;
+        panel.number2 = m_counter->state.number2;
+    }
+    m_counter->state = panel;
+    m_counter->render();
+
+    PB->setRange(0, 1000);
+    PB->setValue(0);
+    PB->show();
+    CancelRequested = false;
+    m_columnsReady = false;
+    setBusy(true);
+    statusBar()->showMessage(QStringLiteral("Desarrollando %1 columnas...").arg(counts.columns));
+
+    auto progress = [this](const std::string&, double fraction) {
+        QMetaObject::invokeMethod(
+            this, [this, fraction] { PB->setValue(static_cast<int>(fraction * 1000)); },
+            Qt::QueuedConnection);
+    };
+    ColumnStore* store = &m_store;
+    const std::atomic<bool>* stop = &CancelRequested;
+    m_work = runInBackground(
+        this,
+        [forecast, store, stop, progress] {
+            RunControl control(progress, stop);
+            return develop(forecast, *store, control);
+        },
+        [this, counts, then = std::move(then)](DevelopOutcome outcome) {
+            PB->hide();
+            setBusy(false);
+            statusBar()->clearMessage();
+            if (outcome == DevelopOutcome::OutOfMemory) {
+                Dialogs::message(this, QStringLiteral("No hay memoria suficiente para desarrollar %1 "
+                                                      "columnas. La lista de columnas queda vacía.")
+                                           .arg(counts.columns));
+            } else if (outcome == DevelopOutcome::Cancelled) {
+                Dialogs::message(this, QStringLiteral("Desarrollo cancelado. La lista de columnas queda vacía."));
+            } else {
+                statusBar()->showMessage(
+                    QStringLiteral("%1 columnas desarrolladas").arg(m_store.DevelopedCount));
+            }
+            if (then) then();
+            emit developmentFinished();
+        });
+}
+
+void TFprincipal::sbTodoNadaClick() {
+    for (QCheckBox* b : m_boxes) b->setChecked(true);
+    sbTodoNada->hide();
+    sbDesmarcar->show();
+}
+
+void TFprincipal::sbDesmarcarClick() {
+    for (QCheckBox* b : m_boxes) b->setChecked(false);
+    sbTodoNada->show();
+    sbDesmarcar->hide();
+}
+
+void TFprincipal::rebuildFixtureMemoFromEdits() {
+    MatchNames names;
+    for (int m = 0; m < kMatches; ++m) names[m] = ss(m_matchEdits[m]->text());
+    QStringList lines;
+    for (const auto& l : fixtureMemoFromNames(names)) lines << qs(l);
+    MPartidos->setPlainText(lines.join('\n'));
+}
+
+void TFprincipal::Boleto1Click() {
+    if (m_settingsWindow) m_settingsWindow->exec();
+}
+
+void TFprincipal::DatosContacto1Click() {
+    Dialogs::message(this, QStringLiteral("Trivenca 6.4.6\n\n"
+                                          "Correo electrónico: soporte@trivenca.es\n"
+                                          "Web: https://www.trivenca.es"));
+}
+
+void TFprincipal::Timer1Timer() {
+    AttemptCounter += 5;
+    Edit1->setText(QString::number(AttemptCounter));
+}
+
+void TFprincipal::cbJornadaChange(const QString& text) {
+    if (text.size() == 2) startFixtureFetch(true);
+}
+
+void TFprincipal::ToolButton5Click() { startFixtureFetch(true); }
+
+void TFprincipal::startFixtureFetch(bool fromCommand) {
+    if (m_fetching) return;
+    mPartidosTemp->clear();
+    const FixtureServers servers = readFixtureServers(m_camino);
+    if (!servers.any()) {
+        applyFixtureFetch(FixtureFetch{}, fromCommand);
+        return;
+    }
+    m_fetching = true;
+    updateCommands();
+    statusBar()->showMessage(QStringLiteral("Descargando partidos..."));
+    const std::string season = ss(cbAno->currentText());
+    const std::string matchday = ss(cbJornada->currentText());
+    const std::filesystem::path camino = m_camino;
+    runInBackground(
+        this, [servers, season, matchday, camino] { return fetchFixture(servers, season, matchday, camino); },
+        [this, fromCommand](const FixtureFetch& fetch) {
+            m_fetching = false;
+            updateCommands();
+            statusBar()->clearMessage();
+            applyFixtureFetch(fetch, fromCommand);
+        });
+}
+
+void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand) {
+    QStringList messages;
+    for (const auto& m : fetch.messages) messages << qs(m);
+    showMessages(messages);
+    const auto finish = [this] { emit fixtureFinished(); };
+    if (fetch.stopped) return finish();
+
+    const std::filesystem::path file = m_camino / "partidos.txt";
+    if (!std::filesystem::exists(file)) {
+        if (fromCommand || fetch.downloaded)
+            showMessages({"El fichero " + qs(caminoText(m_camino)) + "partidos.txt" + " no existe "});
+        return finish();
+    }
+    if (!fetch.success &&
+        !Dialogs::question(this, QStringLiteral("Ya existía un fichero en el PC, ¿ quiere rescatarlo ?")))
+        return finish();
+
+    std::vector<std::string> lines;
+    try {
+        lines = readTextLines(file);
+    } catch (const FileError& e) {
+        showMessages({"No se ha podido asignar el fichero. " + qs(e.what())});
+        return finish();
+    }
+    if (fetch.downloaded && fetch.success) {
+        QStringList received;
+        for (const auto& l : lines) received << qs(l);
+        mPartidosTemp->setPlainText(received.join('\n'));
+    }
+    const auto memo = fixtureMemoFromFile(lines);
+    QStringList memoLines;
+    for (const auto& l : memo) memoLines << qs(l);
+    MPartidos->setPlainText(memoLines.join('\n'));
+    const MatchNames names = namesFromFixtureMemo(memo);
+    for (int m = 0; m < kMatches; ++m) m_matchEdits[m]->setText(qs(names[m]));
+    finish();
+}
+
+void TFprincipal::Label118Click() {
+    const QString folder = m_partidosFolder.isEmpty() ? fromPath(m_camino) : m_partidosFolder;
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar partidos"), folder,
+                                               QStringLiteral("txt|*.txt"));
+    if (file.isEmpty()) return;
+    m_partidosFolder = QFileInfo(file).absolutePath();
+    std::vector<std::string> lines;
+    try {
+        lines = splitLines(readFileBytes(toPath(file)));
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    for (int m = 0; m < kMatches; ++m) {
+        // UTF-8 names become the program's 8-bit text: what has no code there
+        // turns into '?'.
+        const std::string name = m < static_cast<int>(lines.size()) ? lines[m] : std::string();
+        m_matchEdits[m]->setText(qs(utf8FromCp1252(cp1252FromUtf8(name))));
+    }
+}
+
+} // namespace trivenca::ui

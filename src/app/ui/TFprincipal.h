@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QFuture>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include "app/FixtureDownload.h"
+#include "app/StartUp.h"
+#include "common/ColumnStore.h"
+#include "printing/ProgramSettings.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace trivenca::ui {
+
+class TFrmCongImpresora;
+struct CounterPanelView;
+
+// The main window: base forecast, fixture, counter panel and condition tabs,
+// with every command of the program. It owns the column store and the
+// programme settings for the whole run.
+class TFprincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs the start-up work (memory limit, matchday, fixture) for the given
+    // program folder.
+    explicit TFprincipal(const std::filesystem::path& camino, QWidget* parent = nullptr);
+    ~TFprincipal() override;
+
+    ColumnStore& store() { return m_store; }
+    ProgramSettings& settings() { return m_settings; }
+    const std::filesystem::path& camino() const { return m_camino; }
+    void setSettingsWindow(TFrmCongImpresora* window) { m_settingsWindow = window; }
+
+    // True while work runs off the UI thread on the column store.
+    bool busy() const { return m_busy; }
+
+    // Set by F7 anywhere in the window; long searches poll it.
+    std::atomic<bool> CancelRequested{false};
+    // Advanced by 5 on each tick of Timer1.
+    int AttemptCounter = 0;
+    // Font of every column listing, read from config.txt on each activation.
+    QString ColumnFontName = QStringLiteral("Courier New");
+
+public slots:
+    // Menu and tool bar commands.
+    void Salir1Click();
+    void Desarrollarasimples1Click();
+    void Button1Click();
+    void Boleto1Click();
+    void DatosContacto1Click();
+    void ToolButton5Click();
+    void Label118Click();
+    void sbTodoNadaClick();
+    void sbDesmarcarClick();
+    void cbJornadaChange(const QString& text);
+    void Timer1Timer();
+
+signals:
+    // Development finished (whatever its outcome) and the window is idle again.
+    void developmentFinished();
+    // A fixture fetch finished and its result was applied.
+    void fixtureFinished();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildCentralArea();
+    QWidget* buildForecastPanel();
+    QWidget* buildFixtureBoxes();
+    QWidget* buildCounterPanel();
+    QWidget* buildPageControls();
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+
+    void developThen(std::function<void()> then);
+    void setBusy(bool busy);
+    void updateCommands();
+    void showCounterPanel();
+    void rebuildFixtureMemoFromEdits();
+    void startFixtureFetch(bool fromCommand);
+    void applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand);
+    void showMessages(const QStringList& messages);
+
+    std::filesystem::path m_camino;
+    ColumnStore m_store;
+    ProgramSettings m_settings;
+    std::unique_ptr<InstanceLock> m_instanceLock;
+    std::unique_ptr<CounterPanelView> m_counter;
+    TFrmCongImpresora* m_settingsWindow = nullptr;
+    QStringList m_startupMessages;
+    bool m_shown = false;
+    bool m_busy = false;
+    bool m_fetching = false;
+    bool m_columnsReady = false; // state Developed or later
+    bool m_skipFetchAtStart = false;
+    QString m_partidosFolder;
+    QFuture<void> m_work;
+
+    // Controls named as the rest of the program knows them.
+    QList<QCheckBox*> m_boxes; // cb11, cb1x, cb12, ..., cb142
+    QList<QLineEdit*> m_matchEdits;
+    QLineEdit* Edobles = nullptr;
+    QLineEdit* Etriples = nullptr;
+    QToolButton* sbTodoNada = nullptr;
+    QToolButton* sbDesmarcar = nullptr;
+    QPushButton* Button1 = nullptr;
+    QProgressBar* PB = nullptr;
+    QFrame* PCB = nullptr;
+    QPlainTextEdit* MPartidos = nullptr;
+    QPlainTextEdit* mPartidosTemp = nullptr;
+    QComboBox* cbJornada = nullptr;
+    QComboBox* cbAno = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QTabWidget* PageControl2 = nullptr;
+    QPlainTextEdit* mNotas = nullptr;
+    QLabel* Label24 = nullptr;
+    QLabel* Label42 = nullptr;
+    QLabel* Label43 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QHash<QString, QAction*> m_actions;         // by handler name without "Click"
+    QHash<QString, QToolButton*> m_toolButtons; // by objectName
+};
+
+} // namespace trivenca::ui

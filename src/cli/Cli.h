@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/RunControl.h"
+
+namespace trivenca::cli {
+
+// Bad input: main prints the message on stderr and exits 1.
+class CliError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Args = std::vector<std::string>;
+
+// Set by Ctrl-C; engines poll it through the run control.
+std::atomic<bool>& stopFlag();
+
+// Run control printing progress on stderr.
+RunControl makeRunControl();
+
+// Value of an option ("-o FILE"), removing both from args; empty when absent.
+std::string takeOption(Args& args, const std::string& name);
+
+int runDevelop(Args args);
+
+} // namespace trivenca::cli

@@ -1,0 +1,55 @@
+#include <filesystem>
+#include <iostream>
+
+#include "app/Development.h"
+#include "cli/Cli.h"
+#include "common/ColumnFile.h"
+#include "common/TextFile.h"
+
+namespace trivenca::cli {
+
+namespace {
+
+BaseForecast readBase(const std::string& base) {
+    if (base.size() > 4 && base.substr(base.size() - 4) == ".trv") {
+        const auto lines = readTextLines(base);
+        if (lines.size() < 2) {
+            throw CliError("El fichero " + base + " no es una combinación: le falta la línea 2.");
+        }
+        if (auto f = forecastFromDigits(lines[1])) return *f;
+        throw CliError("El fichero " + base +
+                       " no es una combinación: la línea 2 debe empezar con 42 dígitos 0 o 1.");
+    }
+    std::string error;
+    if (auto f = forecastFromSignSets(base, error)) return *f;
+    throw CliError(error);
+}
+
+} // namespace
+
+int runDevelop(Args args) {
+    const std::string out = takeOption(args, "-o");
+    if (args.size() != 1 || out.empty()) {
+        throw CliError("Uso: trivenca-cli develop BASE -o FICHERO");
+    }
+    const BaseForecast forecast = readBase(args[0]);
+    ColumnStore store;
+    RunControl control = makeRunControl();
+    switch (develop(forecast, store, control)) {
+    case DevelopOutcome::Cancelled:
+        throw CliError("Desarrollo cancelado.");
+    case DevelopOutcome::OutOfMemory:
+        throw CliError("No hay memoria suficiente para desarrollar " +
+                       std::to_string(countForecast(forecast).columns) + " columnas.");
+    case DevelopOutcome::Done:
+        break;
+    }
+    writeFileAtomic(out, columnFileBytes(store.DevelopedMaster, store.DevelopedCount));
+    const ForecastCounts counts = countForecast(forecast);
+    std::cout << "dobles: " << counts.doubles << "\n"
+              << "triples: " << counts.triples << "\n"
+              << "columnas: " << store.DevelopedCount << "\n";
+    return 0;
+}
+
+} // namespace trivenca::cli

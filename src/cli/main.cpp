@@ -1,0 +1,80 @@
+// trivenca-cli: the engines of Trivenca without windows, for scripts, tests
+// and benchmarks.
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "cli/Cli.h"
+#include "common/TextFile.h"
+
+namespace trivenca::cli {
+
+std::atomic<bool>& stopFlag() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+RunControl makeRunControl() {
+    RunControl rc(
+        [](const std::string& text, double fraction) {
+            std::fprintf(stderr, "\r%s %3d%%", text.c_str(), static_cast<int>(fraction * 100));
+            if (fraction >= 1.0) std::fprintf(stderr, "\n");
+        },
+        &stopFlag());
+    rc.interval = std::chrono::milliseconds(250);
+    return rc;
+}
+
+std::string takeOption(Args& args, const std::string& name) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            if (i + 1 >= args.size()) throw CliError("Falta el valor de la opción " + name + ".");
+            std::string value = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return value;
+        }
+    }
+    return {};
+}
+
+} // namespace trivenca::cli
+
+namespace {
+
+const char* kUsage =
+    "Uso: trivenca-cli ORDEN [opciones]\n"
+    "Órdenes:\n"
+    "  develop BASE -o FICHERO   desarrolla un pronóstico a columnas sencillas\n"
+    "                            BASE: combinación .trv o 14 grupos de signos\n"
+    "                            separados por comas (1X2,1,X2,12,...)\n";
+
+void onInterrupt(int) { trivenca::cli::stopFlag().store(true); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace trivenca::cli;
+    std::signal(SIGINT, onInterrupt);
+    if (argc < 2) {
+        std::cerr << kUsage;
+        return 1;
+    }
+    const std::string command = argv[1];
+    Args args(argv + 2, argv + argc);
+    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}};
+    const auto it = commands.find(command);
+    if (it == commands.end()) {
+        std::cerr << "Orden desconocida: " << command << "\n" << kUsage;
+        return 1;
+    }
+    try {
+        return it->second(std::move(args));
+    } catch (const CliError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const trivenca::FileError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+}

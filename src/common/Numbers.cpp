@@ -1,0 +1,81 @@
+#include "common/Numbers.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+
+namespace trivenca {
+
+namespace {
+std::atomic<char> g_separator{','};
+}
+
+char decimalSeparator() { return g_separator.load(std::memory_order_relaxed); }
+void setDecimalSeparator(char separator) { g_separator.store(separator, std::memory_order_relaxed); }
+
+std::string trimmed(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && isSpace(text[b])) ++b;
+    while (e > b && isSpace(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::optional<int> parseInteger(std::string_view text) {
+    std::string t = trimmed(text);
+    if (t.empty()) return std::nullopt;
+    std::size_t start = t[0] == '+' ? 1 : 0;
+    int value = 0;
+    const char* first = t.data() + start;
+    const char* last = t.data() + t.size();
+    if (first == last) return std::nullopt;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseDecimal(std::string_view text) {
+    std::string t = trimmed(text);
+    if (t.empty()) return std::nullopt;
+    bool seenSeparator = false;
+    for (char& c : t) {
+        if (c == ',' || c == '.') {
+            if (seenSeparator) return std::nullopt;
+            seenSeparator = true;
+            c = '.';
+        }
+    }
+    std::size_t start = t[0] == '+' ? 1 : 0;
+    const char* first = t.data() + start;
+    const char* last = t.data() + t.size();
+    if (first == last) return std::nullopt;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+namespace {
+std::string withSeparator(std::string s) {
+    for (char& c : s)
+        if (c == '.') c = decimalSeparator();
+    return s;
+}
+} // namespace
+
+std::string formatDecimal(double value, int decimals) {
+    char buf[64];
+    const auto [ptr, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return "0";
+    return withSeparator(std::string(buf, ptr));
+}
+
+std::string formatNumber(double value) {
+    char buf[64];
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (ec != std::errc()) return "0";
+    return withSeparator(std::string(buf, ptr));
+}
+
+} // namespace trivenca

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trivenca {
+
+// Decimal separator used when numbers are written (',' by default, as in the
+// Spanish setting; the desktop program sets the one of the system).
+char decimalSeparator();
+void setDecimalSeparator(char separator);
+
+// Whole number with optional sign, surrounding spaces allowed ("  12", "-3").
+// nullopt for anything else, including an empty text and overflow of int.
+std::optional<int> parseInteger(std::string_view text);
+
+// Decimal number; both "0,12" and "0.12" read as 0.12, whatever the setting.
+// Surrounding spaces allowed; nullopt for anything else.
+std::optional<double> parseDecimal(std::string_view text);
+
+// Fixed-point text with the given decimals and the current separator.
+std::string formatDecimal(double value, int decimals);
+
+// Shortest text that reads back as the same value, with the current separator
+// ("0,12", "11000000").
+std::string formatNumber(double value);
+
+std::string trimmed(std::string_view text);
+
+} // namespace trivenca

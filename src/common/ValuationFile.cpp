@@ -1,0 +1,47 @@
+#include "common/ValuationFile.h"
+
+#include "common/TextFile.h"
+
+namespace trivenca {
+
+std::vector<int> valuationLayout(int lineCount) {
+    std::vector<int> layout(static_cast<std::size_t>(lineCount), 3);
+    if (lineCount == 16 || lineCount == 18) {
+        for (int i = 14; i < lineCount; ++i) layout[static_cast<std::size_t>(i)] = 4;
+    }
+    return layout;
+}
+
+std::vector<std::string> valuationFields(std::string_view line, int fields) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(fields));
+    std::size_t cursor = 0;
+    for (int f = 0; f < fields; ++f) {
+        if (f > 0) ++cursor; // over the separator
+        std::string value;
+        while (cursor < line.size() && line[cursor] != '\t' && line[cursor] != ' ' &&
+               line[cursor] != ';') {
+            value += line[cursor++];
+        }
+        out.push_back(value.empty() ? "0" : value);
+    }
+    return out;
+}
+
+ValuationRows parseValuationLines(const std::vector<std::string>& lines,
+                                  const std::vector<int>& layout) {
+    ValuationRows rows;
+    rows.reserve(layout.size());
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        rows.push_back(valuationFields(i < lines.size() ? std::string_view(lines[i])
+                                                        : std::string_view(),
+                                       layout[i]));
+    }
+    return rows;
+}
+
+ValuationRows readValuationFile(const std::filesystem::path& path, const std::vector<int>& layout) {
+    return parseValuationLines(readTextLines(path), layout);
+}
+
+} // namespace trivenca

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trivenca {
+
+// A valuation file holds one line per match with the values of '1', 'X' and
+// '2' (longer layouts add rows of four goal values after match 14). Each value
+// runs up to the next tab, space or ';' or the end of the line; exactly one
+// separator is skipped between values, so two separators in a row give an
+// empty value. Empty and missing values read as "0"; missing lines give "0"
+// for every value; lines past the layout are ignored. Texts are kept as they
+// are (no number check).
+using ValuationRows = std::vector<std::vector<std::string>>;
+
+// Values per line of the layouts in use: 14 and 15 lines of three values; 16
+// and 18 lines whose lines past 14 carry four goal values.
+std::vector<int> valuationLayout(int lineCount);
+
+// Splits one line into `fields` values by the rule above.
+std::vector<std::string> valuationFields(std::string_view line, int fields);
+
+// Reads a file in the given layout (values per line). Throws FileError.
+ValuationRows readValuationFile(const std::filesystem::path& path, const std::vector<int>& layout);
+
+// Same rule on lines already read.
+ValuationRows parseValuationLines(const std::vector<std::string>& lines,
+                                  const std::vector<int>& layout);
+
+} // namespace trivenca

@@ -1,0 +1,90 @@
+#include "printing/ProgramSettings.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "common/Numbers.h"
+#include "common/TextFile.h"
+
+namespace trivenca {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ProgramSettings::lines() const {
+    return {leftMargin, topMargin, statisticsDate, fontName, takings,  betPrice,
+            share15,    share14,   share13,        share12,  share11, share10};
+}
+
+ProgramSettings ProgramSettings::fromLines(const std::vector<std::string>& l) {
+    const auto at = [&](std::size_t i) { return i < l.size() ? l[i] : std::string(); };
+    ProgramSettings s;
+    s.leftMargin = at(0);
+    s.topMargin = at(1);
+    s.statisticsDate = at(2);
+    s.fontName = at(3);
+    s.takings = at(4);
+    s.betPrice = at(5);
+    s.share15 = at(6);
+    s.share14 = at(7);
+    s.share13 = at(8);
+    s.share12 = at(9);
+    s.share11 = at(10);
+    s.share10 = at(11);
+    return s;
+}
+
+bool ProgramSettings::incomplete() const {
+    for (const std::string* f : {&takings, &share14, &share13, &share12, &share11, &share10, &betPrice})
+        if (f->empty()) return true;
+    return false;
+}
+
+ProgramSettings readProgramSettings(const fs::path& camino, bool* created) {
+    if (created) *created = false;
+    const fs::path file = camino / "config.txt";
+    try {
+        return ProgramSettings::fromLines(readTextLines(file));
+    } catch (const FileError&) {
+        const std::vector<std::string> initial = {"147", "365", "01/01/2000", "Courier New"};
+        writeTextLines(file, initial);
+        if (created) *created = true;
+        return ProgramSettings::fromLines(initial);
+    }
+}
+
+void writeProgramSettings(const fs::path& camino, const ProgramSettings& settings) {
+    writeTextLines(camino / "config.txt", settings.lines());
+}
+
+std::optional<Date> parseShortDate(const std::string& text) {
+    const std::string t = trimmed(text);
+    int d = 0, m = 0, y = 0;
+    char tail = 0;
+    if (std::sscanf(t.c_str(), "%2d/%2d/%4d%c", &d, &m, &y, &tail) != 3) return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok() || y < 1) return std::nullopt;
+    return Date{y, m, d};
+}
+
+std::string formatShortDate(const Date& date) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", date.day, date.month, date.year);
+    return buf;
+}
+
+Date today() {
+    using namespace std::chrono;
+    const year_month_day ymd{floor<days>(system_clock::now())};
+    return Date{int(ymd.year()), static_cast<int>(unsigned(ymd.month())), static_cast<int>(unsigned(ymd.day()))};
+}
+
+Date addDays(const Date& date, int n) {
+    using namespace std::chrono;
+    const sys_days base{year{date.year} / month{static_cast<unsigned>(date.month)} /
+                        day{static_cast<unsigned>(date.day)}};
+    const year_month_day ymd{base + days{n}};
+    return Date{int(ymd.year()), static_cast<int>(unsigned(ymd.month())), static_cast<int>(unsigned(ymd.day()))};
+}
+
+} // namespace trivenca

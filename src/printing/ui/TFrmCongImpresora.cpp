@@ -1,0 +1,203 @@
+#include "printing/ui/TFrmCongImpresora.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/TextFile.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+namespace trivenca::ui {
+
+namespace {
+QLineEdit* field(const char* name, const QString& placeholder = {}) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setPlaceholderText(placeholder);
+    return e;
+}
+
+QDate toQDate(const Date& d) { return QDate(d.year, d.month, d.day); }
+} // namespace
+
+TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, ProgramSettings& settings,
+                                     QWidget* parent)
+    : QDialog(parent), m_camino(camino), m_settings(settings) {
+    setObjectName("FrmCongImpresora");
+    setWindowTitle(QStringLiteral("Configurar Programa"));
+    setModal(true);
+
+    auto* printer = new QGroupBox(QStringLiteral("Impresora"));
+    auto* printerForm = new QGridLayout(printer);
+    Edit1 = field("Edit1");
+    Edit2 = field("Edit2");
+    printerForm->addWidget(new QLabel(QStringLiteral("Margen Izquierdo:")), 0, 0);
+    printerForm->addWidget(Edit1, 0, 1);
+    printerForm->addWidget(new QLabel(QStringLiteral("mm")), 0, 2);
+    printerForm->addWidget(new QLabel(QStringLiteral("Margen Superior:")), 1, 0);
+    printerForm->addWidget(Edit2, 1, 1);
+    printerForm->addWidget(new QLabel(QStringLiteral("mm")), 1, 2);
+
+    auto* stats = new QGroupBox(QStringLiteral("Estadística"));
+    auto* statsForm = new QVBoxLayout(stats);
+    statsForm->addWidget(new QLabel(QStringLiteral("Fecha a partir de la cual se va a dar la estadística")));
+    auto* dateRow = new QHBoxLayout;
+    DateTimePicker1 = new QDateEdit;
+    DateTimePicker1->setObjectName("DateTimePicker1");
+    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DateTimePicker1->setCalendarPopup(true);
+    dateRow->addWidget(new QLabel(QStringLiteral("Desde Fecha:")));
+    dateRow->addWidget(DateTimePicker1);
+    statsForm->addLayout(dateRow);
+
+    auto* font = new QGroupBox(QStringLiteral("Tipo letra Monoespacio"));
+    auto* fontRow = new QHBoxLayout(font);
+    lbTipoLetra = new QLabel(QStringLiteral("Ninguna"));
+    lbTipoLetra->setObjectName("lbTipoLetra");
+    auto* fontButton = new QPushButton(QStringLiteral("X"));
+    fontButton->setObjectName("Button1");
+    fontButton->setFixedWidth(28);
+    connect(fontButton, &QPushButton::clicked, this, &TFrmCongImpresora::Button1Click);
+    fontRow->addWidget(lbTipoLetra, 1);
+    fontRow->addWidget(fontButton);
+
+    auto* prizes = new QGroupBox(QStringLiteral("% destinado a Premios"));
+    auto* prizeForm = new QFormLayout(prizes);
+    edtRecaudacion = field("edtRecaudacion", "11000000");
+    edtPrecioApuesta = field("edtPrecioApuesta", "0,5");
+    edtPorPremio15 = field("edtPorPremio15", "0,10");
+    edtPorPremio14 = field("edtPorPremio14", "0,12");
+    edtPorPremio13 = field("edtPorPremio13", "0,08");
+    edtPorPremio12 = field("edtPorPremio12", "0,08");
+    edtPorPremio11 = field("edtPorPremio11", "0,08");
+    edtPorPremio10 = field("edtPorPremio10", "0,09");
+    prizeForm->addRow(QStringLiteral("Recaudación:"), edtRecaudacion);
+    prizeForm->addRow(QStringLiteral("Importe Apuesta:"), edtPrecioApuesta);
+    prizeForm->addRow(new QLabel(QStringLiteral("Los porcentajes en tantos por 1")));
+    prizeForm->addRow(QStringLiteral("Para el 15:"), edtPorPremio15);
+    prizeForm->addRow(QStringLiteral("Para el 14:"), edtPorPremio14);
+    prizeForm->addRow(QStringLiteral("Para el 13:"), edtPorPremio13);
+    prizeForm->addRow(QStringLiteral("Para el 12:"), edtPorPremio12);
+    prizeForm->addRow(QStringLiteral("Para el 11:"), edtPorPremio11);
+    prizeForm->addRow(QStringLiteral("Para el 10:"), edtPorPremio10);
+
+    auto* servers = new QGroupBox(QStringLiteral("Servidores de partidos"));
+    auto* serverForm = new QFormLayout(servers);
+    edtServidorFtp = field("edtServidorFtp", "servidor[:puerto]");
+    edtCarpetaFtp = field("edtCarpetaFtp", "/carpeta");
+    edtServidorWeb = field("edtServidorWeb", "servidor[:puerto]");
+    edtFicheroNetrc = field("edtFicheroNetrc", "~/.netrc");
+    serverForm->addRow(QStringLiteral("Servidor FTP:"), edtServidorFtp);
+    serverForm->addRow(QStringLiteral("Carpeta FTP:"), edtCarpetaFtp);
+    serverForm->addRow(QStringLiteral("Servidor web:"), edtServidorWeb);
+    serverForm->addRow(QStringLiteral("Fichero netrc:"), edtFicheroNetrc);
+    auto* note = new QLabel(QStringLiteral("Usuario y contraseña se leen del fichero netrc; "
+                                           "el programa no los guarda."));
+    note->setWordWrap(true);
+    serverForm->addRow(note);
+
+    auto* save = new QPushButton(QStringLiteral("Guardar"));
+    save->setObjectName("BitBtn1");
+    auto* leave = new QPushButton(QStringLiteral("Salir"));
+    leave->setObjectName("BitBtn2");
+    connect(save, &QPushButton::clicked, this, &TFrmCongImpresora::BitBtn1Click);
+    connect(leave, &QPushButton::clicked, this, &TFrmCongImpresora::BitBtn2Click);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(printer, 0, 0);
+    grid->addWidget(stats, 1, 0);
+    grid->addWidget(font, 2, 0);
+    grid->addWidget(servers, 3, 0);
+    grid->addWidget(prizes, 0, 1, 4, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(leave);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+
+    FormCreate();
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textChanged, this, &TFrmCongImpresora::fieldsToSettings);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TFrmCongImpresora::fieldsToSettings);
+}
+
+void TFrmCongImpresora::FormCreate() {
+    try {
+        m_settings = readProgramSettings(m_camino);
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+    Edit1->setText(qs(m_settings.leftMargin));
+    Edit2->setText(qs(m_settings.topMargin));
+    const Date fallback = addDays(today(), -1000);
+    if (m_settings.statisticsDate.empty()) {
+        DateTimePicker1->setDate(toQDate(fallback));
+    } else if (const auto d = parseShortDate(m_settings.statisticsDate)) {
+        DateTimePicker1->setDate(toQDate(*d));
+    } else {
+        Dialogs::message(this, "'" + qs(m_settings.statisticsDate) + "' no es una fecha válida");
+        DateTimePicker1->setDate(toQDate(fallback));
+    }
+    lbTipoLetra->setText(m_settings.fontName.empty() ? QStringLiteral("Ninguna") : qs(m_settings.fontName));
+    edtRecaudacion->setText(qs(m_settings.takings));
+    edtPrecioApuesta->setText(qs(m_settings.betPrice));
+    edtPorPremio15->setText(qs(m_settings.share15));
+    edtPorPremio14->setText(qs(m_settings.share14));
+    edtPorPremio13->setText(qs(m_settings.share13));
+    edtPorPremio12->setText(qs(m_settings.share12));
+    edtPorPremio11->setText(qs(m_settings.share11));
+    edtPorPremio10->setText(qs(m_settings.share10));
+
+    const FixtureServers s = readFixtureServers(m_camino);
+    edtServidorFtp->setText(qs(s.ftpServer));
+    edtCarpetaFtp->setText(qs(s.ftpFolder));
+    edtServidorWeb->setText(qs(s.webServer));
+    edtFicheroNetrc->setText(qs(s.netrcFile));
+}
+
+void TFrmCongImpresora::fieldsToSettings() {
+    m_settings.leftMargin = ss(Edit1->text());
+    m_settings.topMargin = ss(Edit2->text());
+    const QDate d = DateTimePicker1->date();
+    m_settings.statisticsDate = formatShortDate({d.year(), d.month(), d.day()});
+    m_settings.fontName = ss(lbTipoLetra->text());
+    m_settings.takings = ss(edtRecaudacion->text());
+    m_settings.betPrice = ss(edtPrecioApuesta->text());
+    m_settings.share15 = ss(edtPorPremio15->text());
+    m_settings.share14 = ss(edtPorPremio14->text());
+    m_settings.share13 = ss(edtPorPremio13->text());
+    m_settings.share12 = ss(edtPorPremio12->text());
+    m_settings.share11 = ss(edtPorPremio11->text());
+    m_settings.share10 = ss(edtPorPremio10->text());
+}
+
+void TFrmCongImpresora::Button1Click() {
+    const QString family = Dialogs::chooseFont(this, lbTipoLetra->text());
+    lbTipoLetra->setText(family);
+    fieldsToSettings();
+    emit columnFontChosen(family);
+}
+
+void TFrmCongImpresora::BitBtn1Click() {
+    fieldsToSettings();
+    try {
+        writeProgramSettings(m_camino, m_settings);
+        writeFixtureServers(m_camino, {ss(edtServidorFtp->text().trimmed()),
+                                       ss(edtCarpetaFtp->text().trimmed()),
+                                       ss(edtServidorWeb->text().trimmed()),
+                                       ss(edtFicheroNetrc->text().trimmed())});
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+}
+
+void TFrmCongImpresora::BitBtn2Click() { reject(); }
+
+} // namespace trivenca::ui

@@ -1,0 +1,78 @@
+#include "ui/Dialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace trivenca::ui {
+
+Dialogs::Script& Dialogs::script() {
+    static Script s;
+    return s;
+}
+
+void Dialogs::message(QWidget* parent, const QString& text) {
+    if (script().active) {
+        script().shown << text;
+        return;
+    }
+    QMessageBox::information(parent, QStringLiteral("Trivenca"), text);
+}
+
+bool Dialogs::question(QWidget* parent, const QString& text) {
+    if (script().active) {
+        script().shown << text;
+        return script().answers.isEmpty() ? false : script().answers.takeFirst();
+    }
+    return QMessageBox::question(parent, QStringLiteral("Trivenca"), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString Dialogs::qtFilter(const QString& filter) {
+    const QStringList parts = filter.split('|', Qt::SkipEmptyParts);
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1] + ")";
+    return out.join(";;");
+}
+
+QString Dialogs::openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                              const QString& filter, const QString& defaultSuffix) {
+    if (script().active) return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+    QFileDialog dialog(parent, caption, folder, qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                              const QString& filter, const QString& defaultSuffix) {
+    if (script().active) return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+    QFileDialog dialog(parent, caption, folder, qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+std::optional<QString> Dialogs::inputText(QWidget* parent, const QString& title, const QString& label,
+                                          const QString& initial) {
+    if (script().active) {
+        script().shown << label;
+        return script().inputs.isEmpty() ? std::nullopt : script().inputs.takeFirst();
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+QString Dialogs::chooseFont(QWidget* parent, const QString& current) {
+    if (script().active) return script().fonts.isEmpty() ? current : script().fonts.takeFirst();
+    QFontDialog dialog(QFont(current), parent);
+    dialog.exec();
+    // The dialog's answer is not consulted: the font it ends on is taken.
+    return dialog.currentFont().family();
+}
+
+} // namespace trivenca::ui

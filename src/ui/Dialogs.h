@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+#include <optional>
+
+class QWidget;
+
+namespace trivenca::ui {
+
+// Every modal question the program asks goes through here, so tests can
+// script the answers instead of blocking on a dialog.
+class Dialogs {
+public:
+    // Information box with an OK button.
+    static void message(QWidget* parent, const QString& text);
+    // Yes / No question; true for Yes.
+    static bool question(QWidget* parent, const QString& text);
+    // File dialogs; filter in the form "txt|*.txt|csv|*.csv|". Empty when cancelled.
+    static QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                const QString& filter, const QString& defaultSuffix = "txt");
+    static QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                const QString& filter, const QString& defaultSuffix = "txt");
+    // Input box; nullopt when cancelled.
+    static std::optional<QString> inputText(QWidget* parent, const QString& title,
+                                            const QString& label, const QString& initial = {});
+    // Font dialog; the family it ends on, which is `current` when cancelled.
+    static QString chooseFont(QWidget* parent, const QString& current);
+
+    // "txt|*.txt|csv|*.csv|" -> "txt (*.txt);;csv (*.csv)".
+    static QString qtFilter(const QString& filter);
+
+    // Test hooks. While active, nothing is shown: messages and questions are
+    // recorded in `shown` and the answers are taken from the queues (a
+    // question with no answer queued is answered No, a file dialog
+    // cancelled, an input box cancelled, a font dialog left as it was).
+    struct Script {
+        bool active = false;
+        QStringList shown;
+        QList<bool> answers;
+        QStringList fileNames;
+        QList<std::optional<QString>> inputs;
+        QStringList fonts;
+        void reset() { *this = Script{true}; }
+    };
+    static Script& script();
+};
+
+} // namespace trivenca::ui

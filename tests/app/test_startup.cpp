@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include <unistd.h>
+
+#include "app/FixtureDownload.h"
+#include "app/StartUp.h"
+#include "common/TextFile.h"
+
+using namespace trivenca;
+namespace fs = std::filesystem;
+
+namespace {
+fs::path freshDir(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("trivenca_test_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+} // namespace
+
+TEST(StartUp, CaminoFollowsTheHomeVariable) {
+    EXPECT_EQ(findCamino("/tmp/casa", "/opt/trivenca"), fs::path("/tmp/casa"));
+    EXPECT_EQ(findCamino("", "/opt/trivenca"), fs::path("/opt/trivenca"));
+    EXPECT_EQ(findCamino(nullptr, "/opt/trivenca"), fs::path("/opt/trivenca"));
+    EXPECT_EQ(caminoText("/opt/trivenca"), "/opt/trivenca/");
+    EXPECT_EQ(caminoText("/opt/trivenca/"), "/opt/trivenca/");
+}
+
+TEST(StartUp, MemoryLimitLine) {
+    struct Case {
+        std::optional<std::uint64_t> kb;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1048576, "32382"},
+        {std::nullopt, "10000"},
+        {0, "0"},
+        // Past 2 GB the product no longer fits 32 bits; it is computed whole.
+        {24000000, "154919"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(memoryLimitLine(c.kb), c.line);
+}
+
+TEST(StartUp, WritesFicherosAndCmTxt) {
+    const fs::path dir = freshDir("cm");
+    const MemoryLimitResult r = writeMemoryLimit(dir, 1048576);
+    EXPECT_TRUE(r.message.empty());
+    EXPECT_FALSE(r.skipRest);
+    EXPECT_EQ(readFileBytes(dir / "ficheros" / "cm.txt"), "32382\r\n");
+
+    const fs::path blocked = freshDir("cm_blocked");
+    writeTextLines(blocked / "ficheros", {"not a folder"});
+    const MemoryLimitResult bad = writeMemoryLimit(blocked, 1048576);
+    EXPECT_NE(bad.message.find("Imposible crear directorio; creá la carpeta \"Ficheros\" donde  tenga el "
+                               "ejecutable, es decir en la carpeta " +
+                               caminoText(blocked)),
+              std::string::npos);
+    EXPECT_TRUE(bad.skipRest);
+}
+
+TEST(StartUp, SecondInstanceIsNotAlone) {
+    const fs::path dir = freshDir("lock");
+    auto first = std::make_unique<InstanceLock>(dir);
+    EXPECT_TRUE(first->alone());
+    {
+        InstanceLock second(dir);
+        EXPECT_FALSE(second.alone());
+    }
+    first.reset();
+    InstanceLock third(dir);
+    EXPECT_TRUE(third.alone());
+}
+
+TEST(StartUp, JornadaRoundTripAndMissingFile) {
+    const fs::path dir = freshDir("jornada");
+    EXPECT_THROW(readJornada(dir), FileError);
+    writeJornada(dir, {"07", "2023/2024"});
+    EXPECT_EQ(readFileBytes(dir / "jornada.txt"), "07\r\n2023/2024\r\n");
+    const Jornada j = readJornada(dir);
+    EXPECT_EQ(j.matchday, "07");
+    EXPECT_EQ(j.season, "2023/2024");
+    const auto days = matchdayItems();
+    ASSERT_EQ(days.size(), 80u);
+    EXPECT_EQ(days.front(), "01");
+    EXPECT_EQ(days.back(), "80");
+    const auto seasons = seasonItems();
+    EXPECT_EQ(seasons.front(), "2016/2017");
+    EXPECT_EQ(seasons.back(), "2339/2340");
+}
+
+TEST(StartUp, ColumnFontNameFromLineFour) {
+    const fs::path dir = freshDir("font");
+    struct Case {
+        std::vector<std::string> lines;
+        const char* font;
+    };
+    const Case cases[] = {
+        {{"147", "365", "01/01/2000", "DejaVu Sans Mono"}, "DejaVu Sans Mono"},
+        {{"147", "365", "01/01/2000", "   "}, "Courier New"},
+        {{"147", "365"}, "Courier New"},
+        {{"147", "365", "01/01/2000", "Fuente Inexistente"}, "Fuente Inexistente"},
+    };
+    EXPECT_EQ(readColumnFontName(dir), "Courier New"); // no config.txt
+    for (const auto& c : cases) {
+        writeTextLines(dir / "config.txt", c.lines);
+        EXPECT_EQ(readColumnFontName(dir), c.font);
+    }
+}
+
+TEST(StartUp, ServerSettingsRoundTrip) {
+    const fs::path dir = freshDir("servers");
+    EXPECT_FALSE(readFixtureServers(dir).any());
+    writeFixtureServers(dir, {"ftp.example.org:2121", "/recursos", "", "/home/x/.netrc"});
+    const FixtureServers s = readFixtureServers(dir);
+    EXPECT_EQ(s.ftpServer, "ftp.example.org:2121");
+    EXPECT_EQ(s.ftpFolder, "/recursos");
+    EXPECT_EQ(s.webServer, "");
+    EXPECT_EQ(s.netrcFile, "/home/x/.netrc");
+    EXPECT_TRUE(s.any());
+}

@@ -1,0 +1,37 @@
+# Runs one trivenca-cli case in a clean folder. ARGS are separated by '|'. STDOUT is a text the output
+# (stdout, or stderr for a FAIL case) must contain; with OUTPUT and EXPECT the
+# written file must equal the expected one byte for byte.
+string(REPLACE "|" ";" ARGS "${ARGS}")
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+execute_process(COMMAND ${CLI} ${ARGS}
+  WORKING_DIRECTORY ${WORKDIR}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(FAIL)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "expected a failure, got exit 0\n${out}")
+  endif()
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "expected exit 1, got ${rc}\n${err}")
+  endif()
+  string(FIND "${err}" "${STDOUT}" pos)
+  if(pos EQUAL -1)
+    message(FATAL_ERROR "stderr lacks '${STDOUT}':\n${err}")
+  endif()
+  return()
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit ${rc}\n${out}\n${err}")
+endif()
+string(STRIP "${out}" stripped)
+string(REGEX REPLACE ".*\n" "" last "${stripped}")
+if(NOT last STREQUAL "${STDOUT}")
+  message(FATAL_ERROR "last line '${last}', expected '${STDOUT}'\n${out}")
+endif()
+if(OUTPUT)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORKDIR}/${OUTPUT} ${EXPECT}
+    RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "${OUTPUT} differs from ${EXPECT}")
+  endif()
+endif()
