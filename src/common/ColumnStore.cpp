@@ -4,24 +4,37 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace trivenca {
 
 void RowList::FreeDeleter::operator()(ColumnRow* p) const { std::free(p); }
 
 void RowList::resize(std::int32_t rows) {
-    clear();
     if (rows < 0) rows = 0;
-    // calloc hands out zeroed pages lazily, so a big list costs nothing until
-    // its rows are written.
-    auto* p = static_cast<ColumnRow*>(std::calloc(static_cast<std::size_t>(rows) + 1, sizeof(ColumnRow)));
+    const std::size_t needed = static_cast<std::size_t>(rows) + 1;
+    m_rows = 0;
+    if (needed <= m_capacity) {
+        std::memset(m_data.get(), 0, needed * sizeof(ColumnRow));
+        m_rows = rows;
+        return;
+    }
+    release();
+    // calloc hands out zeroed pages lazily; huge pages make the first touch of
+    // a big list far cheaper.
+    auto* p = static_cast<ColumnRow*>(std::calloc(needed, sizeof(ColumnRow)));
     if (!p) throw std::bad_alloc();
+    if (needed * sizeof(ColumnRow) >= (std::size_t{4} << 20))
+        ::madvise(p, needed * sizeof(ColumnRow), MADV_HUGEPAGE);
     m_data.reset(p);
+    m_capacity = needed;
     m_rows = rows;
 }
 
-void RowList::clear() {
+void RowList::release() {
     m_data.reset();
     m_rows = 0;
+    m_capacity = 0;
 }
 
 void ColumnStore::clear() {

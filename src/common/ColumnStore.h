@@ -24,17 +24,23 @@ public:
     RowList(const RowList&) = delete;
     RowList& operator=(const RowList&) = delete;
     RowList(RowList&& other) noexcept
-        : m_data(std::move(other.m_data)), m_rows(std::exchange(other.m_rows, 0)) {}
+        : m_data(std::move(other.m_data)), m_rows(std::exchange(other.m_rows, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0)) {}
     RowList& operator=(RowList&& other) noexcept {
         m_data = std::move(other.m_data);
         m_rows = std::exchange(other.m_rows, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
         return *this;
     }
 
-    // Rows 1..rows, all cells code 0. Throws std::bad_alloc; the list is then
-    // empty.
+    // Rows 1..rows, all cells code 0. The memory of an earlier size is reused
+    // when it is large enough, so developing again costs no new pages. Throws
+    // std::bad_alloc; the list is then empty.
     void resize(std::int32_t rows);
-    void clear();
+    // No rows; the memory is kept for the next resize.
+    void clear() { m_rows = 0; }
+    // No rows and no memory.
+    void release();
 
     // Number of usable rows (rows 1..size()).
     std::int32_t size() const { return m_rows; }
@@ -52,6 +58,7 @@ private:
     };
     std::unique_ptr<ColumnRow[], FreeDeleter> m_data;
     std::int32_t m_rows = 0;
+    std::size_t m_capacity = 0; // rows allocated, row 0 included
 };
 
 // The three process-wide column lists and their counters. Owned by the main
