@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/ColumnStore.h"
+#include "common/RunControl.h"
+#include "conditions/ConditionSettings.h"
+
+namespace trivenca {
+
+struct ConditionOutcome {
+    bool completed = false;  // false: the run ended early, `message` says why
+    std::string message;
+    std::int32_t conditioned = 0; // survivors, set only when completed
+    // Drawings (x * 15 + y) of the columns that survived every filter before
+    // the drawing filter.
+    std::array<std::uint8_t, kDrawingSlots> DrawingPresent{};
+    // Tables whose empty matches were given 33 / 33 / 33 (product mode).
+    std::array<bool, 3> productSubstituted{};
+};
+
+// Checks that can refuse a run before it starts; empty when the run may go
+// on. Symmetry match numbers outside 1..14 are refused here.
+std::string checkConditions(const ConditionSettings& settings);
+
+// The condition run: restores the working list from the master, applies every
+// active filter in the fixed order (counts of variants, X and 2; longest runs
+// of 1, X, 2 and variants; symmetries; formats; groups A-C; base columns A-D;
+// interruptions; valuations A-C; pair and trio figures; related base columns;
+// drawings), eliminating a column by writing '0' into its cell 1, and counts
+// the survivors. A filter reads its settings once, when it starts; a text
+// that must be a number and is not ends the run there (eliminations made so
+// far stay, the count is not set). Product-mode tables get their "33"
+// substitution written back into `settings`. Polls the stop flag between
+// filters; may run off the UI thread.
+ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, RunControl& control);
+
+// Pair and trio figures of a column (e.g. "322", "41"); kinds of pairs
+// (1,2)...(13,14) and trios (1,2,3)...(13,14,1).
+std::string pairFigure(const Sign* signs);
+std::string trioFigure(const Sign* signs);
+
+// Count of each format kind (order of kPairFormatNames) of a column.
+std::array<int, kPairFormats> formatCounts(const Sign* signs);
+
+// Lines of the list "Dibujos que darían 13 aciertos": drawings present but not
+// accepted that are one sign change away from an accepted drawing, grouped by
+// their number of variants.
+std::vector<std::string> drawingNeighbourLines(const std::array<std::uint8_t, kDrawingSlots>& present,
+                                               const std::array<std::uint8_t, kDrawingSlots>& accepted);
+
+} // namespace trivenca

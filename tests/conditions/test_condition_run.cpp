@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Development.h"
+#include "conditions/ConditionRun.h"
+
+using namespace trivenca;
+
+namespace {
+
+using Columns = std::vector<std::string>;
+
+ColumnStore storeOf(const Columns& columns) {
+    ColumnStore s;
+    s.prepare(static_cast<std::int32_t>(columns.size()), 1);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        std::memcpy(&s.DevelopedMaster[static_cast<std::int32_t>(i + 1)][1], columns[i].data(), 14);
+    s.restore();
+    return s;
+}
+
+Columns survivorsOf(const ColumnStore& s) {
+    Columns out;
+    for (std::int32_t r = 1; r <= s.DevelopedCount; ++r)
+        if (s.isLive(r)) out.emplace_back(&s.DevelopedList[r][1], 14);
+    return out;
+}
+
+Columns survivors(ConditionSettings settings, const Columns& columns) {
+    ColumnStore s = storeOf(columns);
+    RunControl rc;
+    const ConditionOutcome out = runConditions(settings, s, rc);
+    EXPECT_TRUE(out.completed) << out.message;
+    EXPECT_EQ(out.conditioned, static_cast<std::int32_t>(survivorsOf(s).size()));
+    return survivorsOf(s);
+}
+
+bool passes(const ConditionSettings& settings, const std::string& column) {
+    return survivors(settings, {column}).size() == 1;
+}
+
+// Every column of n triples (the remaining matches '1').
+Columns developedColumns(int triples) {
+    BaseForecast f;
+    for (int m = 0; m < kMatches; ++m) f.boxes[m] = {true, m < triples, m < triples};
+    ColumnStore s;
+    RunControl rc;
+    develop(f, s, rc);
+    return survivorsOf(s);
+}
+
+SignBoxes boxesOf(const std::string& ticks) { // per match a set of signs, '.' for none
+    SignBoxes b{};
+    int m = 0;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const char c = ticks[i];
+        if (c == ',') {
+            ++m;
+            continue;
+        }
+        if (c == '1') b[m][0] = true;
+        if (c == 'X') b[m][1] = true;
+        if (c == '2') b[m][2] = true;
+    }
+    return b;
+}
+
+} // namespace
+
+TEST(ConditionRun, NothingActiveKeepsEveryColumn) {
+    const Columns all = developedColumns(5);
+    EXPECT_EQ(survivors({}, all), all);
+}
+
+TEST(ConditionRun, CountAndRunFamiliesAcceptExactlyTheMarkedCount) {
+    struct Case {
+        const char* column;
+        CountFlags ConditionSettings::*family;
+        int count;
+    };
+    const Case cases[] = {
+        {"11111111111111", &ConditionSettings::VariantsAccepted, 0},
+        {"11111111111111", &ConditionSettings::InterruptionsAccepted, 0},
+        {"11111111111111", &ConditionSettings::RunOnesAccepted, 14},
+        {"11111111111111", &ConditionSettings::RunEquisAccepted, 0}, // no X: only slot 0
+        {"11111111111111", &ConditionSettings::RunDosAccepted, 0},
+        {"11111111111111", &ConditionSettings::RunVariantsAccepted, 0},
+        {"1X1X1X1X1X1X1X", &ConditionSettings::VariantsAccepted, 7},
+        {"1X1X1X1X1X1X1X", &ConditionSettings::EquisAccepted, 7},
+        {"1X1X1X1X1X1X1X", &ConditionSettings::InterruptionsAccepted, 13},
+        {"1X1X1X1X1X1X1X", &ConditionSettings::RunOnesAccepted, 1},
+        {"1X1X1X1X1X1X1X", &ConditionSettings::RunEquisAccepted, 1},
+        {"1X1X1X1X1X1X1X", &ConditionSettings::RunVariantsAccepted, 1},
+        {"1X2X2111111111", &ConditionSettings::RunVariantsAccepted, 4},
+        {"1X2X2111111111", &ConditionSettings::RunEquisAccepted, 1},
+        {"1X2X2111111111", &ConditionSettings::RunDosAccepted, 1},
+        {"1X2X2111111111", &ConditionSettings::InterruptionsAccepted, 5},
+        {"1X2X2111111111", &ConditionSettings::DosAccepted, 2},
+        {"X2X22222222222", &ConditionSettings::RunVariantsAccepted, 14},
+    };
+    for (const Case& c : cases) {
+        for (int marked : {c.count - 1, c.count, c.count + 1}) {
+            if (marked < 0 || marked > 14) continue;
+            ConditionSettings s;
+            (s.*c.family)[marked] = 1;
+            EXPECT_EQ(passes(s, c.column), marked == c.count) << c.column << " slot " << marked;
+        }
+    }
+}
+
+TEST(ConditionRun, OnlyVar0KeepsTheColumnWithoutVariants) {
+    ConditionSettings s;
+    s.VariantsAccepted[0] = 1;
+    EXPECT_EQ(survivors(s, developedColumns(6)), Columns{"11111111111111"});
+    ConditionSettings runs;
+    runs.RunVariantsAccepted[0] = 1;
+    EXPECT_EQ(survivors(runs, developedColumns(6)), Columns{"11111111111111"});
+    ConditionSettings never;
+    never.InterruptionsAccepted[14] = 1;
+    EXPECT_TRUE(survivors(never, developedColumns(4)).empty());
+}
+
+TEST(ConditionRun, Symmetries) {
+    ConditionSettings s;
+    s.symmetryMatches[0] = "1";
+    s.symmetryMatches[1] = "14";
+    s.symmetryMatches[2] = "2";
+    s.symmetryMatches[3] = "13";
+    s.SymmetryAccepted[0] = s.SymmetryAccepted[1] = 1;
+    EXPECT_TRUE(passes(s, "1X11111111112X"));
+    EXPECT_FALSE(passes(s, "1X1111111111X1"));
+
+    ConditionSettings second; // only the second pair: counted, nothing eliminated
+    second.symmetryMatches[2] = "1";
+    second.symmetryMatches[3] = "2";
+    EXPECT_EQ(survivors(second, developedColumns(3)).size(), 27u);
+
+    ConditionSettings all;
+    for (int i = 0; i < 14; ++i) all.symmetryMatches[i] = std::to_string(i + 1);
+    for (int c = 0; c <= 6; ++c) all.SymmetryAccepted[c] = 1;
+    EXPECT_FALSE(passes(all, "11111111111111")); // 7 coinciding pairs: slot 7 is never set
+    EXPECT_TRUE(passes(all, "1X111111111111"));
+}
+
+TEST(ConditionRun, SymmetryNumbersAreChecked) {
+    ConditionSettings outside;
+    outside.symmetryMatches[0] = "15";
+    outside.symmetryMatches[1] = "2";
+    EXPECT_EQ(checkConditions(outside),
+              "Simetría 1: el partido 15 no existe; escriba un número de partido del 1 al 14.");
+    EXPECT_EQ(checkConditions(ConditionSettings{}), "");
+
+    ConditionSettings text;
+    text.VariantsAccepted[0] = 1;
+    text.symmetryMatches[0] = "uno";
+    text.symmetryMatches[1] = "2";
+    ColumnStore store = storeOf({"11111111111111", "X1111111111111"});
+    store.ConditionedCount = 7;
+    RunControl rc;
+    const ConditionOutcome out = runConditions(text, store, rc);
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.message, "'uno' no es un número entero válido.");
+    EXPECT_EQ(store.ConditionedCount, 7);       // count of the previous run stays
+    EXPECT_EQ(survivorsOf(store).size(), 1u);   // eliminations made before stay
+}
+
+TEST(ConditionRun, FormatCountsAndFigures) {
+    struct Case {
+        const char* column;
+        std::array<int, kPairFormats> formats; // 1X X1 12 X2 21 2X 11 XX 22
+        const char* pairs;
+        const char* trios;
+    };
+    const Case cases[] = {
+        {"11111111111111", {0, 0, 0, 0, 0, 0, 7, 0, 0}, "7", "5"},
+        {"1111111111111X", {1, 0, 0, 0, 0, 0, 6, 0, 0}, "61", "41"},
+        {"1X21X21X21X21X", {5, 0, 0, 4, 4, 0, 0, 0, 0}, "322", "41"},
+        {"X11111X1111111", {1, 2, 0, 0, 0, 0, 5, 0, 0}, "52", "221"},
+        {"1X1X1X1X1X1X1X", {7, 6, 0, 0, 0, 0, 0, 0, 0}, "7", "32"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatCounts(c.column), c.formats) << c.column;
+        EXPECT_EQ(pairFigure(c.column), c.pairs) << c.column;
+        EXPECT_EQ(trioFigure(c.column), c.trios) << c.column;
+        ConditionSettings pairs;
+        pairs.pairFiguresActive = true;
+        for (std::size_t i = 0; i < kPairFigures.size(); ++i) pairs.pairFigures[i] = kPairFigures[i] == std::string(c.pairs);
+        EXPECT_TRUE(passes(pairs, c.column)) << c.column;
+        ConditionSettings trios;
+        trios.trioFiguresActive = true;
+        for (std::size_t i = 0; i < kTrioFigures.size(); ++i) trios.trioFigures[i] = kTrioFigures[i] != std::string(c.trios);
+        EXPECT_FALSE(passes(trios, c.column)) << c.column;
+        ConditionSettings formats;
+        formats.PairFormatAccepted[6][static_cast<std::size_t>(c.formats[6])] = 1;
+        EXPECT_TRUE(passes(formats, c.column)) << c.column;
+        formats.PairFormatAccepted[0][static_cast<std::size_t>((c.formats[0] + 1) % 8)] = 1;
+        EXPECT_FALSE(passes(formats, c.column)) << c.column;
+    }
+    ConditionSettings none;
+    none.pairFiguresActive = true;
+    EXPECT_TRUE(survivors(none, developedColumns(3)).empty());
+}
+
+TEST(ConditionRun, Groups) {
+    ConditionSettings s;
+    s.groups[0].boxes = boxesOf("1,X,2,1X2,1");
+    s.groups[0].bounds[0] = "2";
+    s.groups[0].bounds[1] = "3";
+    EXPECT_TRUE(passes(s, "1X21112222XXXX"));
+    EXPECT_TRUE(passes(s, "1X2X111111111X"));
+    EXPECT_FALSE(passes(s, "12XX211111111X"));
+
+    ConditionSettings defaults; // ticked matches with default bounds take no part
+    defaults.groups[1].boxes = boxesOf("1,1,1");
+    EXPECT_EQ(survivors(defaults, developedColumns(3)).size(), 27u);
+
+    ConditionSettings empty; // no member matches: the X count is 0
+    empty.groups[1].bounds[2] = "1";
+    EXPECT_TRUE(survivors(empty, developedColumns(3)).empty());
+
+    ConditionSettings typed; // "00" counts as changed and keeps everything
+    typed.groups[2].bounds[0] = "00";
+    ASSERT_TRUE(typed.groups[2].active());
+    EXPECT_EQ(survivors(typed, developedColumns(3)).size(), 27u);
+}
+
+TEST(ConditionRun, BaseColumns) {
+    ConditionSettings ones;
+    ones.baseColumns[0].boxes = boxesOf("1,1,1,1,1,1,1,1,1,1,1,1,1,1");
+    ones.baseColumns[0].minimum = "14";
+    EXPECT_EQ(survivors(ones, developedColumns(4)), Columns{"11111111111111"});
+
+    ConditionSettings first;
+    first.baseColumns[3].boxes = boxesOf("1X2");
+    first.baseColumns[3].minimum = "1";
+    first.baseColumns[3].maximum = "1";
+    EXPECT_EQ(survivors(first, developedColumns(3)).size(), 27u);
+
+    ConditionSettings bad;
+    bad.baseColumns[1].maximum = "1O";
+    ColumnStore store = storeOf({"11111111111111"});
+    RunControl rc;
+    EXPECT_EQ(runConditions(bad, store, rc).message, "'1O' no es un número entero válido.");
+}
+
+TEST(ConditionRun, RelatedBaseColumnsPairInAnyOrder) {
+    const std::string all1 = "1,1,1,1,1,1,1,1,1,1,1,1,1,1";
+    const std::string all2 = "2,2,2,2,2,2,2,2,2,2,2,2,2,2";
+    ConditionSettings one;
+    one.relatedColumns[0] = boxesOf(all1);
+    one.relatedColumns[1] = boxesOf(all2); // ignored: only list 1 is marked
+    one.RelatedListAccepted[0][10] = 1;
+    EXPECT_TRUE(passes(one, "11111111112222"));
+    EXPECT_FALSE(passes(one, "11111111111222"));
+
+    ConditionSettings cross;
+    cross.relatedColumns[0] = boxesOf("1X,1X,1X,1X,1X,1X,1X,1X,1X,1X,1X,1X,1X,1X");
+    cross.relatedColumns[1] = boxesOf("X2,X2,X2,X2,X2,X2,X2,X2,X2,X2,X2,X2,X2,X2");
+    cross.RelatedListAccepted[0][10] = 1;
+    cross.RelatedListAccepted[1][8] = 1;
+    EXPECT_TRUE(passes(cross, "1111XXXX222222"));  // H1 = 8, H2 = 10: paired crosswise
+    EXPECT_FALSE(passes(cross, "1111XXXXXX2222")); // H1 = H2 = 10
+    cross.relatedActive = false;
+    EXPECT_TRUE(passes(cross, "1111XXXXXX2222"));
+
+    ConditionSettings gap; // list 2 empty below list 3: no pairing exists
+    gap.RelatedListAccepted[0][0] = 1;
+    gap.RelatedListAccepted[2][0] = 1;
+    EXPECT_TRUE(survivors(gap, developedColumns(3)).empty());
+}
+
+TEST(ConditionRun, SumValuations) {
+    ConditionSettings s;
+    for (auto& row : s.valuations[0].values) row = {"1", "0", "0"};
+    s.valuations[0].minimum = "10";
+    s.valuations[0].maximum = "14";
+    const Columns all = developedColumns(5);
+    Columns expected;
+    for (const auto& c : all)
+        if (std::count(c.begin(), c.end(), '1') >= 10) expected.push_back(c);
+    EXPECT_EQ(survivors(s, all), expected);
+
+    ConditionSettings negative;
+    for (auto& row : negative.valuations[1].values) row = {"-1", "0", "0"};
+    negative.valuations[1].minimum = "-14";
+    negative.valuations[1].maximum = "-14";
+    EXPECT_EQ(survivors(negative, all), Columns{"11111111111111"});
+}
+
+TEST(ConditionRun, ProductValuations) {
+    ConditionSettings s;
+    s.valuations[2].setSums(false);
+    s.valuations[2].minimum = "-16";
+    s.valuations[2].maximum = "-15";
+    ColumnStore store = storeOf(developedColumns(2));
+    RunControl rc;
+    const ConditionOutcome out = runConditions(s, store, rc);
+    ASSERT_TRUE(out.completed);
+    EXPECT_TRUE(out.productSubstituted[2]);
+    EXPECT_EQ(s.valuations[2].values[13][1], "33");
+    EXPECT_EQ(out.conditioned, 9); // 14 x ln 0.33 = -15.52 for every column
+    EXPECT_NEAR(14 * std::log(0.33), -15.52, 0.01);
+
+    ConditionSettings zero; // a valuation of 0 eliminates without a message
+    zero.valuations[0].setSums(false);
+    zero.valuations[0].minimum = "-3000";
+    zero.valuations[0].maximum = "1";
+    zero.valuations[0].values[0] = {"50", "0", "50"};
+    EXPECT_EQ(survivors(zero, developedColumns(1)), (Columns{"11111111111111", "21111111111111"}));
+
+    ConditionSettings text;
+    text.VariantsAccepted[0] = text.VariantsAccepted[1] = 1;
+    text.valuations[1].setSums(false);
+    text.valuations[1].maximum = "1";
+    text.valuations[1].values[0] = {"50", "abc", "25"};
+    ColumnStore before = storeOf(developedColumns(2));
+    before.ConditionedCount = 5;
+    const ConditionOutcome failed = runConditions(text, before, rc);
+    EXPECT_FALSE(failed.completed);
+    EXPECT_EQ(failed.message, "Si ha marcado un signo en el pronóstico debe darle como mínimo 1 como valoración.");
+    EXPECT_EQ(before.ConditionedCount, 5);
+}
+
+TEST(ConditionRun, DrawingsAndTheirNeighbours) {
+    ConditionSettings s;
+    s.drawingActive = true;
+    s.DrawingAccepted[0] = 1;
+    ColumnStore store = storeOf(developedColumns(3));
+    RunControl rc;
+    const ConditionOutcome out = runConditions(s, store, rc);
+    EXPECT_EQ(survivorsOf(store), Columns{"11111111111111"});
+    EXPECT_EQ(out.DrawingPresent[3 * 15 + 0], 1); // present before the drawing filter
+    EXPECT_EQ(out.DrawingPresent[4 * 15 + 0], 0);
+
+    std::array<std::uint8_t, kDrawingSlots> present{}, accepted{};
+    for (int x = 0; x <= 14; ++x)
+        for (int y = 0; x + y <= 14; ++y) present[x * 15 + y] = 1;
+    accepted[2 * 15 + 3] = 1;
+    EXPECT_EQ(drawingNeighbourLines(present, accepted),
+              (std::vector<std::string>{"4  var.:  1+3  2+2", "5  var.:  1+4  3+2", "6  var.:  2+4  3+3"}));
+    std::array<std::uint8_t, kDrawingSlots> far{};
+    far[0 * 15 + 14] = 1;
+    present = {};
+    present[1 * 15 + 0] = present[0] = 1;
+    EXPECT_TRUE(drawingNeighbourLines(present, far).empty());
+}
+
+TEST(ConditionRun, RunsDoNotAccumulate) {
+    ConditionSettings s;
+    s.EquisAccepted[0] = 1;
+    ColumnStore store = storeOf(developedColumns(4));
+    RunControl rc;
+    EXPECT_EQ(runConditions(s, store, rc).conditioned, 16);
+    EXPECT_EQ(runConditions(s, store, rc).conditioned, 16);
+    s.EquisAccepted[1] = 1;
+    EXPECT_EQ(runConditions(s, store, rc).conditioned, 48);
+    EXPECT_EQ(store.ConditionedCount, 48);
+    // eliminated rows keep their signs after cell 1
+    s.EquisAccepted = {};
+    s.VariantsAccepted[14] = 1;
+    EXPECT_EQ(runConditions(s, store, rc).conditioned, 0);
+    EXPECT_EQ(std::string(&store.DevelopedList[81][2], 13), "2221111111111");
+}
