@@ -15,6 +15,7 @@ namespace trivenca {
 // (index 0, 1, 2). Match 1 is index 0.
 struct BaseForecast {
     std::array<std::array<bool, 3>, kMatches> boxes{};
+    bool operator==(const BaseForecast&) const = default;
 };
 
 // Doubles and triples of a forecast and the columns it develops into

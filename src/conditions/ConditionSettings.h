@@ -31,6 +31,7 @@ struct GroupSettings {
     std::array<std::string, 6> bounds{"0", "14", "0", "14", "0", "14"};
     static constexpr std::array<const char*, 6> kDefaults{"0", "14", "0", "14", "0", "14"};
     bool active() const;
+    bool operator==(const GroupSettings&) const = default;
 };
 
 // Base column: allowed signs per match and the range of hits.
@@ -39,6 +40,7 @@ struct BaseColumnSettings {
     std::string minimum = "0";
     std::string maximum = "14";
     bool active() const { return minimum != "0" || maximum != "14"; }
+    bool operator==(const BaseColumnSettings&) const = default;
 };
 
 // Valuation table: per match and sign a value text, the range and the mode.
@@ -55,6 +57,7 @@ struct ValuationSettings {
     // for sums, -3000..0 for products).
     void setSums(bool sumsMode);
     bool active() const;
+    bool operator==(const ValuationSettings&) const = default;
 };
 
 // Every condition setting of the main window's tabs, as the window holds
@@ -89,6 +92,8 @@ struct ConditionSettings {
 
     std::array<std::uint8_t, kDrawingSlots> DrawingAccepted{};
     bool drawingActive = false; // CBdibujo
+
+    bool operator==(const ConditionSettings&) const = default;
 };
 
 inline bool anySet(const CountFlags& flags) {

@@ -1,0 +1,261 @@
+#include "app/CombinationFile.h"
+
+#include "common/TextFile.h"
+
+namespace trivenca {
+
+namespace {
+
+void putBoxes(std::string& line, const SignBoxes& boxes) {
+    for (const auto& match : boxes)
+        for (bool b : match) line += b ? '1' : '0';
+}
+
+template <class Flags> void putFlags(std::string& line, const Flags& flags, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) line += flags[i] ? '1' : '0';
+}
+
+void putText(std::string& line, const std::string& text) {
+    line += text;
+    line += ' ';
+}
+
+// Reads the fields of one line in order and says which line is at fault.
+class LineReader {
+public:
+    LineReader(const std::string& line, int number) : m_line(line), m_number(number) {}
+
+    std::vector<bool> digits(std::size_t count) {
+        if (m_pos + count > m_line.size()) {
+            fail("debe tener " + std::to_string(count) + " dígitos 0 o 1 y es más corta");
+        }
+        std::vector<bool> out(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const char c = m_line[m_pos + i];
+            if (c != '0' && c != '1') {
+                fail("el carácter " + std::to_string(m_pos + i + 1) + " es '" + std::string(1, c) +
+                     "' y debe ser 0 o 1");
+            }
+            out[i] = c == '1';
+        }
+        m_pos += count;
+        return out;
+    }
+
+    SignBoxes boxes() {
+        const auto d = digits(3 * kMatches);
+        SignBoxes b{};
+        for (int i = 0; i < 3 * kMatches; ++i) b[i / 3][i % 3] = d[static_cast<std::size_t>(i)];
+        return b;
+    }
+
+    template <class Flags> void flags(Flags& target, std::size_t count) {
+        const auto d = digits(count);
+        for (std::size_t i = 0; i < count; ++i) target[i] = d[i] ? 1 : 0;
+    }
+
+    std::string text() {
+        const std::size_t space = m_line.find(' ', m_pos);
+        if (space == std::string::npos) fail("le faltan valores");
+        std::string t = m_line.substr(m_pos, space - m_pos);
+        m_pos = space + 1;
+        return t;
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw CombinationError("La combinación no se puede abrir: la línea " + std::to_string(m_number) +
+                               " " + what + ". No se ha cambiado nada.");
+    }
+
+private:
+    const std::string& m_line;
+    int m_number;
+    std::size_t m_pos = 0;
+};
+
+constexpr int kLines = 31;
+
+} // namespace
+
+std::vector<std::string> combinationLines(const Combination& c) {
+    const ConditionSettings& s = c.conditions;
+    std::vector<std::string> lines(kLines);
+
+    for (int m = 0; m < kMatches; ++m) {
+        lines[0] += c.names[static_cast<std::size_t>(m)] + "*";
+        if (m == 3 || m == 7 || m == 10) lines[0] += "*";
+    }
+    putBoxes(lines[1], c.forecast.boxes);
+    putFlags(lines[2], s.VariantsAccepted, 15);
+    putFlags(lines[2], s.EquisAccepted, 15);
+    putFlags(lines[2], s.DosAccepted, 15);
+    putFlags(lines[3], s.InterruptionsAccepted, 15);
+    for (const CountFlags* f : {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
+        putFlags(lines[4], *f, 15);
+    for (const auto& row : s.PairFormatAccepted) putFlags(lines[5], row, 8);
+    putFlags(lines[6], s.SymmetryAccepted, 7);
+    for (const auto& t : s.symmetryMatches) putText(lines[6], t);
+    for (int g = 0; g < 3; ++g) putBoxes(lines[static_cast<std::size_t>(7 + g)], s.groups[static_cast<std::size_t>(g)].boxes);
+    for (const auto& g : s.groups)
+        for (const auto& b : g.bounds) putText(lines[10], b);
+    for (int b = 0; b < 3; ++b) putBoxes(lines[static_cast<std::size_t>(11 + b)], s.baseColumns[static_cast<std::size_t>(b)].boxes);
+    for (const auto& b : s.baseColumns) {
+        putText(lines[14], b.minimum);
+        putText(lines[14], b.maximum);
+    }
+    for (int t = 0; t < 2; ++t)
+        for (const auto& row : s.valuations[static_cast<std::size_t>(t)].values)
+            for (const auto& v : row) putText(lines[static_cast<std::size_t>(15 + t)], v);
+    putText(lines[17], s.valuations[0].sums ? "-1" : "0");
+    putText(lines[17], s.valuations[1].sums ? "-1" : "0");
+    for (int t = 0; t < 2; ++t) {
+        putText(lines[17], s.valuations[static_cast<std::size_t>(t)].minimum);
+        putText(lines[17], s.valuations[static_cast<std::size_t>(t)].maximum);
+    }
+    for (int x = 0; x <= 14; ++x)
+        for (int y = 0; y <= 14; ++y)
+            lines[18] += (x + y <= 14 && s.DrawingAccepted[static_cast<std::size_t>(x * 15 + y)]) ? '1' : '0';
+    lines[19] = s.drawingActive ? "1" : "0";
+    putFlags(lines[20], s.pairFigures, 15);
+    lines[20] += s.pairFiguresActive ? '1' : '0';
+    putFlags(lines[21], s.trioFigures, 7);
+    lines[21] += s.trioFiguresActive ? '1' : '0';
+    for (const auto& row : s.valuations[2].values)
+        for (const auto& v : row) putText(lines[22], v);
+    putText(lines[23], s.valuations[2].minimum);
+    putText(lines[23], s.valuations[2].maximum);
+    putBoxes(lines[24], s.baseColumns[3].boxes);
+    for (int r = 0; r < 4; ++r) putBoxes(lines[static_cast<std::size_t>(25 + r)], s.relatedColumns[static_cast<std::size_t>(r)]);
+    for (const auto& list : s.RelatedListAccepted) putFlags(lines[29], list, 15);
+    lines[30] = c.notes;
+    return lines;
+}
+
+void writeCombination(const std::filesystem::path& path, const Combination& combination) {
+    writeTextLines(path, combinationLines(combination));
+}
+
+Combination parseCombination(const std::vector<std::string>& lines, const Combination& current) {
+    if (lines.size() < kLines) {
+        throw CombinationError("La combinación no se puede abrir: tiene " + std::to_string(lines.size()) +
+                               " líneas y debe tener 31. No se ha cambiado nada.");
+    }
+    Combination c = current;
+    ConditionSettings& s = c.conditions;
+    const auto line = [&](int n) { return LineReader(lines[static_cast<std::size_t>(n - 1)], n); };
+
+    std::vector<std::string> memo;
+    std::string collected;
+    for (char ch : lines[0]) {
+        if (ch == '*') {
+            memo.push_back(collected);
+            collected.clear();
+        } else {
+            collected += ch;
+        }
+    }
+    c.names = namesFromFixtureMemo(memo);
+
+    c.forecast.boxes = line(2).boxes();
+    {
+        auto l = line(3);
+        l.flags(s.VariantsAccepted, 15);
+        l.flags(s.EquisAccepted, 15);
+        l.flags(s.DosAccepted, 15);
+    }
+    line(4).flags(s.InterruptionsAccepted, 15);
+    {
+        auto l = line(5);
+        for (CountFlags* f : {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
+            l.flags(*f, 15);
+    }
+    {
+        auto l = line(6);
+        for (auto& row : s.PairFormatAccepted) l.flags(row, 8);
+    }
+    {
+        auto l = line(7);
+        s.SymmetryAccepted = {};
+        l.flags(s.SymmetryAccepted, 7);
+        for (auto& t : s.symmetryMatches) t = l.text();
+    }
+    for (int g = 0; g < 3; ++g) s.groups[static_cast<std::size_t>(g)].boxes = line(8 + g).boxes();
+    {
+        auto l = line(11);
+        for (auto& g : s.groups)
+            for (auto& b : g.bounds) b = l.text();
+    }
+    for (int b = 0; b < 3; ++b) s.baseColumns[static_cast<std::size_t>(b)].boxes = line(12 + b).boxes();
+    {
+        auto l = line(15);
+        for (auto& b : s.baseColumns) {
+            b.minimum = l.text();
+            b.maximum = l.text();
+        }
+    }
+    for (int t = 0; t < 2; ++t) {
+        auto l = line(16 + t);
+        for (auto& row : s.valuations[static_cast<std::size_t>(t)].values)
+            for (auto& v : row) v = l.text();
+    }
+    {
+        auto l = line(18);
+        s.valuations[0].sums = l.text() == "-1";
+        s.valuations[1].sums = l.text() == "-1";
+        for (int t = 0; t < 2; ++t) {
+            s.valuations[static_cast<std::size_t>(t)].minimum = l.text();
+            s.valuations[static_cast<std::size_t>(t)].maximum = l.text();
+        }
+    }
+    {
+        auto l = line(19);
+        const auto d = l.digits(kDrawingSlots);
+        for (int x = 0; x <= 14; ++x)
+            for (int y = 0; y <= 14; ++y) {
+                const auto slot = static_cast<std::size_t>(x * 15 + y);
+                s.DrawingAccepted[slot] = (x + y <= 14 && d[slot]) ? 1 : 0;
+            }
+    }
+    const std::string& drawingSwitch = lines[19];
+    if (drawingSwitch != "0" && drawingSwitch != "1") line(20).fail("debe ser 0 o 1");
+    s.drawingActive = drawingSwitch == "1";
+    {
+        auto l = line(21);
+        const auto d = l.digits(16);
+        for (std::size_t i = 0; i < 15; ++i) s.pairFigures[i] = d[i];
+        s.pairFiguresActive = d[15];
+    }
+    {
+        auto l = line(22);
+        const auto d = l.digits(8);
+        for (std::size_t i = 0; i < 7; ++i) s.trioFigures[i] = d[i];
+        s.trioFiguresActive = d[7];
+    }
+    {
+        auto l = line(23);
+        for (auto& row : s.valuations[2].values)
+            for (auto& v : row) v = l.text();
+    }
+    {
+        auto l = line(24);
+        s.valuations[2].minimum = l.text();
+        s.valuations[2].maximum = l.text();
+    }
+    s.baseColumns[3].boxes = line(25).boxes();
+    for (int r = 0; r < 4; ++r) s.relatedColumns[static_cast<std::size_t>(r)] = line(26 + r).boxes();
+    {
+        auto l = line(30);
+        for (auto& list : s.RelatedListAccepted) {
+            list = {};
+            l.flags(list, 15);
+        }
+    }
+    c.notes = lines[30];
+    return c;
+}
+
+Combination readCombination(const std::filesystem::path& path, const Combination& current) {
+    return parseCombination(readTextLines(path), current);
+}
+
+} // namespace trivenca
