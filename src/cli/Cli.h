@@ -27,5 +27,6 @@ RunControl makeRunControl();
 std::string takeOption(Args& args, const std::string& name);
 
 int runDevelop(Args args);
+int runCondition(Args args);
 
 } // namespace trivenca::cli

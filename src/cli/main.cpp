@@ -47,7 +47,10 @@ const char* kUsage =
     "Órdenes:\n"
     "  develop BASE -o FICHERO   desarrolla un pronóstico a columnas sencillas\n"
     "                            BASE: combinación .trv o 14 grupos de signos\n"
-    "                            separados por comas (1X2,1,X2,12,...)\n";
+    "                            separados por comas (1X2,1,X2,12,...)\n"
+    "  condition COMBINACION.trv [--input COLUMNAS.txt] [-o SUPERVIVIENTES.txt]\n"
+    "                            aplica las condiciones de la combinación a su\n"
+    "                            desarrollo o a un fichero de columnas\n";
 
 void onInterrupt(int) { trivenca::cli::stopFlag().store(true); }
 
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}};
+    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}, {"condition", runCondition}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

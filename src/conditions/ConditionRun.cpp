@@ -44,34 +44,6 @@ double decimalNumber(const std::string& text) {
 const char* kProductMessage =
     "Si ha marcado un signo en el pronóstico debe darle como mínimo 1 como valoración.";
 
-// Applies keep(signs) to every live row; eliminates the rows it refuses.
-template <class Keep> void filterRows(ColumnStore& store, Keep&& keep) {
-    ColumnRow* rows = store.DevelopedList.data();
-    const std::int32_t n = store.DevelopedCount;
-    for (std::int32_t r = 1; r <= n; ++r) {
-        char* cells = rows[r].data() + 1;
-        if (cells[0] == kEmpty) continue;
-        if (!keep(static_cast<const char*>(cells))) cells[0] = kEmpty;
-    }
-}
-
-int longestRun(const char* s, bool variantsClass, char sign, bool& present) {
-    const auto inClass = [&](char c) { return variantsClass ? (c == kDraw || c == kAway) : c == sign; };
-    present = false;
-    for (int m = 0; m < kMatches; ++m) present = present || inClass(s[m]);
-    int current = 1, best = 1;
-    for (int p = 1; p < kMatches; ++p) {
-        const bool both = variantsClass ? (s[p - 1] != kHome && s[p] != kHome)
-                                        : (s[p - 1] == sign && s[p] == sign);
-        if (both) {
-            best = std::max(best, ++current);
-        } else {
-            current = 1;
-        }
-    }
-    return best;
-}
-
 // Figures: the multiset of kind counts, keyed by how many kinds occur once,
 // twice, ...; the keys of the partitions are fixed, so a small table maps a
 // key to the figure's index.
@@ -131,26 +103,50 @@ std::string figureText(std::array<int, kMatches> counts, int kinds) {
 constexpr std::array<int, 9> kFormatOfPair = {6, 0, 2, 1, 7, 3, 4, 5, 8};
 // 11->6, 1X->0, 12->2, X1->1, XX->7, X2->3, 21->4, 2X->5, 22->8
 
-std::array<int, kPairFormats> countFormats(const char* s) {
+// One scan: mixed pairs overlap; a pair of equal signs takes both positions,
+// so five 1 signs in a row hold two "11".
+std::array<int, kPairFormats> formatsOf(const std::uint8_t* d) {
     std::array<int, kPairFormats> counts{};
+    int consumed = -1; // last position taken by a pair of equal signs
     for (int p = 1; p < kMatches; ++p) {
-        const int a = digitOf(s[p - 1]), b = digitOf(s[p]);
-        if (a < 3 && b < 3 && a != b) ++counts[kFormatOfPair[a * 3 + b]];
-    }
-    for (int d = 0; d < 3; ++d) {
-        int p = 1;
-        while (p < kMatches) {
-            if (digitOf(s[p - 1]) == d && digitOf(s[p]) == d) {
-                ++counts[kFormatOfPair[d * 3 + d]];
-                p += 2;
-            } else {
-                p += 1;
-            }
+        const int a = d[p - 1], b = d[p];
+        if (a == 3 || b == 3) continue;
+        if (a != b) {
+            ++counts[static_cast<std::size_t>(kFormatOfPair[static_cast<std::size_t>(a * 3 + b)])];
+        } else if (p - 1 > consumed) {
+            ++counts[static_cast<std::size_t>(kFormatOfPair[static_cast<std::size_t>(a * 3 + b)])];
+            consumed = p;
         }
     }
     return counts;
 }
 
+// The filters of a run, in their fixed order.
+enum Stage : int {
+    stVariants, stEquis, stDos, stRunOnes, stRunEquis, stRunDos, stRunVariants, stSymmetry, stFormats,
+    stGroupA, stGroupB, stGroupC, stBaseA, stBaseB, stBaseC, stBaseD, stInterruptions,
+    stValuationA, stValuationB, stValuationC, stPairFigures, stTrioFigures, stRelated, stDrawing, stStages
+};
+
+using HitTable = std::array<std::array<std::uint8_t, 4>, kMatches>;
+
+HitTable hitTable(const SignBoxes& boxes) {
+    HitTable t{};
+    for (std::size_t m = 0; m < kMatches; ++m)
+        for (std::size_t d = 0; d < 3; ++d) t[m][d] = boxes[m][d];
+    return t;
+}
+
+inline int hitsOf(const HitTable& t, const std::uint8_t* d) {
+    int h = 0;
+    for (int m = 0; m < kMatches; ++m) h += t[static_cast<std::size_t>(m)][d[m]];
+    return h;
+}
+
+// Settings of every filter read into small tables, so that the work per
+// column is lookups. Filters that cannot fail half way through a pass are
+// applied together in one pass over the columns; a filter whose settings do
+// not read ends the run where it stands in the order.
 class Run {
 public:
     Run(ConditionSettings& s, ColumnStore& store, RunControl& control)
@@ -159,28 +155,29 @@ public:
     ConditionOutcome go() {
         ConditionOutcome out;
         m_store.restore();
+        m_control.progress("Condicionando", 0.0);
+        std::vector<int> pending; // prepared stages not applied yet
         try {
-            step(0);
-            countFilters();
-            runFilters();
-            symmetries();
-            formats();
-            for (int g = 0; g < 3; ++g) group(g);
-            for (int b = 0; b < 4; ++b) baseColumn(b);
-            if (anySet(m_s.InterruptionsAccepted)) {
-                step(20);
-                const auto& acc = m_s.InterruptionsAccepted;
-                filterRows(m_store, [&](const char* s) {
-                    int i = 0;
-                    for (int p = 1; p < kMatches; ++p) i += s[p] != s[p - 1];
-                    return acc[static_cast<std::size_t>(i)] != 0;
-                });
+            for (int stage = 0; stage < stStages; ++stage) {
+                if (m_control.stopRequested()) throw RunStop{"Condicionamiento cancelado."};
+                if (stage == stDrawing) {
+                    applyStages(pending, &out.DrawingPresent);
+                    pending.clear();
+                }
+                if (!prepare(stage, out)) continue;
+                if (isProduct(stage)) {
+                    // A product can fail on one column: the filters before it
+                    // are applied first, so a failure leaves them complete.
+                    applyStages(pending, nullptr);
+                    pending.clear();
+                    applyStages({stage}, nullptr);
+                    continue;
+                }
+                pending.push_back(stage);
             }
-            for (int t = 0; t < 3; ++t) valuation(t, out);
-            figures();
-            related();
-            drawings(out);
+            applyStages(pending, nullptr);
         } catch (const RunStop& stop) {
+            applyStages(pending, nullptr);
             out.message = stop.message;
             return out;
         }
@@ -192,238 +189,155 @@ public:
     }
 
 private:
-    void step(int n) {
-        if (m_control.stopRequested()) throw RunStop{"Condicionamiento cancelado."};
-        m_control.progress("Condicionando", n / 30.0);
+    bool isProduct(int stage) const {
+        return stage >= stValuationA && stage <= stValuationC && !m_s.valuations[static_cast<std::size_t>(stage - stValuationA)].sums;
     }
 
-    void countFilters() {
-        const bool v = anySet(m_s.VariantsAccepted), x = anySet(m_s.EquisAccepted), d = anySet(m_s.DosAccepted);
-        if (!v && !x && !d) return;
-        step(1);
-        filterRows(m_store, [&](const char* s) {
-            int xs = 0, ds = 0;
-            for (int m = 0; m < kMatches; ++m) {
-                xs += s[m] == kDraw;
-                ds += s[m] == kAway;
+    // Reads a filter's settings; false when the filter is not active.
+    bool prepare(int stage, ConditionOutcome& out) {
+        switch (stage) {
+        case stVariants: return anySet(m_s.VariantsAccepted);
+        case stEquis: return anySet(m_s.EquisAccepted);
+        case stDos: return anySet(m_s.DosAccepted);
+        case stRunOnes: return anySet(m_s.RunOnesAccepted);
+        case stRunEquis: return anySet(m_s.RunEquisAccepted);
+        case stRunDos: return anySet(m_s.RunDosAccepted);
+        case stRunVariants: return anySet(m_s.RunVariantsAccepted);
+        case stInterruptions: return anySet(m_s.InterruptionsAccepted);
+        case stSymmetry: {
+            bool any = false;
+            for (const auto& t : m_s.symmetryMatches) any = any || !t.empty();
+            if (!any) return false;
+            m_pairCount = 0;
+            for (std::size_t p = 0; p < 7; ++p) {
+                const std::string& a = m_s.symmetryMatches[2 * p];
+                const std::string& b = m_s.symmetryMatches[2 * p + 1];
+                if (a.empty() || b.empty()) continue;
+                m_pairs[static_cast<std::size_t>(m_pairCount++)] = {wholeNumber(a) - 1, wholeNumber(b) - 1};
             }
-            return (!v || m_s.VariantsAccepted[static_cast<std::size_t>(xs + ds)]) &&
-                   (!x || m_s.EquisAccepted[static_cast<std::size_t>(xs)]) &&
-                   (!d || m_s.DosAccepted[static_cast<std::size_t>(ds)]);
-        });
-    }
-
-    void runFilters() {
-        struct Kind {
-            const CountFlags* accepted;
-            bool variants;
-            char sign;
-        };
-        const Kind kinds[] = {{&m_s.RunOnesAccepted, false, kHome},
-                              {&m_s.RunEquisAccepted, false, kDraw},
-                              {&m_s.RunDosAccepted, false, kAway},
-                              {&m_s.RunVariantsAccepted, true, 'V'}};
-        int n = 4;
-        for (const Kind& k : kinds) {
-            ++n;
-            if (!anySet(*k.accepted)) continue;
-            step(n);
-            filterRows(m_store, [&](const char* s) {
-                bool present = false;
-                const int run = longestRun(s, k.variants, k.sign, present);
-                return (*k.accepted)[static_cast<std::size_t>(present ? run : 0)] != 0;
-            });
+            // Without the first pair the counts are made but nothing is eliminated.
+            return !m_s.symmetryMatches[0].empty() && !m_s.symmetryMatches[1].empty();
         }
-    }
-
-    void symmetries() {
-        bool any = false;
-        for (const auto& t : m_s.symmetryMatches) any = any || !t.empty();
-        if (!any) return;
-        step(9);
-        std::array<std::pair<int, int>, 7> pairs{};
-        int count = 0;
-        for (int p = 0; p < 7; ++p) {
-            const std::string& a = m_s.symmetryMatches[static_cast<std::size_t>(2 * p)];
-            const std::string& b = m_s.symmetryMatches[static_cast<std::size_t>(2 * p + 1)];
-            if (a.empty() || b.empty()) continue;
-            pairs[static_cast<std::size_t>(count++)] = {wholeNumber(a) - 1, wholeNumber(b) - 1};
+        case stFormats: {
+            bool any = false;
+            for (std::size_t k = 0; k < kPairFormats; ++k) {
+                m_formatActive[k] = false;
+                for (auto f : m_s.PairFormatAccepted[k]) m_formatActive[k] = m_formatActive[k] || f;
+                any = any || m_formatActive[k];
+            }
+            return any;
         }
-        // Without the first pair the counts are made but nothing is eliminated.
-        if (m_s.symmetryMatches[0].empty() || m_s.symmetryMatches[1].empty()) return;
-        filterRows(m_store, [&](const char* s) {
-            int same = 0;
-            for (int i = 0; i < count; ++i) same += s[pairs[static_cast<std::size_t>(i)].first] ==
-                                                    s[pairs[static_cast<std::size_t>(i)].second];
-            return m_s.SymmetryAccepted[static_cast<std::size_t>(same)] != 0;
-        });
-    }
-
-    void formats() {
-        std::array<bool, kPairFormats> active{};
-        bool any = false;
-        for (int k = 0; k < kPairFormats; ++k) {
-            for (auto f : m_s.PairFormatAccepted[static_cast<std::size_t>(k)]) active[static_cast<std::size_t>(k)] = active[static_cast<std::size_t>(k)] || f;
-            any = any || active[static_cast<std::size_t>(k)];
-        }
-        if (!any) return;
-        step(10);
-        filterRows(m_store, [&](const char* s) {
-            const auto counts = countFormats(s);
-            for (int k = 0; k < kPairFormats; ++k) {
-                const auto ku = static_cast<std::size_t>(k);
-                if (active[ku] && !m_s.PairFormatAccepted[ku][static_cast<std::size_t>(counts[ku])]) return false;
+        case stGroupA:
+        case stGroupB:
+        case stGroupC: {
+            const auto g = static_cast<std::size_t>(stage - stGroupA);
+            const GroupSettings& grp = m_s.groups[g];
+            if (!grp.active()) return false;
+            for (std::size_t i = 0; i < 6; ++i) m_groupBounds[g][i] = wholeNumber(grp.bounds[i]);
+            // per match: 1 when the match belongs to the group
+            for (std::size_t m = 0; m < kMatches; ++m) {
+                const auto& box = grp.boxes[m];
+                m_groupMember[g][m] = box[0] || box[1] || box[2];
             }
             return true;
-        });
-    }
-
-    void group(int g) {
-        const GroupSettings& grp = m_s.groups[static_cast<std::size_t>(g)];
-        if (!grp.active()) return;
-        step(11 + g);
-        std::array<int, 6> b{};
-        for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(i)] = wholeNumber(grp.bounds[static_cast<std::size_t>(i)]);
-        std::array<int, kMatches> members{};
-        int count = 0;
-        for (int m = 0; m < kMatches; ++m) {
-            const auto& box = grp.boxes[static_cast<std::size_t>(m)];
-            if (box[0] || box[1] || box[2]) members[static_cast<std::size_t>(count++)] = m;
         }
-        filterRows(m_store, [&](const char* s) {
-            int xs = 0, ds = 0;
-            for (int i = 0; i < count; ++i) {
-                const char c = s[members[static_cast<std::size_t>(i)]];
-                xs += c == kDraw;
-                ds += c == kAway;
+        case stBaseA:
+        case stBaseB:
+        case stBaseC:
+        case stBaseD: {
+            const auto b = static_cast<std::size_t>(stage - stBaseA);
+            const BaseColumnSettings& bc = m_s.baseColumns[b];
+            if (!bc.active()) return false;
+            m_baseBounds[b] = {wholeNumber(bc.minimum), wholeNumber(bc.maximum)};
+            m_baseTables[b] = hitTable(bc.boxes);
+            return true;
+        }
+        case stValuationA:
+        case stValuationB:
+        case stValuationC:
+            return prepareValuation(static_cast<std::size_t>(stage - stValuationA), out);
+        case stPairFigures: return m_s.pairFiguresActive;
+        case stTrioFigures: return m_s.trioFiguresActive;
+        case stRelated: {
+            m_relatedUsed = 0;
+            for (int k = 0; k < 4; ++k) {
+                bool any = false;
+                for (std::size_t c = 0; c < 15; ++c) any = any || m_s.RelatedListAccepted[static_cast<std::size_t>(k)][c];
+                if (any) m_relatedUsed = k + 1;
             }
-            const int v = xs + ds;
-            return b[0] <= v && v <= b[1] && b[2] <= xs && xs <= b[3] && b[4] <= ds && ds <= b[5];
-        });
+            if (m_relatedUsed == 0 || !m_s.relatedActive) return false;
+            for (int j = 0; j < m_relatedUsed; ++j)
+                m_relatedTables[static_cast<std::size_t>(j)] = hitTable(m_s.relatedColumns[static_cast<std::size_t>(j)]);
+            // Lists that accept each count, as a mask over the lists; the
+            // columns above the lists in use count 15, which no list accepts.
+            for (std::size_t h = 0; h < 16; ++h) {
+                m_listsAccepting[h] = 0;
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (m_s.RelatedListAccepted[k][h]) m_listsAccepting[h] |= static_cast<std::uint8_t>(1u << k);
+            }
+            // A column passes when the lists 1..m can each be given a
+            // different related column whose count they accept: decided
+            // once per combination of masks.
+            const unsigned need = (1u << m_relatedUsed) - 1;
+            m_pairing.assign(1u << 16, 0);
+            for (unsigned key = 0; key < (1u << 16); ++key) {
+                std::array<unsigned, 4> mask{};
+                for (unsigned j = 0; j < 4; ++j) mask[j] = (key >> (4 * j)) & 15u;
+                std::array<int, 4> order{0, 1, 2, 3};
+                do {
+                    unsigned got = 0;
+                    for (unsigned k = 0; k < 4; ++k)
+                        if (mask[static_cast<std::size_t>(order[k])] & (1u << k)) got |= 1u << k;
+                    if ((got & need) == need) {
+                        m_pairing[key] = 1;
+                        break;
+                    }
+                } while (std::next_permutation(order.begin(), order.end()));
+            }
+            return true;
+        }
+        case stDrawing: return m_s.drawingActive;
+        default: return false;
+        }
     }
 
-    void baseColumn(int index) {
-        const BaseColumnSettings& bc = m_s.baseColumns[static_cast<std::size_t>(index)];
-        if (!bc.active()) return;
-        step(14 + index);
-        const int lo = wholeNumber(bc.minimum), hi = wholeNumber(bc.maximum);
-        const auto table = hitTable(bc.boxes);
-        filterRows(m_store, [&](const char* s) {
-            const int h = hitsOf(table, s);
-            return lo <= h && h <= hi;
-        });
-    }
-
-    using HitTable = std::array<std::array<std::uint8_t, 4>, kMatches>;
-    static HitTable hitTable(const SignBoxes& boxes) {
-        HitTable t{};
-        for (int m = 0; m < kMatches; ++m)
-            for (int d = 0; d < 3; ++d) t[static_cast<std::size_t>(m)][static_cast<std::size_t>(d)] = boxes[static_cast<std::size_t>(m)][static_cast<std::size_t>(d)];
-        return t;
-    }
-    static int hitsOf(const HitTable& t, const char* s) {
-        int h = 0;
-        for (int m = 0; m < kMatches; ++m) h += t[static_cast<std::size_t>(m)][static_cast<std::size_t>(digitOf(s[m]))];
-        return h;
-    }
-
-    void valuation(int t, ConditionOutcome& out) {
-        ValuationSettings& v = m_s.valuations[static_cast<std::size_t>(t)];
-        if (!v.active()) return;
-        step(20 + t);
+    bool prepareValuation(std::size_t t, ConditionOutcome& out) {
+        ValuationSettings& v = m_s.valuations[t];
+        if (!v.active()) return false;
         if (v.sums) {
-            const int lo = wholeNumber(v.minimum), hi = wholeNumber(v.maximum);
-            std::array<std::array<int, 4>, kMatches> table{};
-            for (int m = 0; m < kMatches; ++m)
-                for (int d = 0; d < 3; ++d)
-                    table[static_cast<std::size_t>(m)][static_cast<std::size_t>(d)] =
-                        wholeNumber(v.values[static_cast<std::size_t>(m)][static_cast<std::size_t>(d)]);
-            filterRows(m_store, [&](const char* s) {
-                int sum = 0;
-                for (int m = 0; m < kMatches; ++m) sum += table[static_cast<std::size_t>(m)][static_cast<std::size_t>(digitOf(s[m]))];
-                return lo <= sum && sum <= hi;
-            });
-            return;
+            m_sumBounds[t] = {wholeNumber(v.minimum), wholeNumber(v.maximum)};
+            for (std::size_t m = 0; m < kMatches; ++m) {
+                for (std::size_t d = 0; d < 3; ++d) m_sumTables[t][m][d] = wholeNumber(v.values[m][d]);
+                m_sumTables[t][m][3] = 0;
+            }
+            return true;
         }
         for (auto& row : v.values) {
             if (row[0] == "0" && row[1] == "0" && row[2] == "0") {
                 row = {"33", "33", "33"};
-                out.productSubstituted[static_cast<std::size_t>(t)] = true;
+                out.productSubstituted[t] = true;
             }
         }
-        const double lo = decimalNumber(v.minimum), hi = decimalNumber(v.maximum);
+        m_productBounds = {decimalNumber(v.minimum), decimalNumber(v.maximum)};
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        std::array<std::array<double, 4>, kMatches> table{};
-        for (int m = 0; m < kMatches; ++m) {
-            for (int d = 0; d < 3; ++d) {
-                const auto value = parseDecimal(v.values[static_cast<std::size_t>(m)][static_cast<std::size_t>(d)]);
-                table[static_cast<std::size_t>(m)][static_cast<std::size_t>(d)] = value ? *value / 100.0 : nan;
+        for (std::size_t m = 0; m < kMatches; ++m) {
+            for (std::size_t d = 0; d < 3; ++d) {
+                const auto value = parseDecimal(v.values[m][d]);
+                m_productTable[m][d] = value ? *value / 100.0 : nan;
             }
-            table[static_cast<std::size_t>(m)][3] = 0.0;
+            m_productTable[m][3] = 0.0;
         }
-        filterRows(m_store, [&](const char* s) {
-            double p = 1.0;
-            for (int m = 0; m < kMatches; ++m) p *= table[static_cast<std::size_t>(m)][static_cast<std::size_t>(digitOf(s[m]))];
-            if (std::isnan(p) || p < 0) throw RunStop{kProductMessage};
-            if (p == 0) return false;
-            const double l = std::log(p);
-            return lo <= l && l <= hi;
-        });
+        return true;
     }
 
-    void figures() {
-        if (m_s.pairFiguresActive) {
-            step(24);
-            static const std::vector<int> lookup = figureLookup<7>(kPairFigures);
-            filterRows(m_store, [&](const char* s) {
-                const auto byCount = figureCounts<7, 9>(s, pairKind);
-                const int figure = lookup[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
-                return figure >= 0 && m_s.pairFigures[static_cast<std::size_t>(figure)];
-            });
+    // Applies the stages in order, one pass each; marks the drawings of the
+    // survivors afterwards when asked.
+    void applyStages(const std::vector<int>& stages, std::array<std::uint8_t, kDrawingSlots>* present) {
+        for (int stage : stages) {
+            applyStage(stage);
+            m_control.progress("Condicionando", (stage + 1.0) / (stStages + 1));
         }
-        if (m_s.trioFiguresActive) {
-            step(25);
-            static const std::vector<int> lookup = figureLookup<5>(kTrioFigures);
-            filterRows(m_store, [&](const char* s) {
-                const auto byCount = figureCounts<5, 27>(s, trioKind);
-                const int figure = lookup[static_cast<std::size_t>(FigureKeys<5>::key(byCount))];
-                return figure >= 0 && m_s.trioFigures[static_cast<std::size_t>(figure)];
-            });
-        }
-    }
-
-    void related() {
-        int used = 0;
-        for (int k = 0; k < 4; ++k) {
-            bool any = false;
-            for (int c = 0; c < 15; ++c) any = any || m_s.RelatedListAccepted[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)];
-            if (any) used = k + 1;
-        }
-        if (used == 0 || !m_s.relatedActive) return;
-        step(26);
-        std::array<HitTable, 4> tables{};
-        for (int j = 0; j < used; ++j) tables[static_cast<std::size_t>(j)] = hitTable(m_s.relatedColumns[static_cast<std::size_t>(j)]);
-        std::array<std::array<int, 4>, 24> orders{};
-        std::array<int, 4> perm{0, 1, 2, 3};
-        for (auto& o : orders) {
-            o = perm;
-            std::next_permutation(perm.begin(), perm.end());
-        }
-        const auto& lists = m_s.RelatedListAccepted;
-        filterRows(m_store, [&](const char* s) {
-            std::array<int, 4> h{15, 15, 15, 15};
-            for (int j = 0; j < used; ++j) h[static_cast<std::size_t>(j)] = hitsOf(tables[static_cast<std::size_t>(j)], s);
-            for (const auto& o : orders) {
-                int sum = 0;
-                for (int k = 0; k < 4; ++k) sum += lists[static_cast<std::size_t>(k)][static_cast<std::size_t>(h[static_cast<std::size_t>(o[static_cast<std::size_t>(k)])])];
-                if (sum == used) return true;
-            }
-            return false;
-        });
-    }
-
-    void drawings(ConditionOutcome& out) {
-        step(27);
+        if (!present) return;
         const ColumnRow* rows = m_store.DevelopedList.data();
         for (std::int32_t r = 1; r <= m_store.DevelopedCount; ++r) {
             const char* s = rows[r].data() + 1;
@@ -433,23 +347,233 @@ private:
                 xs += s[m] == kDraw;
                 ds += s[m] == kAway;
             }
-            out.DrawingPresent[static_cast<std::size_t>(xs * 15 + ds)] = 1;
+            (*present)[static_cast<std::size_t>(xs * 15 + ds)] = 1;
         }
-        if (!m_s.drawingActive) return;
-        step(28);
-        filterRows(m_store, [&](const char* s) {
+    }
+
+    // keep(d, s) over every live row: d the digits of the column, s its cells.
+    template <class Keep> void filterRows(Keep&& keep) {
+        ColumnRow* rows = m_store.DevelopedList.data();
+        const std::int32_t n = m_store.DevelopedCount;
+        std::array<std::uint8_t, kMatches> d{};
+        for (std::int32_t r = 1; r <= n; ++r) {
+            char* cells = rows[r].data() + 1;
+            if (cells[0] == kEmpty) continue;
+            for (int m = 0; m < kMatches; ++m)
+                d[static_cast<std::size_t>(m)] = kDigits.d[static_cast<unsigned char>(cells[m])];
+            if (!keep(static_cast<const std::uint8_t*>(d.data()), static_cast<const char*>(cells))) cells[0] = kEmpty;
+        }
+    }
+
+    void applyStage(int stage) {
+        switch (stage) {
+        case stVariants:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stVariants, d, s); });
+        case stEquis:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stEquis, d, s); });
+        case stDos:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stDos, d, s); });
+        case stRunOnes:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRunOnes, d, s); });
+        case stRunEquis:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRunEquis, d, s); });
+        case stRunDos:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRunDos, d, s); });
+        case stRunVariants:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRunVariants, d, s); });
+        case stSymmetry:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stSymmetry, d, s); });
+        case stFormats:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stFormats, d, s); });
+        case stGroupA:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stGroupA, d, s); });
+        case stGroupB:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stGroupB, d, s); });
+        case stGroupC:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stGroupC, d, s); });
+        case stBaseA:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stBaseA, d, s); });
+        case stBaseB:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stBaseB, d, s); });
+        case stBaseC:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stBaseC, d, s); });
+        case stBaseD:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stBaseD, d, s); });
+        case stInterruptions:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stInterruptions, d, s); });
+        case stValuationA:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stValuationA, d, s); });
+        case stValuationB:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stValuationB, d, s); });
+        case stValuationC:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stValuationC, d, s); });
+        case stPairFigures:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stPairFigures, d, s); });
+        case stTrioFigures:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stTrioFigures, d, s); });
+        case stRelated:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRelated, d, s); });
+        case stDrawing:
+            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stDrawing, d, s); });
+        default:
+            return;
+        }
+    }
+
+    // The test of one filter; with the stage a constant, the switch folds away.
+    inline __attribute__((always_inline)) bool passes(int stage, const std::uint8_t* d, const char* s) const {
+        switch (stage) {
+        case stVariants:
+        case stEquis:
+        case stDos: {
             int xs = 0, ds = 0;
             for (int m = 0; m < kMatches; ++m) {
-                xs += s[m] == kDraw;
-                ds += s[m] == kAway;
+                xs += d[m] == 1;
+                ds += d[m] == 2;
             }
-            return m_s.DrawingAccepted[static_cast<std::size_t>(xs * 15 + ds)] != 0;
-        });
+            if (stage == stVariants) return m_s.VariantsAccepted[static_cast<std::size_t>(xs + ds)];
+            if (stage == stEquis) return m_s.EquisAccepted[static_cast<std::size_t>(xs)];
+            return m_s.DosAccepted[static_cast<std::size_t>(ds)];
+        }
+        case stRunOnes:
+        case stRunEquis:
+        case stRunDos: {
+            const int sign = stage - stRunOnes;
+            const CountFlags& acc = stage == stRunOnes ? m_s.RunOnesAccepted
+                                    : stage == stRunEquis ? m_s.RunEquisAccepted : m_s.RunDosAccepted;
+            bool present = d[0] == sign;
+            int current = 1, best = 1;
+            for (int p = 1; p < kMatches; ++p) {
+                present = present || d[p] == sign;
+                if (d[p - 1] == sign && d[p] == sign) {
+                    best = std::max(best, ++current);
+                } else {
+                    current = 1;
+                }
+            }
+            return acc[static_cast<std::size_t>(present ? best : 0)];
+        }
+        case stRunVariants: {
+            // a run of variants may mix X and 2; any sign that is not '1' continues it
+            bool present = d[0] == 1 || d[0] == 2;
+            int current = 1, best = 1;
+            for (int p = 1; p < kMatches; ++p) {
+                present = present || d[p] == 1 || d[p] == 2;
+                if (s[p - 1] != kHome && s[p] != kHome) {
+                    best = std::max(best, ++current);
+                } else {
+                    current = 1;
+                }
+            }
+            return m_s.RunVariantsAccepted[static_cast<std::size_t>(present ? best : 0)];
+        }
+        case stInterruptions: {
+            int i = 0;
+            for (int p = 1; p < kMatches; ++p) i += s[p] != s[p - 1];
+            return m_s.InterruptionsAccepted[static_cast<std::size_t>(i)];
+        }
+        case stSymmetry: {
+            int same = 0;
+            for (int i = 0; i < m_pairCount; ++i) {
+                const auto& pr = m_pairs[static_cast<std::size_t>(i)];
+                same += s[pr.first] == s[pr.second];
+            }
+            return m_s.SymmetryAccepted[static_cast<std::size_t>(same)];
+        }
+        case stFormats: {
+            const auto counts = formatsOf(d);
+            for (std::size_t k = 0; k < kPairFormats; ++k)
+                if (m_formatActive[k] && !m_s.PairFormatAccepted[k][static_cast<std::size_t>(counts[k])]) return false;
+            return true;
+        }
+        case stGroupA:
+        case stGroupB:
+        case stGroupC: {
+            const auto g = static_cast<std::size_t>(stage - stGroupA);
+            int xs = 0, ds = 0;
+            for (std::size_t m = 0; m < kMatches; ++m) {
+                xs += m_groupMember[g][m] & (d[m] == 1);
+                ds += m_groupMember[g][m] & (d[m] == 2);
+            }
+            const auto& b = m_groupBounds[g];
+            const int v = xs + ds;
+            return b[0] <= v && v <= b[1] && b[2] <= xs && xs <= b[3] && b[4] <= ds && ds <= b[5];
+        }
+        case stBaseA:
+        case stBaseB:
+        case stBaseC:
+        case stBaseD: {
+            const auto b = static_cast<std::size_t>(stage - stBaseA);
+            const int h = hitsOf(m_baseTables[b], d);
+            return m_baseBounds[b].first <= h && h <= m_baseBounds[b].second;
+        }
+        case stValuationA:
+        case stValuationB:
+        case stValuationC: {
+            const auto t = static_cast<std::size_t>(stage - stValuationA);
+            if (m_s.valuations[t].sums) {
+                int sum = 0;
+                for (std::size_t m = 0; m < kMatches; ++m) sum += m_sumTables[t][m][d[m]];
+                return m_sumBounds[t].first <= sum && sum <= m_sumBounds[t].second;
+            }
+            double p = 1.0;
+            for (std::size_t m = 0; m < kMatches; ++m) p *= m_productTable[m][d[m]];
+            if (std::isnan(p) || p < 0) throw RunStop{kProductMessage};
+            if (p == 0) return false;
+            const double l = std::log(p);
+            return m_productBounds.first <= l && l <= m_productBounds.second;
+        }
+        case stPairFigures: {
+            static const std::vector<int> lookup = figureLookup<7>(kPairFigures);
+            const auto byCount = figureCounts<7, 9>(s, pairKind);
+            const int figure = lookup[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
+            return figure >= 0 && m_s.pairFigures[static_cast<std::size_t>(figure)];
+        }
+        case stTrioFigures: {
+            static const std::vector<int> lookup = figureLookup<5>(kTrioFigures);
+            const auto byCount = figureCounts<5, 27>(s, trioKind);
+            const int figure = lookup[static_cast<std::size_t>(FigureKeys<5>::key(byCount))];
+            return figure >= 0 && m_s.trioFigures[static_cast<std::size_t>(figure)];
+        }
+        case stRelated: {
+            unsigned key = 0;
+            for (int j = 0; j < 4; ++j) {
+                const int h = j < m_relatedUsed ? hitsOf(m_relatedTables[static_cast<std::size_t>(j)], d) : 15;
+                key |= static_cast<unsigned>(m_listsAccepting[static_cast<std::size_t>(h)]) << (4 * j);
+            }
+            return m_pairing[key] != 0;
+        }
+        case stDrawing: {
+            int xs = 0, ds = 0;
+            for (int m = 0; m < kMatches; ++m) {
+                xs += d[m] == 1;
+                ds += d[m] == 2;
+            }
+            return m_s.DrawingAccepted[static_cast<std::size_t>(xs * 15 + ds)];
+        }
+        default: return true;
+        }
     }
 
     ConditionSettings& m_s;
     ColumnStore& m_store;
     RunControl& m_control;
+
+    std::array<std::pair<int, int>, 7> m_pairs{};
+    int m_pairCount = 0;
+    std::array<bool, kPairFormats> m_formatActive{};
+    std::array<std::array<int, 6>, 3> m_groupBounds{};
+    std::array<std::array<std::uint8_t, kMatches>, 3> m_groupMember{};
+    std::array<std::pair<int, int>, 4> m_baseBounds{};
+    std::array<HitTable, 4> m_baseTables{};
+    std::array<std::pair<int, int>, 3> m_sumBounds{};
+    std::array<std::array<std::array<int, 4>, kMatches>, 3> m_sumTables{};
+    std::pair<double, double> m_productBounds{};
+    std::array<std::array<double, 4>, kMatches> m_productTable{};
+    int m_relatedUsed = 0;
+    std::array<HitTable, 4> m_relatedTables{};
+    std::array<std::uint8_t, 16> m_listsAccepting{};
+    std::vector<std::uint8_t> m_pairing;
 };
 
 } // namespace
@@ -487,7 +611,11 @@ std::string trioFigure(const Sign* signs) {
     return out;
 }
 
-std::array<int, kPairFormats> formatCounts(const Sign* signs) { return countFormats(signs); }
+std::array<int, kPairFormats> formatCounts(const Sign* signs) {
+    std::array<std::uint8_t, kMatches> d{};
+    for (int m = 0; m < kMatches; ++m) d[static_cast<std::size_t>(m)] = kDigits.d[static_cast<unsigned char>(signs[m])];
+    return formatsOf(d.data());
+}
 
 std::vector<std::string> drawingNeighbourLines(const std::array<std::uint8_t, kDrawingSlots>& present,
                                                const std::array<std::uint8_t, kDrawingSlots>& accepted) {
