@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstring>
 #include <optional>
 
 #include "common/Numbers.h"
@@ -128,60 +129,210 @@ enum Stage : int {
     stValuationA, stValuationB, stValuationC, stPairFigures, stTrioFigures, stRelated, stDrawing, stStages
 };
 
-using HitTable = std::array<std::array<std::uint8_t, 4>, kMatches>;
+// During a run every column is held as a code of two bits per match (digit
+// 0 '1', 1 'X', 2 '2', 3 any other character), match 1 lowest. The low 14
+// bits are matches 1-7, the next 14 bits matches 8-14: each half indexes
+// tables of 16,384 entries made when a filter starts, so most filters cost
+// two lookups per column instead of a scan of fourteen cells.
+constexpr int kHalfBits = 14;
+constexpr std::uint32_t kHalfSize = 1u << kHalfBits;
+constexpr std::uint32_t kHalfMask = kHalfSize - 1;
+constexpr std::uint32_t kDead = 1u << 31;   // eliminated in this run
+constexpr std::uint32_t kOdd = 1u << 30;    // holds a character that is not a sign
+constexpr std::uint32_t kCodeMask = (1u << 28) - 1;
 
-HitTable hitTable(const SignBoxes& boxes) {
-    HitTable t{};
+inline int digitAt(std::uint32_t code, int m) { return static_cast<int>((code >> (2 * m)) & 3u); }
+inline std::uint32_t lowHalf(std::uint32_t code) { return code & kHalfMask; }
+inline std::uint32_t highHalf(std::uint32_t code) { return (code >> kHalfBits) & kHalfMask; }
+
+template <class T> using HalfTable = std::vector<T>;
+
+// Table over a half: f(digits of the 7 matches) for every half code.
+template <class T, class F> HalfTable<T> makeHalfTable(F&& f) {
+    HalfTable<T> t(kHalfSize);
+    std::array<int, 7> d{};
+    for (std::uint32_t h = 0; h < kHalfSize; ++h) {
+        for (int i = 0; i < 7; ++i) d[static_cast<std::size_t>(i)] = static_cast<int>((h >> (2 * i)) & 3u);
+        t[h] = f(d);
+    }
+    return t;
+}
+
+// Longest block of positions in the class, its length at the start and at
+// the end of the half (0 when none), and whether a sign of the class occurs.
+struct RunInfo {
+    std::uint8_t longest, prefix, suffix, present;
+};
+
+// Classes of runs: 0 '1', 1 'X', 2 '2', 3 variants (a run of variants goes on
+// over any sign that is not '1'; the class is present with an X or a 2).
+inline bool inRunClass(int cls, int d) { return cls == 3 ? d != 0 : d == cls; }
+inline bool presentInClass(int cls, int d) { return cls == 3 ? (d == 1 || d == 2) : d == cls; }
+
+struct ConstantTables {
+    HalfTable<std::uint8_t> xs, ds, interruptions;
+    std::array<HalfTable<RunInfo>, 4> runs;
+    // formats: counts of the nine kinds packed 4 bits each; for the first
+    // half also whether its last position ends in a taken pair of equal
+    // signs; for the second half two versions, its first position free or
+    // already taken by a pair across the halves.
+    HalfTable<std::uint64_t> formatsLow;
+    HalfTable<std::uint8_t> lowLastTaken;
+    std::array<HalfTable<std::uint64_t>, 2> formatsHigh;
+    // pair figures: counts of the nine kinds of the three whole pairs of each
+    // half, packed 3 bits each.
+    HalfTable<std::uint32_t> pairsLow, pairsHigh;
+
+    ConstantTables() {
+        xs = makeHalfTable<std::uint8_t>([](const auto& d) {
+            int n = 0;
+            for (int v : d) n += v == 1;
+            return static_cast<std::uint8_t>(n);
+        });
+        ds = makeHalfTable<std::uint8_t>([](const auto& d) {
+            int n = 0;
+            for (int v : d) n += v == 2;
+            return static_cast<std::uint8_t>(n);
+        });
+        interruptions = makeHalfTable<std::uint8_t>([](const auto& d) {
+            int n = 0;
+            for (int i = 1; i < 7; ++i) n += d[static_cast<std::size_t>(i)] != d[static_cast<std::size_t>(i - 1)];
+            return static_cast<std::uint8_t>(n);
+        });
+        for (int cls = 0; cls < 4; ++cls) {
+            runs[static_cast<std::size_t>(cls)] = makeHalfTable<RunInfo>([cls](const auto& d) {
+                RunInfo r{0, 0, 0, 0};
+                int current = 0;
+                for (int i = 0; i < 7; ++i) {
+                    const int v = d[static_cast<std::size_t>(i)];
+                    r.present = r.present || presentInClass(cls, v);
+                    current = inRunClass(cls, v) ? current + 1 : 0;
+                    r.longest = static_cast<std::uint8_t>(std::max<int>(r.longest, current));
+                }
+                r.suffix = static_cast<std::uint8_t>(current);
+                int p = 0;
+                while (p < 7 && inRunClass(cls, d[static_cast<std::size_t>(p)])) ++p;
+                r.prefix = static_cast<std::uint8_t>(p);
+                return r;
+            });
+        }
+        const auto formats = [](const std::array<int, 7>& d, bool firstTaken, bool* lastTaken) {
+            std::uint64_t packed = 0;
+            int taken = firstTaken ? 0 : -1;
+            for (int p = 1; p < 7; ++p) {
+                const int a = d[static_cast<std::size_t>(p - 1)], b = d[static_cast<std::size_t>(p)];
+                if (a == 3 || b == 3) continue;
+                const int kind = kFormatOfPair[static_cast<std::size_t>(a * 3 + b)];
+                if (a != b) {
+                    packed += std::uint64_t{1} << (4 * kind);
+                } else if (p - 1 > taken) {
+                    packed += std::uint64_t{1} << (4 * kind);
+                    taken = p;
+                }
+            }
+            if (lastTaken) *lastTaken = taken == 6;
+            return packed;
+        };
+        formatsLow = makeHalfTable<std::uint64_t>([&](const auto& d) { return formats(d, false, nullptr); });
+        lowLastTaken = makeHalfTable<std::uint8_t>([&](const auto& d) {
+            bool last = false;
+            formats(d, false, &last);
+            return static_cast<std::uint8_t>(last);
+        });
+        for (int taken = 0; taken < 2; ++taken)
+            formatsHigh[static_cast<std::size_t>(taken)] =
+                makeHalfTable<std::uint64_t>([&](const auto& d) { return formats(d, taken != 0, nullptr); });
+        const auto pairs = [](const std::array<int, 7>& d, int first) {
+            std::uint32_t packed = 0;
+            for (int i = first; i + 1 < 7; i += 2) {
+                const int kind = std::min(d[static_cast<std::size_t>(i)], 2) * 3 + std::min(d[static_cast<std::size_t>(i + 1)], 2);
+                packed += 1u << (3 * kind);
+            }
+            return packed;
+        };
+        pairsLow = makeHalfTable<std::uint32_t>([&](const auto& d) { return pairs(d, 0); });
+        pairsHigh = makeHalfTable<std::uint32_t>([&](const auto& d) { return pairs(d, 1); });
+    }
+};
+
+const ConstantTables& constants() {
+    static const ConstantTables tables;
+    return tables;
+}
+
+// Sum over the half's matches of a per-match, per-digit value.
+template <class T>
+HalfTable<T> perMatchTable(const std::array<std::array<T, 4>, kMatches>& values, int firstMatch) {
+    return makeHalfTable<T>([&](const auto& d) {
+        T sum{};
+        for (int i = 0; i < 7; ++i)
+            sum += values[static_cast<std::size_t>(firstMatch + i)][static_cast<std::size_t>(d[static_cast<std::size_t>(i)])];
+        return sum;
+    });
+}
+
+std::array<std::array<std::uint8_t, 4>, kMatches> tickTable(const SignBoxes& boxes) {
+    std::array<std::array<std::uint8_t, 4>, kMatches> t{};
     for (std::size_t m = 0; m < kMatches; ++m)
         for (std::size_t d = 0; d < 3; ++d) t[m][d] = boxes[m][d];
     return t;
 }
 
-inline int hitsOf(const HitTable& t, const std::uint8_t* d) {
-    int h = 0;
-    for (int m = 0; m < kMatches; ++m) h += t[static_cast<std::size_t>(m)][d[m]];
-    return h;
+// Hits on a base column, split in its two halves.
+struct HitTables {
+    HalfTable<std::uint8_t> low, high;
+    void make(const SignBoxes& boxes) {
+        const auto t = tickTable(boxes);
+        low = perMatchTable<std::uint8_t>(t, 0);
+        high = perMatchTable<std::uint8_t>(t, 7);
+    }
+    int hits(std::uint32_t code) const { return low[lowHalf(code)] + high[highHalf(code)]; }
+};
+
+// Partition of the five trios by kind, keyed by the sum of squared class sizes
+// (5, 7, 9, 11, 13, 17, 25 for 11111 ... 5).
+int trioFigureIndex(std::uint32_t code) {
+    const auto kind = [&](int a, int b, int c) {
+        return (std::min(digitAt(code, a), 2) * 3 + std::min(digitAt(code, b), 2)) * 3 + std::min(digitAt(code, c), 2);
+    };
+    const int k[5] = {kind(0, 1, 2), kind(3, 4, 5), kind(6, 7, 8), kind(9, 10, 11), kind(12, 13, 0)};
+    int squares = 0;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) squares += k[i] == k[j];
+    switch (squares) {
+    case 5: return 0;
+    case 7: return 1;
+    case 9: return 2;
+    case 11: return 3;
+    case 13: return 4;
+    case 17: return 5;
+    default: return 6;
+    }
 }
 
-// Settings of every filter read into small tables, so that the work per
-// column is lookups. Filters that cannot fail half way through a pass are
-// applied together in one pass over the columns; a filter whose settings do
-// not read ends the run where it stands in the order.
 class Run {
 public:
     Run(ConditionSettings& s, ColumnStore& store, RunControl& control)
-        : m_s(s), m_store(store), m_control(control) {}
+        : m_s(s), m_store(store), m_control(control), m_k(constants()) {}
 
     ConditionOutcome go() {
         ConditionOutcome out;
-        m_store.restore();
+        load();
         m_control.progress("Condicionando", 0.0);
-        std::vector<int> pending; // prepared stages not applied yet
         try {
             for (int stage = 0; stage < stStages; ++stage) {
                 if (m_control.stopRequested()) throw RunStop{"Condicionamiento cancelado."};
-                if (stage == stDrawing) {
-                    applyStages(pending, &out.DrawingPresent);
-                    pending.clear();
-                }
+                if (stage == stDrawing) markPresent(out.DrawingPresent);
                 if (!prepare(stage, out)) continue;
-                if (isProduct(stage)) {
-                    // A product can fail on one column: the filters before it
-                    // are applied first, so a failure leaves them complete.
-                    applyStages(pending, nullptr);
-                    pending.clear();
-                    applyStages({stage}, nullptr);
-                    continue;
-                }
-                pending.push_back(stage);
+                apply(stage);
+                m_control.progress("Condicionando", (stage + 1.0) / (stStages + 1));
             }
-            applyStages(pending, nullptr);
         } catch (const RunStop& stop) {
-            applyStages(pending, nullptr);
+            store();
             out.message = stop.message;
             return out;
         }
-        out.conditioned = m_store.countLive();
+        out.conditioned = store();
         m_store.ConditionedCount = out.conditioned;
         out.completed = true;
         m_control.progress("Condicionando", 1.0);
@@ -189,11 +340,70 @@ public:
     }
 
 private:
-    bool isProduct(int stage) const {
-        return stage >= stValuationA && stage <= stValuationC && !m_s.valuations[static_cast<std::size_t>(stage - stValuationA)].sums;
+    // Restores the working list from the master and codes every column.
+    void load() {
+        const std::int32_t n = m_store.DevelopedCount;
+        static thread_local std::vector<std::uint32_t> buffer;
+        buffer.resize(static_cast<std::size_t>(n) + 1);
+        m_codes = buffer.data();
+        const ColumnRow* master = m_store.DevelopedMaster.data();
+        ColumnRow* list = m_store.DevelopedList.data();
+        for (std::int32_t r = 1; r <= n; ++r) {
+            const char* s = master[r].data() + 1;
+            std::memcpy(list[r].data() + 1, s, kMatches);
+            std::uint32_t code = 0;
+            bool odd = false;
+            for (int m = kMatches - 1; m >= 0; --m) {
+                const std::uint32_t d = kDigits.d[static_cast<unsigned char>(s[m])];
+                odd = odd || d == 3;
+                code = (code << 2) | d;
+            }
+            m_codes[r] = odd ? (code | kOdd) : code;
+        }
     }
 
-    // Reads a filter's settings; false when the filter is not active.
+    // Writes the eliminations into the working list; returns the survivors.
+    std::int32_t store() {
+        ColumnRow* list = m_store.DevelopedList.data();
+        std::int32_t live = 0;
+        for (std::int32_t r = 1; r <= m_store.DevelopedCount; ++r) {
+            if (m_codes[r] & kDead) {
+                list[r][1] = kEmpty;
+            } else {
+                ++live;
+            }
+        }
+        return live;
+    }
+
+    void markPresent(std::array<std::uint8_t, kDrawingSlots>& present) {
+        filter([&](std::uint32_t code, std::int32_t) {
+            present[static_cast<std::size_t>(drawingSlot(code))] = 1;
+            return true;
+        });
+    }
+
+    int drawingSlot(std::uint32_t code) const {
+        const int x = m_k.xs[lowHalf(code)] + m_k.xs[highHalf(code)];
+        const int y = m_k.ds[lowHalf(code)] + m_k.ds[highHalf(code)];
+        return x * 15 + y;
+    }
+
+    // keep(code, row) over the columns still live; a refused column is
+    // marked eliminated.
+    template <class Keep> void filter(Keep&& keep) {
+        std::uint32_t* codes = m_codes;
+        const std::int32_t n = m_store.DevelopedCount;
+        for (std::int32_t r = 1; r <= n; ++r) {
+            const std::uint32_t code = codes[r];
+            if (code & kDead) continue;
+            if (!keep(code & ~kDead, r)) codes[r] = code | kDead;
+        }
+    }
+
+    const char* cells(std::int32_t row) const { return m_store.DevelopedMaster[row].data() + 1; }
+
+    // Reads a filter's settings into its tables; false when it is not active.
     bool prepare(int stage, ConditionOutcome& out) {
         switch (stage) {
         case stVariants: return anySet(m_s.VariantsAccepted);
@@ -219,13 +429,13 @@ private:
             return !m_s.symmetryMatches[0].empty() && !m_s.symmetryMatches[1].empty();
         }
         case stFormats: {
-            bool any = false;
+            m_formatRows = 0;
             for (std::size_t k = 0; k < kPairFormats; ++k) {
-                m_formatActive[k] = false;
-                for (auto f : m_s.PairFormatAccepted[k]) m_formatActive[k] = m_formatActive[k] || f;
-                any = any || m_formatActive[k];
+                bool active = false;
+                for (auto f : m_s.PairFormatAccepted[k]) active = active || f;
+                if (active) m_formatKinds[static_cast<std::size_t>(m_formatRows++)] = static_cast<int>(k);
             }
-            return any;
+            return m_formatRows > 0;
         }
         case stGroupA:
         case stGroupB:
@@ -233,30 +443,37 @@ private:
             const auto g = static_cast<std::size_t>(stage - stGroupA);
             const GroupSettings& grp = m_s.groups[g];
             if (!grp.active()) return false;
-            for (std::size_t i = 0; i < 6; ++i) m_groupBounds[g][i] = wholeNumber(grp.bounds[i]);
-            // per match: 1 when the match belongs to the group
+            for (std::size_t i = 0; i < 6; ++i) m_groupBounds[i] = wholeNumber(grp.bounds[i]);
+            // X and 2 of the member matches, packed 4 bits each
+            std::array<std::array<std::uint8_t, 4>, kMatches> values{};
             for (std::size_t m = 0; m < kMatches; ++m) {
                 const auto& box = grp.boxes[m];
-                m_groupMember[g][m] = box[0] || box[1] || box[2];
+                if (box[0] || box[1] || box[2]) {
+                    values[m][1] = 1;
+                    values[m][2] = 16;
+                }
             }
+            m_groupLow = perMatchTable<std::uint8_t>(values, 0);
+            m_groupHigh = perMatchTable<std::uint8_t>(values, 7);
             return true;
         }
         case stBaseA:
         case stBaseB:
         case stBaseC:
         case stBaseD: {
-            const auto b = static_cast<std::size_t>(stage - stBaseA);
-            const BaseColumnSettings& bc = m_s.baseColumns[b];
+            const BaseColumnSettings& bc = m_s.baseColumns[static_cast<std::size_t>(stage - stBaseA)];
             if (!bc.active()) return false;
-            m_baseBounds[b] = {wholeNumber(bc.minimum), wholeNumber(bc.maximum)};
-            m_baseTables[b] = hitTable(bc.boxes);
+            m_bounds = {wholeNumber(bc.minimum), wholeNumber(bc.maximum)};
+            m_hits[0].make(bc.boxes);
             return true;
         }
         case stValuationA:
         case stValuationB:
         case stValuationC:
             return prepareValuation(static_cast<std::size_t>(stage - stValuationA), out);
-        case stPairFigures: return m_s.pairFiguresActive;
+        case stPairFigures:
+            if (m_s.pairFiguresActive) m_pairLookup = &pairFigureLookup();
+            return m_s.pairFiguresActive;
         case stTrioFigures: return m_s.trioFiguresActive;
         case stRelated: {
             m_relatedUsed = 0;
@@ -267,27 +484,25 @@ private:
             }
             if (m_relatedUsed == 0 || !m_s.relatedActive) return false;
             for (int j = 0; j < m_relatedUsed; ++j)
-                m_relatedTables[static_cast<std::size_t>(j)] = hitTable(m_s.relatedColumns[static_cast<std::size_t>(j)]);
+                m_hits[static_cast<std::size_t>(j)].make(m_s.relatedColumns[static_cast<std::size_t>(j)]);
             // Lists that accept each count, as a mask over the lists; the
-            // columns above the lists in use count 15, which no list accepts.
+            // related columns past the lists in use count 15, accepted by none.
             for (std::size_t h = 0; h < 16; ++h) {
                 m_listsAccepting[h] = 0;
                 for (std::size_t k = 0; k < 4; ++k)
                     if (m_s.RelatedListAccepted[k][h]) m_listsAccepting[h] |= static_cast<std::uint8_t>(1u << k);
             }
-            // A column passes when the lists 1..m can each be given a
-            // different related column whose count they accept: decided
-            // once per combination of masks.
+            // A column passes when each list 1..m can be given a different
+            // related column whose count it accepts: decided once for every
+            // combination of the four masks.
             const unsigned need = (1u << m_relatedUsed) - 1;
             m_pairing.assign(1u << 16, 0);
             for (unsigned key = 0; key < (1u << 16); ++key) {
-                std::array<unsigned, 4> mask{};
-                for (unsigned j = 0; j < 4; ++j) mask[j] = (key >> (4 * j)) & 15u;
                 std::array<int, 4> order{0, 1, 2, 3};
                 do {
                     unsigned got = 0;
                     for (unsigned k = 0; k < 4; ++k)
-                        if (mask[static_cast<std::size_t>(order[k])] & (1u << k)) got |= 1u << k;
+                        if ((key >> (4 * order[k])) & (1u << k)) got |= 1u << k;
                     if ((got & need) == need) {
                         m_pairing[key] = 1;
                         break;
@@ -304,12 +519,14 @@ private:
     bool prepareValuation(std::size_t t, ConditionOutcome& out) {
         ValuationSettings& v = m_s.valuations[t];
         if (!v.active()) return false;
+        m_valuationTable = t;
         if (v.sums) {
-            m_sumBounds[t] = {wholeNumber(v.minimum), wholeNumber(v.maximum)};
-            for (std::size_t m = 0; m < kMatches; ++m) {
-                for (std::size_t d = 0; d < 3; ++d) m_sumTables[t][m][d] = wholeNumber(v.values[m][d]);
-                m_sumTables[t][m][3] = 0;
-            }
+            m_bounds = {wholeNumber(v.minimum), wholeNumber(v.maximum)};
+            std::array<std::array<std::int32_t, 4>, kMatches> values{};
+            for (std::size_t m = 0; m < kMatches; ++m)
+                for (std::size_t d = 0; d < 3; ++d) values[m][d] = wholeNumber(v.values[m][d]);
+            m_sumLow = perMatchTable<std::int32_t>(values, 0);
+            m_sumHigh = perMatchTable<std::int32_t>(values, 7);
             return true;
         }
         for (auto& row : v.values) {
@@ -330,248 +547,186 @@ private:
         return true;
     }
 
-    // Applies the stages in order, one pass each; marks the drawings of the
-    // survivors afterwards when asked.
-    void applyStages(const std::vector<int>& stages, std::array<std::uint8_t, kDrawingSlots>* present) {
-        for (int stage : stages) {
-            applyStage(stage);
-            m_control.progress("Condicionando", (stage + 1.0) / (stStages + 1));
-        }
-        if (!present) return;
-        const ColumnRow* rows = m_store.DevelopedList.data();
-        for (std::int32_t r = 1; r <= m_store.DevelopedCount; ++r) {
-            const char* s = rows[r].data() + 1;
-            if (s[0] == kEmpty) continue;
-            int xs = 0, ds = 0;
-            for (int m = 0; m < kMatches; ++m) {
-                xs += s[m] == kDraw;
-                ds += s[m] == kAway;
-            }
-            (*present)[static_cast<std::size_t>(xs * 15 + ds)] = 1;
-        }
+    static const std::vector<int>& pairFigureLookup() {
+        static const std::vector<int> lookup = figureLookup<7>(kPairFigures);
+        return lookup;
     }
 
-    // keep(d, s) over every live row: d the digits of the column, s its cells.
-    template <class Keep> void filterRows(Keep&& keep) {
-        ColumnRow* rows = m_store.DevelopedList.data();
-        const std::int32_t n = m_store.DevelopedCount;
-        std::array<std::uint8_t, kMatches> d{};
-        for (std::int32_t r = 1; r <= n; ++r) {
-            char* cells = rows[r].data() + 1;
-            if (cells[0] == kEmpty) continue;
-            for (int m = 0; m < kMatches; ++m)
-                d[static_cast<std::size_t>(m)] = kDigits.d[static_cast<unsigned char>(cells[m])];
-            if (!keep(static_cast<const std::uint8_t*>(d.data()), static_cast<const char*>(cells))) cells[0] = kEmpty;
-        }
+    int runLength(int cls, std::uint32_t code) const {
+        const RunInfo& lo = m_k.runs[static_cast<std::size_t>(cls)][lowHalf(code)];
+        const RunInfo& hi = m_k.runs[static_cast<std::size_t>(cls)][highHalf(code)];
+        if (!lo.present && !hi.present) return 0;
+        return std::max({1, int(lo.longest), int(hi.longest), lo.suffix + hi.prefix});
     }
 
-    void applyStage(int stage) {
-        switch (stage) {
-        case stVariants:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stVariants, d, s); });
-        case stEquis:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stEquis, d, s); });
-        case stDos:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stDos, d, s); });
-        case stRunOnes:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRunOnes, d, s); });
-        case stRunEquis:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRunEquis, d, s); });
-        case stRunDos:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRunDos, d, s); });
-        case stRunVariants:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRunVariants, d, s); });
-        case stSymmetry:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stSymmetry, d, s); });
-        case stFormats:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stFormats, d, s); });
-        case stGroupA:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stGroupA, d, s); });
-        case stGroupB:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stGroupB, d, s); });
-        case stGroupC:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stGroupC, d, s); });
-        case stBaseA:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stBaseA, d, s); });
-        case stBaseB:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stBaseB, d, s); });
-        case stBaseC:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stBaseC, d, s); });
-        case stBaseD:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stBaseD, d, s); });
-        case stInterruptions:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stInterruptions, d, s); });
-        case stValuationA:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stValuationA, d, s); });
-        case stValuationB:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stValuationB, d, s); });
-        case stValuationC:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stValuationC, d, s); });
-        case stPairFigures:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stPairFigures, d, s); });
-        case stTrioFigures:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stTrioFigures, d, s); });
-        case stRelated:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stRelated, d, s); });
-        case stDrawing:
-            return filterRows([this](const std::uint8_t* d, const char* s) { return passes(stDrawing, d, s); });
-        default:
-            return;
-        }
-    }
-
-    // The test of one filter; with the stage a constant, the switch folds away.
-    inline __attribute__((always_inline)) bool passes(int stage, const std::uint8_t* d, const char* s) const {
+    void apply(int stage) {
+        const ConstantTables& k = m_k;
         switch (stage) {
         case stVariants:
         case stEquis:
         case stDos: {
-            int xs = 0, ds = 0;
-            for (int m = 0; m < kMatches; ++m) {
-                xs += d[m] == 1;
-                ds += d[m] == 2;
-            }
-            if (stage == stVariants) return m_s.VariantsAccepted[static_cast<std::size_t>(xs + ds)];
-            if (stage == stEquis) return m_s.EquisAccepted[static_cast<std::size_t>(xs)];
-            return m_s.DosAccepted[static_cast<std::size_t>(ds)];
+            const CountFlags& acc = stage == stVariants ? m_s.VariantsAccepted
+                                    : stage == stEquis  ? m_s.EquisAccepted
+                                                        : m_s.DosAccepted;
+            const bool x = stage != stDos, d = stage != stEquis;
+            return filter([&](std::uint32_t code, std::int32_t) {
+                const int n = (x ? k.xs[lowHalf(code)] + k.xs[highHalf(code)] : 0) +
+                              (d ? k.ds[lowHalf(code)] + k.ds[highHalf(code)] : 0);
+                return acc[static_cast<std::size_t>(n)] != 0;
+            });
         }
         case stRunOnes:
         case stRunEquis:
-        case stRunDos: {
-            const int sign = stage - stRunOnes;
-            const CountFlags& acc = stage == stRunOnes ? m_s.RunOnesAccepted
-                                    : stage == stRunEquis ? m_s.RunEquisAccepted : m_s.RunDosAccepted;
-            bool present = d[0] == sign;
-            int current = 1, best = 1;
-            for (int p = 1; p < kMatches; ++p) {
-                present = present || d[p] == sign;
-                if (d[p - 1] == sign && d[p] == sign) {
-                    best = std::max(best, ++current);
-                } else {
-                    current = 1;
-                }
-            }
-            return acc[static_cast<std::size_t>(present ? best : 0)];
-        }
+        case stRunDos:
         case stRunVariants: {
-            // a run of variants may mix X and 2; any sign that is not '1' continues it
-            bool present = d[0] == 1 || d[0] == 2;
-            int current = 1, best = 1;
-            for (int p = 1; p < kMatches; ++p) {
-                present = present || d[p] == 1 || d[p] == 2;
-                if (s[p - 1] != kHome && s[p] != kHome) {
-                    best = std::max(best, ++current);
+            const int cls = stage - stRunOnes;
+            const CountFlags& acc = cls == 0 ? m_s.RunOnesAccepted
+                                    : cls == 1 ? m_s.RunEquisAccepted
+                                    : cls == 2 ? m_s.RunDosAccepted
+                                               : m_s.RunVariantsAccepted;
+            return filter([&](std::uint32_t code, std::int32_t) {
+                return acc[static_cast<std::size_t>(runLength(cls, code))] != 0;
+            });
+        }
+        case stInterruptions:
+            return filter([&](std::uint32_t code, std::int32_t row) {
+                int i;
+                if (code & kOdd) { // two different odd characters differ as well
+                    const char* s = cells(row);
+                    i = 0;
+                    for (int p = 1; p < kMatches; ++p) i += s[p] != s[p - 1];
                 } else {
-                    current = 1;
+                    i = k.interruptions[lowHalf(code)] + k.interruptions[highHalf(code)] +
+                        (digitAt(code, 6) != digitAt(code, 7));
                 }
-            }
-            return m_s.RunVariantsAccepted[static_cast<std::size_t>(present ? best : 0)];
-        }
-        case stInterruptions: {
-            int i = 0;
-            for (int p = 1; p < kMatches; ++p) i += s[p] != s[p - 1];
-            return m_s.InterruptionsAccepted[static_cast<std::size_t>(i)];
-        }
-        case stSymmetry: {
-            int same = 0;
-            for (int i = 0; i < m_pairCount; ++i) {
-                const auto& pr = m_pairs[static_cast<std::size_t>(i)];
-                same += s[pr.first] == s[pr.second];
-            }
-            return m_s.SymmetryAccepted[static_cast<std::size_t>(same)];
-        }
-        case stFormats: {
-            const auto counts = formatsOf(d);
-            for (std::size_t k = 0; k < kPairFormats; ++k)
-                if (m_formatActive[k] && !m_s.PairFormatAccepted[k][static_cast<std::size_t>(counts[k])]) return false;
-            return true;
-        }
+                return m_s.InterruptionsAccepted[static_cast<std::size_t>(i)] != 0;
+            });
+        case stSymmetry:
+            return filter([&](std::uint32_t code, std::int32_t row) {
+                int same = 0;
+                if (code & kOdd) {
+                    const char* s = cells(row);
+                    for (int i = 0; i < m_pairCount; ++i)
+                        same += s[m_pairs[static_cast<std::size_t>(i)].first] == s[m_pairs[static_cast<std::size_t>(i)].second];
+                } else {
+                    for (int i = 0; i < m_pairCount; ++i)
+                        same += digitAt(code, m_pairs[static_cast<std::size_t>(i)].first) ==
+                                digitAt(code, m_pairs[static_cast<std::size_t>(i)].second);
+                }
+                return m_s.SymmetryAccepted[static_cast<std::size_t>(same)] != 0;
+            });
+        case stFormats:
+            return filter([&](std::uint32_t code, std::int32_t) {
+                const std::uint32_t lo = lowHalf(code), hi = highHalf(code);
+                std::uint64_t packed = k.formatsLow[lo];
+                const int a = digitAt(code, 6), b = digitAt(code, 7);
+                bool taken = false;
+                if (a != 3 && b != 3) {
+                    const int kind = kFormatOfPair[static_cast<std::size_t>(a * 3 + b)];
+                    if (a != b) {
+                        packed += std::uint64_t{1} << (4 * kind);
+                    } else if (!k.lowLastTaken[lo]) {
+                        packed += std::uint64_t{1} << (4 * kind);
+                        taken = true;
+                    }
+                }
+                packed += k.formatsHigh[taken][hi];
+                for (int i = 0; i < m_formatRows; ++i) {
+                    const int kind = m_formatKinds[static_cast<std::size_t>(i)];
+                    const auto count = static_cast<std::size_t>((packed >> (4 * kind)) & 15u);
+                    if (!m_s.PairFormatAccepted[static_cast<std::size_t>(kind)][count]) return false;
+                }
+                return true;
+            });
         case stGroupA:
         case stGroupB:
         case stGroupC: {
-            const auto g = static_cast<std::size_t>(stage - stGroupA);
-            int xs = 0, ds = 0;
-            for (std::size_t m = 0; m < kMatches; ++m) {
-                xs += m_groupMember[g][m] & (d[m] == 1);
-                ds += m_groupMember[g][m] & (d[m] == 2);
-            }
-            const auto& b = m_groupBounds[g];
-            const int v = xs + ds;
-            return b[0] <= v && v <= b[1] && b[2] <= xs && xs <= b[3] && b[4] <= ds && ds <= b[5];
+            const auto& b = m_groupBounds;
+            return filter([&](std::uint32_t code, std::int32_t) {
+                const int packed = m_groupLow[lowHalf(code)] + m_groupHigh[highHalf(code)];
+                const int xs = packed & 15, ds = packed >> 4, v = xs + ds;
+                return b[0] <= v && v <= b[1] && b[2] <= xs && xs <= b[3] && b[4] <= ds && ds <= b[5];
+            });
         }
         case stBaseA:
         case stBaseB:
         case stBaseC:
-        case stBaseD: {
-            const auto b = static_cast<std::size_t>(stage - stBaseA);
-            const int h = hitsOf(m_baseTables[b], d);
-            return m_baseBounds[b].first <= h && h <= m_baseBounds[b].second;
-        }
+        case stBaseD:
+            return filter([&](std::uint32_t code, std::int32_t) {
+                const int h = m_hits[0].hits(code);
+                return m_bounds.first <= h && h <= m_bounds.second;
+            });
         case stValuationA:
         case stValuationB:
-        case stValuationC: {
-            const auto t = static_cast<std::size_t>(stage - stValuationA);
-            if (m_s.valuations[t].sums) {
-                int sum = 0;
-                for (std::size_t m = 0; m < kMatches; ++m) sum += m_sumTables[t][m][d[m]];
-                return m_sumBounds[t].first <= sum && sum <= m_sumBounds[t].second;
+        case stValuationC:
+            if (m_s.valuations[m_valuationTable].sums) {
+                return filter([&](std::uint32_t code, std::int32_t) {
+                    const std::int32_t sum = m_sumLow[lowHalf(code)] + m_sumHigh[highHalf(code)];
+                    return m_bounds.first <= sum && sum <= m_bounds.second;
+                });
             }
-            double p = 1.0;
-            for (std::size_t m = 0; m < kMatches; ++m) p *= m_productTable[m][d[m]];
-            if (std::isnan(p) || p < 0) throw RunStop{kProductMessage};
-            if (p == 0) return false;
-            const double l = std::log(p);
-            return m_productBounds.first <= l && l <= m_productBounds.second;
-        }
-        case stPairFigures: {
-            static const std::vector<int> lookup = figureLookup<7>(kPairFigures);
-            const auto byCount = figureCounts<7, 9>(s, pairKind);
-            const int figure = lookup[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
-            return figure >= 0 && m_s.pairFigures[static_cast<std::size_t>(figure)];
-        }
-        case stTrioFigures: {
-            static const std::vector<int> lookup = figureLookup<5>(kTrioFigures);
-            const auto byCount = figureCounts<5, 27>(s, trioKind);
-            const int figure = lookup[static_cast<std::size_t>(FigureKeys<5>::key(byCount))];
-            return figure >= 0 && m_s.trioFigures[static_cast<std::size_t>(figure)];
-        }
-        case stRelated: {
-            unsigned key = 0;
-            for (int j = 0; j < 4; ++j) {
-                const int h = j < m_relatedUsed ? hitsOf(m_relatedTables[static_cast<std::size_t>(j)], d) : 15;
-                key |= static_cast<unsigned>(m_listsAccepting[static_cast<std::size_t>(h)]) << (4 * j);
-            }
-            return m_pairing[key] != 0;
-        }
-        case stDrawing: {
-            int xs = 0, ds = 0;
-            for (int m = 0; m < kMatches; ++m) {
-                xs += d[m] == 1;
-                ds += d[m] == 2;
-            }
-            return m_s.DrawingAccepted[static_cast<std::size_t>(xs * 15 + ds)];
-        }
-        default: return true;
+            return filter([&](std::uint32_t code, std::int32_t) {
+                // in match order, as the product is defined
+                double p = 1.0;
+                for (int m = 0; m < kMatches; ++m)
+                    p *= m_productTable[static_cast<std::size_t>(m)][static_cast<std::size_t>(digitAt(code, m))];
+                if (std::isnan(p) || p < 0) throw RunStop{kProductMessage};
+                if (p == 0) return false;
+                const double l = std::log(p);
+                return m_productBounds.first <= l && l <= m_productBounds.second;
+            });
+        case stPairFigures:
+            return filter([&](std::uint32_t code, std::int32_t) {
+                const int across = std::min(digitAt(code, 6), 2) * 3 + std::min(digitAt(code, 7), 2);
+                const std::uint32_t packed = k.pairsLow[lowHalf(code)] + k.pairsHigh[highHalf(code)] + (1u << (3 * across));
+                std::array<int, 8> byCount{};
+                for (int kind = 0; kind < 9; ++kind) ++byCount[(packed >> (3 * kind)) & 7u];
+                byCount[0] = 0;
+                const int figure = (*m_pairLookup)[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
+                return figure >= 0 && m_s.pairFigures[static_cast<std::size_t>(figure)];
+            });
+        case stTrioFigures:
+            return filter([&](std::uint32_t code, std::int32_t) {
+                return m_s.trioFigures[static_cast<std::size_t>(trioFigureIndex(code))];
+            });
+        case stRelated:
+            return filter([&](std::uint32_t code, std::int32_t) {
+                unsigned key = 0;
+                for (int j = 0; j < 4; ++j) {
+                    const int h = j < m_relatedUsed ? m_hits[static_cast<std::size_t>(j)].hits(code) : 15;
+                    key |= static_cast<unsigned>(m_listsAccepting[static_cast<std::size_t>(h)]) << (4 * j);
+                }
+                return m_pairing[key] != 0;
+            });
+        case stDrawing:
+            return filter([&](std::uint32_t code, std::int32_t) {
+                return m_s.DrawingAccepted[static_cast<std::size_t>(drawingSlot(code))] != 0;
+            });
+        default:
+            return;
         }
     }
 
     ConditionSettings& m_s;
     ColumnStore& m_store;
     RunControl& m_control;
+    const ConstantTables& m_k;
+    std::uint32_t* m_codes = nullptr;
 
     std::array<std::pair<int, int>, 7> m_pairs{};
     int m_pairCount = 0;
-    std::array<bool, kPairFormats> m_formatActive{};
-    std::array<std::array<int, 6>, 3> m_groupBounds{};
-    std::array<std::array<std::uint8_t, kMatches>, 3> m_groupMember{};
-    std::array<std::pair<int, int>, 4> m_baseBounds{};
-    std::array<HitTable, 4> m_baseTables{};
-    std::array<std::pair<int, int>, 3> m_sumBounds{};
-    std::array<std::array<std::array<int, 4>, kMatches>, 3> m_sumTables{};
+    std::array<int, kPairFormats> m_formatKinds{};
+    int m_formatRows = 0;
+    std::array<int, 6> m_groupBounds{};
+    HalfTable<std::uint8_t> m_groupLow, m_groupHigh;
+    std::pair<int, int> m_bounds{};
+    std::array<HitTables, 4> m_hits;
+    std::size_t m_valuationTable = 0;
+    HalfTable<std::int32_t> m_sumLow, m_sumHigh;
     std::pair<double, double> m_productBounds{};
     std::array<std::array<double, 4>, kMatches> m_productTable{};
+    const std::vector<int>* m_pairLookup = nullptr;
     int m_relatedUsed = 0;
-    std::array<HitTable, 4> m_relatedTables{};
     std::array<std::uint8_t, 16> m_listsAccepting{};
     std::vector<std::uint8_t> m_pairing;
 };

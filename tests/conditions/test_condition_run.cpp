@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -365,4 +366,233 @@ TEST(ConditionRun, RunsDoNotAccumulate) {
     s.VariantsAccepted[14] = 1;
     EXPECT_EQ(runConditions(s, store, rc).conditioned, 0);
     EXPECT_EQ(std::string(&store.DevelopedList[81][2], 13), "2221111111111");
+}
+
+// ---------------------------------------------------------------------------
+// The straightforward reading of every filter, one column at a time, for
+// comparison with the table-driven run on random settings.
+namespace {
+
+int countOf(const std::string& c, char sign) { return static_cast<int>(std::count(c.begin(), c.end(), sign)); }
+
+int signIndex(char c) { return c == '1' ? 0 : c == 'X' ? 1 : c == '2' ? 2 : -1; }
+
+int longestRunOf(const std::string& s, int cls, bool& present) {
+    const auto in = [&](char c) { return cls == 3 ? (c == 'X' || c == '2') : c == "1X2"[cls]; };
+    present = false;
+    for (char c : s) present = present || in(c);
+    int current = 1, best = 1;
+    for (int p = 1; p < 14; ++p) {
+        const bool both = cls == 3 ? (s[p - 1] != '1' && s[p] != '1') : (in(s[p - 1]) && in(s[p]));
+        if (both) best = std::max(best, ++current);
+        else current = 1;
+    }
+    return best;
+}
+
+std::array<int, 9> formatsReference(const std::string& s) {
+    const std::string kinds[9] = {"1X", "X1", "12", "X2", "21", "2X", "11", "XX", "22"};
+    std::array<int, 9> counts{};
+    for (int k = 0; k < 6; ++k)
+        for (int p = 1; p < 14; ++p) counts[k] += s[p - 1] == kinds[k][0] && s[p] == kinds[k][1];
+    for (int k = 6; k < 9; ++k) {
+        int p = 1;
+        while (p < 14) {
+            if (s[p - 1] == kinds[k][0] && s[p] == kinds[k][0]) {
+                ++counts[k];
+                p += 2;
+            } else {
+                p += 1;
+            }
+        }
+    }
+    return counts;
+}
+
+int hitsReference(const SignBoxes& b, const std::string& s) {
+    int h = 0;
+    for (int m = 0; m < 14; ++m) {
+        const int i = signIndex(s[m]);
+        h += i >= 0 && b[m][i];
+    }
+    return h;
+}
+
+bool keepReference(const ConditionSettings& st, const std::string& c) {
+    const int xs = countOf(c, 'X'), ds = countOf(c, '2');
+    if (anySet(st.VariantsAccepted) && !st.VariantsAccepted[xs + ds]) return false;
+    if (anySet(st.EquisAccepted) && !st.EquisAccepted[xs]) return false;
+    if (anySet(st.DosAccepted) && !st.DosAccepted[ds]) return false;
+    const CountFlags* runs[4] = {&st.RunOnesAccepted, &st.RunEquisAccepted, &st.RunDosAccepted, &st.RunVariantsAccepted};
+    for (int cls = 0; cls < 4; ++cls) {
+        if (!anySet(*runs[cls])) continue;
+        bool present = false;
+        const int run = longestRunOf(c, cls, present);
+        if (!(*runs[cls])[present ? run : 0]) return false;
+    }
+    if (!st.symmetryMatches[0].empty() && !st.symmetryMatches[1].empty()) {
+        int same = 0;
+        for (int p = 0; p < 7; ++p) {
+            const auto& a = st.symmetryMatches[2 * p];
+            const auto& b = st.symmetryMatches[2 * p + 1];
+            if (!a.empty() && !b.empty()) same += c[std::stoi(a) - 1] == c[std::stoi(b) - 1];
+        }
+        if (!st.SymmetryAccepted[same]) return false;
+    }
+    const auto formats = formatsReference(c);
+    for (int k = 0; k < 9; ++k) {
+        bool active = false;
+        for (auto f : st.PairFormatAccepted[k]) active = active || f;
+        if (active && !st.PairFormatAccepted[k][formats[k]]) return false;
+    }
+    for (const auto& g : st.groups) {
+        if (!g.active()) continue;
+        int gx = 0, gd = 0;
+        for (int m = 0; m < 14; ++m) {
+            if (!(g.boxes[m][0] || g.boxes[m][1] || g.boxes[m][2])) continue;
+            gx += c[m] == 'X';
+            gd += c[m] == '2';
+        }
+        const auto b = [&](int i) { return std::stoi(g.bounds[i]); };
+        if (gx + gd < b(0) || gx + gd > b(1) || gx < b(2) || gx > b(3) || gd < b(4) || gd > b(5)) return false;
+    }
+    for (const auto& bc : st.baseColumns) {
+        if (!bc.active()) continue;
+        const int h = hitsReference(bc.boxes, c);
+        if (h < std::stoi(bc.minimum) || h > std::stoi(bc.maximum)) return false;
+    }
+    if (anySet(st.InterruptionsAccepted)) {
+        int i = 0;
+        for (int p = 1; p < 14; ++p) i += c[p] != c[p - 1];
+        if (!st.InterruptionsAccepted[i]) return false;
+    }
+    for (const auto& v : st.valuations) {
+        if (!v.active()) continue;
+        int sum = 0;
+        for (int m = 0; m < 14; ++m) {
+            const int i = signIndex(c[m]);
+            sum += i >= 0 ? std::stoi(v.values[m][i]) : 0;
+        }
+        if (sum < std::stoi(v.minimum) || sum > std::stoi(v.maximum)) return false;
+    }
+    if (st.pairFiguresActive) {
+        const std::string f = pairFigure(c.c_str());
+        bool ticked = false;
+        for (int i = 0; i < 15; ++i) ticked = ticked || (st.pairFigures[i] && f == kPairFigures[i]);
+        if (!ticked) return false;
+    }
+    if (st.trioFiguresActive) {
+        const std::string f = trioFigure(c.c_str());
+        bool ticked = false;
+        for (int i = 0; i < 7; ++i) ticked = ticked || (st.trioFigures[i] && f == kTrioFigures[i]);
+        if (!ticked) return false;
+    }
+    int used = 0;
+    for (int k = 0; k < 4; ++k)
+        for (int n = 0; n < 15; ++n)
+            if (st.RelatedListAccepted[k][n]) used = k + 1;
+    if (used > 0 && st.relatedActive) {
+        std::array<int, 4> h{15, 15, 15, 15};
+        for (int j = 0; j < used; ++j) h[j] = hitsReference(st.relatedColumns[j], c);
+        std::array<int, 4> order{0, 1, 2, 3};
+        bool paired = false;
+        do {
+            int sum = 0;
+            for (int k = 0; k < 4; ++k) sum += st.RelatedListAccepted[k][h[order[k]]];
+            paired = paired || sum == used;
+        } while (std::next_permutation(order.begin(), order.end()));
+        if (!paired) return false;
+    }
+    if (st.drawingActive && !st.DrawingAccepted[xs * 15 + ds]) return false;
+    return true;
+}
+
+ConditionSettings randomSettings(std::mt19937& rng) {
+    const auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+    const auto flags = [&](auto& a, int size, int percent) {
+        for (int i = 0; i < size; ++i) a[i] = chance(percent) ? 1 : 0;
+    };
+    const auto boxes = [&](SignBoxes& b) {
+        for (auto& m : b)
+            for (auto& x : m) x = chance(40);
+    };
+    ConditionSettings s;
+    if (chance(30)) flags(s.VariantsAccepted, 15, 60);
+    if (chance(30)) flags(s.EquisAccepted, 15, 60);
+    if (chance(30)) flags(s.DosAccepted, 15, 60);
+    for (CountFlags* f : {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
+        if (chance(25)) flags(*f, 15, 60);
+    if (chance(25)) flags(s.InterruptionsAccepted, 15, 70);
+    if (chance(30)) {
+        for (int i = 0; i < 14; ++i)
+            if (chance(70)) s.symmetryMatches[i] = std::to_string(1 + rng() % 14);
+        flags(s.SymmetryAccepted, 7, 60);
+    }
+    for (auto& row : s.PairFormatAccepted)
+        if (chance(20)) flags(row, 8, 70);
+    for (auto& g : s.groups) {
+        if (!chance(25)) continue;
+        boxes(g.boxes);
+        g.bounds = {"0", std::to_string(2 + rng() % 6), "0", std::to_string(1 + rng() % 5), std::to_string(rng() % 2), "14"};
+    }
+    for (auto& b : s.baseColumns) {
+        if (!chance(25)) continue;
+        boxes(b.boxes);
+        b.minimum = std::to_string(rng() % 6);
+        b.maximum = std::to_string(6 + rng() % 9);
+    }
+    for (auto& v : s.valuations) {
+        if (!chance(25)) continue;
+        for (auto& row : v.values)
+            for (auto& x : row) x = std::to_string(static_cast<int>(rng() % 7) - 2);
+        v.minimum = std::to_string(rng() % 10);
+        v.maximum = std::to_string(10 + rng() % 20);
+    }
+    if (chance(25)) {
+        s.pairFiguresActive = true;
+        for (auto& f : s.pairFigures) f = chance(70);
+    }
+    if (chance(25)) {
+        s.trioFiguresActive = true;
+        for (auto& f : s.trioFigures) f = chance(70);
+    }
+    if (chance(35)) {
+        for (auto& r : s.relatedColumns) boxes(r);
+        for (auto& list : s.RelatedListAccepted)
+            if (chance(60)) flags(list, 15, 40);
+        s.relatedActive = chance(80);
+    }
+    if (chance(25)) {
+        s.drawingActive = true;
+        for (int x = 0; x <= 14; ++x)
+            for (int y = 0; x + y <= 14; ++y) s.DrawingAccepted[x * 15 + y] = chance(70);
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(ConditionRun, AgreesWithTheStraightforwardFiltersOnRandomSettings) {
+    // Columns of 7 triples over varied fixed signs, and a few with characters
+    // that are not signs, as a loaded file may hold.
+    Columns columns;
+    for (const auto& c : developedColumns(7)) {
+        std::string shifted = c;
+        for (int m = 7; m < 14; ++m) shifted[m] = "1X2"[(m * 7 + c[m - 7] + c[m - 6]) % 3];
+        columns.push_back(shifted);
+    }
+    columns.push_back("1x21X21X21X21X");
+    columns.push_back("ab11111111111X");
+    columns.push_back("2222222222222a");
+    std::mt19937 rng(20261212);
+    int partial = 0; // rounds that keep some columns and drop others
+    for (int round = 0; round < 150; ++round) {
+        const ConditionSettings s = randomSettings(rng);
+        Columns expected;
+        for (const auto& c : columns)
+            if (keepReference(s, c)) expected.push_back(c);
+        ASSERT_EQ(survivors(s, columns), expected) << "round " << round;
+        partial += !expected.empty() && expected.size() < columns.size();
+    }
+    EXPECT_GT(partial, 40);
 }
