@@ -25,10 +25,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/CombinationFile.h"
 #include "app/CounterPanel.h"
 #include "app/Development.h"
 #include "app/Fixture.h"
 #include "common/TextFile.h"
+#include "conditions/ConditionRun.h"
+#include "conditions/ui/ConditionTabs.h"
 #include "printing/ui/TFrmCongImpresora.h"
 #include "ui/Background.h"
 #include "ui/ClickableLabel.h"
@@ -107,9 +110,10 @@ const ToolEntry kTools[] = {
 };
 
 // Commands built so far; the others stay disabled until their windows exist.
-const QSet<QString> kAvailable = {"Salir1",       "Desarrollarasimples1", "Boleto1",
-                                  "DatosContacto1", "ToolButton4",        "ToolButton5",
-                                  "ToolButton11"};
+const QSet<QString> kAvailable = {"Salir1",        "Desarrollarasimples1", "Boleto1",     "DatosContacto1",
+                                  "ToolButton4",   "ToolButton5",          "ToolButton11", "Condicionar1",
+                                  "TBcondicionar", "BoletoBase1",          "BoletoBase2",  "ToolButton1",
+                                  "ToolButton2"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -224,6 +228,9 @@ void TFprincipal::buildMenus() {
             &TFprincipal::Desarrollarasimples1Click);
     connect(m_actions["Boleto1"], &QAction::triggered, this, &TFprincipal::Boleto1Click);
     connect(m_actions["DatosContacto1"], &QAction::triggered, this, &TFprincipal::DatosContacto1Click);
+    connect(m_actions["Condicionar1"], &QAction::triggered, this, &TFprincipal::Condicionar1Click);
+    connect(m_actions["BoletoBase1"], &QAction::triggered, this, &TFprincipal::BoletoBase1Click);
+    connect(m_actions["BoletoBase2"], &QAction::triggered, this, &TFprincipal::BoletoBase2Click);
 }
 
 void TFprincipal::buildToolBar() {
@@ -250,6 +257,9 @@ void TFprincipal::buildToolBar() {
             &TFprincipal::Desarrollarasimples1Click);
     connect(m_toolButtons["ToolButton5"], &QToolButton::clicked, this, &TFprincipal::ToolButton5Click);
     connect(m_toolButtons["ToolButton11"], &QToolButton::clicked, this, &TFprincipal::Salir1Click);
+    connect(m_toolButtons["TBcondicionar"], &QToolButton::clicked, this, &TFprincipal::Condicionar1Click);
+    connect(m_toolButtons["ToolButton1"], &QToolButton::clicked, this, &TFprincipal::BoletoBase1Click);
+    connect(m_toolButtons["ToolButton2"], &QToolButton::clicked, this, &TFprincipal::BoletoBase2Click);
 }
 
 void TFprincipal::buildCentralArea() {
@@ -457,10 +467,13 @@ QWidget* TFprincipal::buildPageControls() {
         page->setObjectName(p.name);
         PageControl2->addTab(page, QString::fromUtf8(p.caption));
     }
-    PageControl1->setMinimumSize(520, 200);
-    PageControl2->setMinimumSize(520, 240);
     column->addWidget(PageControl1);
     column->addWidget(PageControl2);
+    m_tabs = new ConditionTabs(PageControl1, PageControl2, m_conditions, this);
+    BCondicionar = new QPushButton(QStringLiteral("Condicionar"), holder);
+    BCondicionar->setObjectName("BCondicionar");
+    BCondicionar->hide();
+    connect(BCondicionar, &QPushButton::clicked, this, &TFprincipal::BCondicionarClick);
     return holder;
 }
 
@@ -561,6 +574,8 @@ void TFprincipal::setBusy(bool busy) {
         QApplication::restoreOverrideCursor();
     }
     for (QCheckBox* b : m_boxes) b->setEnabled(!busy);
+    PageControl1->setEnabled(!busy);
+    PageControl2->setEnabled(!busy);
     sbTodoNada->setEnabled(!busy);
     sbDesmarcar->setEnabled(!busy);
     updateCommands();
@@ -773,6 +788,118 @@ void TFprincipal::Label118Click() {
         const std::string name = m < static_cast<int>(lines.size()) ? lines[m] : std::string();
         m_matchEdits[m]->setText(qs(utf8FromCp1252(cp1252FromUtf8(name))));
     }
+}
+
+void TFprincipal::Condicionar1Click() {
+    AnalysisRequested = false;
+    BCondicionarClick();
+}
+
+void TFprincipal::BCondicionarClick() {
+    if (m_busy) return; // never a run inside a run
+    m_tabs->collect();
+    if (const std::string refused = checkConditions(m_conditions); !refused.empty()) {
+        Dialogs::message(this, qs(refused));
+        return;
+    }
+    PB->setRange(0, 1000);
+    PB->setValue(0);
+    PB->show();
+    setBusy(true);
+    statusBar()->showMessage(QStringLiteral("Condicionando..."));
+    auto progress = [this](const std::string&, double fraction) {
+        QMetaObject::invokeMethod(
+            this, [this, fraction] { PB->setValue(static_cast<int>(fraction * 1000)); }, Qt::QueuedConnection);
+    };
+    struct Result {
+        ConditionOutcome outcome;
+        ConditionSettings settings;
+    };
+    ConditionSettings settings = m_conditions;
+    ColumnStore* store = &m_store;
+    const std::atomic<bool>* stop = &CancelRequested;
+    CancelRequested = false;
+    m_work = runInBackground(
+        this,
+        [settings, store, stop, progress]() mutable {
+            RunControl control(progress, stop);
+            Result r;
+            r.outcome = runConditions(settings, *store, control);
+            r.settings = settings;
+            return r;
+        },
+        [this](const Result& r) {
+            PB->hide();
+            setBusy(false);
+            statusBar()->clearMessage();
+            // the run may have filled empty product tables with 33
+            for (std::size_t t = 0; t < 3; ++t) m_conditions.valuations[t].values = r.settings.valuations[t].values;
+            m_tabs->displayValuations();
+            if (r.outcome.completed) {
+                DrawingPresent = r.outcome.DrawingPresent;
+                m_tabs->setDrawingPresent(DrawingPresent);
+                setConditionedLine(m_counter->state, r.outcome.conditioned);
+                m_counter->render();
+            } else {
+                Dialogs::message(this, qs(r.outcome.message));
+            }
+            emit conditionRunFinished();
+        });
+}
+
+Combination TFprincipal::currentCombination() {
+    m_tabs->collect();
+    Combination c;
+    for (int m = 0; m < kMatches; ++m) c.names[m] = ss(m_matchEdits[m]->text());
+    for (int i = 0; i < 3 * kMatches; ++i) c.forecast.boxes[i / 3][i % 3] = m_boxes[i]->isChecked();
+    c.conditions = m_conditions;
+    c.notes = ss(mNotas->toPlainText());
+    return c;
+}
+
+void TFprincipal::BoletoBase2Click() {
+    const QString folder = m_combinationFolder.isEmpty() ? fromPath(m_camino) : m_combinationFolder;
+    const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar combinación"), folder,
+                                               QStringLiteral("trv|*.trv"), QStringLiteral("trv"));
+    if (file.isEmpty()) return;
+    m_combinationFolder = QFileInfo(file).absolutePath();
+    try {
+        writeCombination(toPath(file), currentCombination());
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+}
+
+void TFprincipal::BoletoBase1Click() {
+    if (m_busy) return;
+    const QString folder = m_combinationFolder.isEmpty() ? fromPath(m_camino) : m_combinationFolder;
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Abrir combinación"), folder,
+                                               QStringLiteral("trv|*.trv"), QStringLiteral("trv"));
+    if (file.isEmpty()) return;
+    m_combinationFolder = QFileInfo(file).absolutePath();
+    Combination c;
+    try {
+        c = readCombination(toPath(file), currentCombination());
+    } catch (const CombinationError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    QStringList memo;
+    for (const auto& l : fixtureMemoFromNames(c.names)) memo << qs(l);
+    MPartidos->setPlainText(memo.join('\n'));
+    for (int m = 0; m < kMatches; ++m) m_matchEdits[m]->setText(qs(c.names[m]));
+    m_counter->state.scheme = CounterPanel::Scheme::Developed;
+    m_counter->render();
+    for (int i = 0; i < 3 * kMatches; ++i) m_boxes[i]->setChecked(c.forecast.boxes[i / 3][i % 3]);
+    m_conditions = c.conditions;
+    m_tabs->display();
+    mNotas->setPlainText(qs(c.notes));
+    // The opened forecast is developed before it is conditioned.
+    m_columnsReady = false;
+    updateCommands();
 }
 
 } // namespace trivenca::ui

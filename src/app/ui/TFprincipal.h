@@ -11,6 +11,7 @@
 #include "app/FixtureDownload.h"
 #include "app/StartUp.h"
 #include "common/ColumnStore.h"
+#include "conditions/ConditionSettings.h"
 #include "printing/ProgramSettings.h"
 
 class QAction;
@@ -26,9 +27,14 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 
+namespace trivenca {
+struct Combination;
+}
+
 namespace trivenca::ui {
 
 class TFrmCongImpresora;
+class ConditionTabs;
 struct CounterPanelView;
 
 // The main window: base forecast, fixture, counter panel and condition tabs,
@@ -43,6 +49,7 @@ public:
     ~TFprincipal() override;
 
     ColumnStore& store() { return m_store; }
+    ConditionSettings& conditions() { return m_conditions; }
     ProgramSettings& settings() { return m_settings; }
     const std::filesystem::path& camino() const { return m_camino; }
     void setSettingsWindow(TFrmCongImpresora* window) { m_settingsWindow = window; }
@@ -56,6 +63,10 @@ public:
     int AttemptCounter = 0;
     // Font of every column listing, read from config.txt on each activation.
     QString ColumnFontName = QStringLiteral("Courier New");
+    // Set by the viewer's analysis button; the run then ends with the analysis.
+    bool AnalysisRequested = false;
+    // Drawings of the survivors of the last run before its drawing filter.
+    std::array<std::uint8_t, kDrawingSlots> DrawingPresent{};
 
 public slots:
     // Menu and tool bar commands.
@@ -70,12 +81,18 @@ public slots:
     void sbDesmarcarClick();
     void cbJornadaChange(const QString& text);
     void Timer1Timer();
+    void Condicionar1Click();
+    void BCondicionarClick();
+    void BoletoBase1Click();
+    void BoletoBase2Click();
 
 signals:
     // Development finished (whatever its outcome) and the window is idle again.
     void developmentFinished();
     // A fixture fetch finished and its result was applied.
     void fixtureFinished();
+    // A condition run ended (completed or not) and the window is idle again.
+    void conditionRunFinished();
 
 protected:
     bool event(QEvent* event) override;
@@ -103,10 +120,14 @@ private:
     void rebuildFixtureMemoFromEdits();
     void startFixtureFetch(bool fromCommand);
     void applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand);
+    Combination currentCombination();
     void showMessages(const QStringList& messages);
 
     std::filesystem::path m_camino;
     ColumnStore m_store;
+    ConditionSettings m_conditions;
+    ConditionTabs* m_tabs = nullptr;
+    QString m_combinationFolder;
     ProgramSettings m_settings;
     std::unique_ptr<InstanceLock> m_instanceLock;
     std::unique_ptr<CounterPanelView> m_counter;
@@ -128,6 +149,7 @@ private:
     QToolButton* sbTodoNada = nullptr;
     QToolButton* sbDesmarcar = nullptr;
     QPushButton* Button1 = nullptr;
+    QPushButton* BCondicionar = nullptr;
     QProgressBar* PB = nullptr;
     QFrame* PCB = nullptr;
     QPlainTextEdit* MPartidos = nullptr;

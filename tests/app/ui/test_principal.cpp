@@ -104,8 +104,8 @@ private slots:
             bool enabled;
         };
         const Entry entries[] = {
-            {"BoletoBase1", "Abrir", false},
-            {"BoletoBase2", "Guardar", false},
+            {"BoletoBase1", "Abrir", true},
+            {"BoletoBase2", "Guardar", true},
             {"Imprimir2", "Imprimir", false},
             {"Salir1", "&Salir", true},
             {"Desarrollarasimples1", "Desarrollar a simples", true},
@@ -156,7 +156,7 @@ private slots:
             bool enabled;
         };
         const Tool tools[] = {
-            {"ToolButton1", "Abrir Combinación", false}, {"ToolButton2", "Guardar Combinación", false},
+            {"ToolButton1", "Abrir Combinación", true}, {"ToolButton2", "Guardar Combinación", true},
             {"ToolButton4", "Desarrollar a simples", true}, {"TBcondicionar", "Condicionar/Analizar", false},
             {"TBreducir", "Reducir / Distancias", false},   {"tbReductorMantDist", "Doble Reductor ", false},
             {"TBvisualizar", "Ver columnas", false},        {"ToolButton5", "Descargar Boleto", true},

@@ -1,0 +1,279 @@
+// The condition tabs of the main window and the combination file, driven as
+// a player would.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/StartUp.h"
+#include "app/ui/AppWindows.h"
+#include "common/TextFile.h"
+#include "ui/Cell.h"
+#include "ui/ClickableLabel.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+using namespace trivenca;
+using namespace trivenca::ui;
+
+namespace {
+
+template <class T> T* child(QObject* parent, const QString& name) {
+    T* w = parent->findChild<T*>(name);
+    if (!w) qFatal("no control named %s", qPrintable(name));
+    return w;
+}
+
+QStringList memoLines(QObject* w, const char* name) {
+    return child<QPlainTextEdit>(w, name)->toPlainText().split('\n');
+}
+
+} // namespace
+
+class TestConditionTabs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    AppWindows m_w;
+    TFprincipal* w() { return m_w.principal.get(); }
+
+    void click(const QString& name) { QTest::mouseClick(child<QWidget>(w(), name), Qt::LeftButton); }
+    void tick(const QString& name, bool on = true) { child<QCheckBox>(w(), name)->setChecked(on); }
+    void type(const QString& name, const QString& text) {
+        auto* e = child<QLineEdit>(w(), name);
+        e->clear();
+        e->setText(text);
+    }
+
+    // Ticks the first n matches as triples and develops them.
+    void develop(int triples) {
+        for (int m = 1; m <= triples; ++m)
+            for (const char* s : {"1", "x", "2"}) tick(QStringLiteral("cb%1%2").arg(m).arg(s));
+        QSignalSpy done(w(), &TFprincipal::developmentFinished);
+        click("ToolButton4");
+        QVERIFY(done.wait(10000));
+    }
+
+    void condition() {
+        QSignalSpy done(w(), &TFprincipal::conditionRunFinished);
+        click("TBcondicionar");
+        QVERIFY(done.wait(10000));
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Dialogs::script().reset();
+        const auto camino = toPath(m_dir->path());
+        writeTextLines(camino / "config.txt", {"147", "365", "01/01/2000", "Courier New", "11000000", "0,5",
+                                               "0,10", "0,12", "0,08", "0,08", "0,08", "0,09"});
+        writeJornada(camino, {"01", "2023/2024"});
+        m_w = createAppWindows(camino);
+        w()->show();
+    }
+
+    void cleanup() { m_w = {}; }
+
+    void countCellsToggleTheirColourAndFlag() {
+        auto* cell = child<Cell>(w(), "Evar0");
+        QCOMPARE(cell->colour(), kBtnFace);
+        click("Evar0");
+        QCOMPARE(cell->colour(), kAqua);
+        QCOMPARE(w()->conditions().VariantsAccepted[0], 1);
+        click("Evar0");
+        QCOMPARE(cell->colour(), kBtnFace);
+        QCOMPARE(w()->conditions().VariantsAccepted[0], 0);
+        click("ECBR3_14");
+        QCOMPARE(w()->conditions().RelatedListAccepted[2][14], 1);
+        click("EFXX7");
+        QCOMPARE(w()->conditions().PairFormatAccepted[7][7], 1);
+
+        auto* drawing = child<Cell>(w(), "E3E11");
+        QCOMPARE(drawing->text(), QStringLiteral("3-11"));
+        QCOMPARE(drawing->colour(), kWindowColour);
+        click("E3E11");
+        QCOMPARE(drawing->colour(), kGreen);
+        QCOMPARE(w()->conditions().DrawingAccepted[3 * 15 + 11], 1);
+        for (const char* name : {"E6e5", "E8e3", "E10e4", "E14E0", "E0E14", "ESeg114", "ESegV0", "ES6", "EI14"})
+            QVERIFY(w()->findChild<Cell*>(name));
+        QVERIFY(!w()->findChild<Cell*>("E6E5"));
+    }
+
+    void runShowsTheConditionedCount() {
+        develop(3);
+        QVERIFY(!child<QAction>(w(), "Reducir1")->isEnabled());
+        QVERIFY(child<QAction>(w(), "Condicionar1")->isEnabled());
+        click("Evar0");
+        click("Evar1");
+        condition();
+        QCOMPARE(memoLines(w(), "Memo2"), (QStringList{"0 dobles + 3 triples = ", " Condicionadas = "}));
+        QCOMPARE(memoLines(w(), "Memo6"), (QStringList{"27", "7"}));
+        QCOMPARE(w()->store().ConditionedCount, 7);
+        // relaxing brings columns back
+        click("Evar2");
+        condition();
+        QCOMPARE(memoLines(w(), "Memo6"), (QStringList{"27", "19"}));
+    }
+
+    void productModeMessageKeepsThePreviousCount() {
+        develop(2);
+        condition();
+        QCOMPARE(memoLines(w(), "Memo6"), (QStringList{"9", "9"}));
+        tick("cbSumasA", false);
+        QCOMPARE(child<ClickableLabel>(w(), "Panel13")->text(), QStringLiteral("Prod. A"));
+        QCOMPARE(child<QLabel>(w(), "Panel14")->text(), QStringLiteral("Prod. A"));
+        QCOMPARE(child<QLabel>(w(), "Label54")->text(), QStringLiteral("Los Intervalos de los productos en escala LN"));
+        QCOMPARE(child<QSpinBox>(w(), "ESmin")->value(), -3000);
+        QCOMPARE(child<QSpinBox>(w(), "esmax")->value(), 0);
+        child<QSpinBox>(w(), "esmax")->setValue(1);
+        type("ES11", "50");
+        type("ES1x", "abc");
+        type("ES12", "25");
+        condition();
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"Si ha marcado un signo en el pronóstico debe darle como mínimo 1 como valoración."});
+        QCOMPARE(memoLines(w(), "Memo6"), (QStringList{"9", "9"}));
+        // the other matches, all "0", were given 33 and show it
+        QCOMPARE(child<QLineEdit>(w(), "es141")->text(), QStringLiteral("33"));
+        QCOMPARE(child<QLineEdit>(w(), "ES1x")->text(), QStringLiteral("abc"));
+        tick("cbSumasA", true);
+        QCOMPARE(child<ClickableLabel>(w(), "Panel13")->text(), QStringLiteral("Sumas A"));
+        QCOMPARE(child<QSpinBox>(w(), "esmax")->value(), 3000);
+        QCOMPARE(child<QLabel>(w(), "Label54")->text(), QStringLiteral("Puede utilizarse también como C.B"));
+    }
+
+    void symmetryOutsideTheMatchesIsRefusedBeforeTheRun() {
+        develop(2);
+        type("Esimetria1", "1");
+        type("Esimetria2", "15");
+        QSignalSpy done(w(), &TFprincipal::conditionRunFinished);
+        click("TBcondicionar");
+        QCOMPARE(done.size(), 0);
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"Simetría 2: el partido 15 no existe; escriba un número de partido del 1 al 14."});
+        QCOMPARE(memoLines(w(), "Memo6"), QStringList{"9"});
+    }
+
+    void drawingNeighboursRefreshOnTheFirstCells() {
+        develop(3);
+        condition();
+        click("E0E1");
+        QStringList lines;
+        auto* list = child<QListWidget>(w(), "Lbal13");
+        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        QCOMPARE(lines, (QStringList{"0  var.:  0+0", "1  var.:  1+0", "2  var.:  0+2  1+1"}));
+        click("E2E0"); // not one of the three cells that refresh
+        QCOMPARE(list->count(), 3);
+        click("BtBal13");
+        QCOMPARE(list->item(2)->text(), QStringLiteral("2  var.:  0+2  1+1"));
+        QCOMPARE(list->item(3)->text(), QStringLiteral("3  var.:  2+1  3+0"));
+    }
+
+    void valuationFileFillsItsTable() {
+        const auto file = toPath(m_dir->path()) / "valoraciones.txt";
+        writeTextLines(file, {"50 30 20", "45;30;25", "60  20 20"});
+        Dialogs::script().fileNames << fromPath(file);
+        click("Panel15");
+        QCOMPARE(child<QLineEdit>(w(), "ESB11")->text(), QStringLiteral("50"));
+        QCOMPARE(child<QLineEdit>(w(), "ESB2x")->text(), QStringLiteral("30"));
+        QCOMPARE(child<QLineEdit>(w(), "ESB3x")->text(), QStringLiteral("0"));
+        QCOMPARE(child<QLineEdit>(w(), "ESB32")->text(), QStringLiteral("20"));
+        QCOMPARE(child<QLineEdit>(w(), "ESB142")->text(), QStringLiteral("0"));
+        click("Panel43"); // cancelled: nothing changes
+        QCOMPARE(child<QLineEdit>(w(), "ESC1X")->text(), QStringLiteral("0"));
+    }
+
+    void combinationRoundTripAndOpeningDisablesConditioning() {
+        develop(2);
+        type("edtpar1", "01 Cádiz - Betis");
+        tick("cb141");
+        click("Eequis3");
+        click("E2E3");
+        tick("gra51");
+        child<QSpinBox>(w(), "EVmaxGra")->setValue(3);
+        tick("cbd14x");
+        child<QSpinBox>(w(), "EAmincbd")->setValue(2);
+        tick("cbSumasB", false);
+        child<QSpinBox>(w(), "ESBmin")->setValue(-20);
+        type("ESC14X", "7");
+        tick("cbP322");
+        tick("cbTrios");
+        tick("CBRc7x");
+        click("ECBR2_9");
+        tick("CBdibujo");
+        type("Esimetria3", "4");
+        child<QPlainTextEdit>(w(), "mNotas")->setPlainText("Notas");
+        const QString file = m_dir->path() + "/prueba.trv";
+        Dialogs::script().fileNames << file;
+        click("ToolButton2");
+        QVERIFY(QFileInfo::exists(file));
+        const auto saved = readTextLines(toPath(file));
+        QCOMPARE(saved.size(), std::size_t{31});
+
+        // a fresh window opens it
+        m_w = {};
+        Dialogs::script().reset();
+        m_w = createAppWindows(toPath(m_dir->path()));
+        w()->show();
+        Dialogs::script().fileNames << file;
+        click("ToolButton1");
+        QCOMPARE(Dialogs::script().shown, QStringList{});
+        QCOMPARE(child<QLineEdit>(w(), "edtpar1")->text(), QStringLiteral("01 Cádiz - Betis"));
+        QVERIFY(child<QCheckBox>(w(), "cb141")->isChecked());
+        QVERIFY(child<QCheckBox>(w(), "cb11")->isChecked());
+        QCOMPARE(child<Cell>(w(), "Eequis3")->colour(), kAqua);
+        QCOMPARE(child<Cell>(w(), "E2E3")->colour(), kGreen);
+        QVERIFY(child<QCheckBox>(w(), "gra51")->isChecked());
+        QCOMPARE(child<QSpinBox>(w(), "EVmaxGra")->value(), 3);
+        QVERIFY(child<QCheckBox>(w(), "cbd14x")->isChecked());
+        QCOMPARE(child<QSpinBox>(w(), "EAmincbd")->value(), 2);
+        QVERIFY(!child<QCheckBox>(w(), "cbSumasB")->isChecked());
+        QCOMPARE(child<QSpinBox>(w(), "ESBmin")->value(), -20);
+        QCOMPARE(child<QSpinBox>(w(), "ESBmax")->value(), 0);
+        QCOMPARE(child<QLineEdit>(w(), "ESC14X")->text(), QStringLiteral("7"));
+        QVERIFY(child<QCheckBox>(w(), "cbP322")->isChecked());
+        QVERIFY(child<QCheckBox>(w(), "cbTrios")->isChecked());
+        QVERIFY(child<QCheckBox>(w(), "CBRc7x")->isChecked());
+        QCOMPARE(child<Cell>(w(), "ECBR2_9")->colour(), kAqua);
+        QVERIFY(child<QCheckBox>(w(), "CBdibujo")->isChecked());
+        QCOMPARE(child<QLineEdit>(w(), "Esimetria3")->text(), QStringLiteral("4"));
+        QCOMPARE(child<QPlainTextEdit>(w(), "mNotas")->toPlainText(), QStringLiteral("Notas"));
+
+        // saving again gives the same file
+        const QString again = m_dir->path() + "/otra.trv";
+        Dialogs::script().fileNames << again;
+        click("ToolButton2");
+        QCOMPARE(readTextLines(toPath(again)), saved);
+
+        // after opening, the columns must be developed again before conditioning
+        develop(1);
+        QVERIFY(child<QAction>(w(), "Condicionar1")->isEnabled());
+        Dialogs::script().fileNames << file;
+        click("ToolButton1");
+        QVERIFY(!child<QAction>(w(), "Condicionar1")->isEnabled());
+        QVERIFY(!child<QToolButton>(w(), "TBcondicionar")->isEnabled());
+    }
+
+    void faultyCombinationChangesNothing() {
+        const QString file = m_dir->path() + "/mala.trv";
+        std::vector<std::string> lines(31, "0");
+        lines[0] = "Uno*Dos*";
+        writeTextLines(toPath(file), lines);
+        type("edtpar1", "Sin cambios");
+        Dialogs::script().fileNames << file;
+        click("ToolButton1");
+        QCOMPARE(Dialogs::script().shown.size(), 1);
+        QVERIFY(Dialogs::script().shown[0].startsWith("La combinación no se puede abrir: la línea 2 "));
+        QCOMPARE(child<QLineEdit>(w(), "edtpar1")->text(), QStringLiteral("Sin cambios"));
+    }
+};
+
+QTEST_MAIN(TestConditionTabs)
+#include "test_condition_tabs.moc"
