@@ -127,7 +127,15 @@ std::vector<std::string> combinationLines(const Combination& c) {
     putBoxes(lines[24], s.baseColumns[3].boxes);
     for (int r = 0; r < 4; ++r) putBoxes(lines[static_cast<std::size_t>(25 + r)], s.relatedColumns[static_cast<std::size_t>(r)]);
     for (const auto& list : s.RelatedListAccepted) putFlags(lines[29], list, 15);
-    lines[30] = c.notes;
+    // Notes of several lines keep their breaks, as CR LF like every line end.
+    std::string notes;
+    for (std::size_t i = 0; i < c.notes.size(); ++i) {
+        const char ch = c.notes[i];
+        if (ch == '\r') continue;
+        if (ch == '\n') notes += '\r';
+        notes += ch;
+    }
+    lines[30] = notes;
     return lines;
 }
 

@@ -114,11 +114,12 @@ TEST(CombinationFile, LayoutOfTheLines) {
 
 TEST(CombinationFile, NotesOfSeveralLinesAndStarsInNames) {
     Combination c;
-    c.notes = "primera\r\nsegunda";
+    c.notes = "primera\nsegunda"; // as the notes memo holds them
     const fs::path file = freshDir() / "notas.trv";
     writeCombination(file, c);
     const auto lines = readTextLines(file);
     EXPECT_EQ(lines.size(), 32u);
+    EXPECT_NE(readFileBytes(file).find("primera\r\nsegunda\r\n"), std::string::npos);
     EXPECT_EQ(readCombination(file, {}).notes, "primera");
 
     Combination star;
