@@ -1,11 +1,13 @@
 // trivenca-cli: the engines of Trivenca without windows, for scripts, tests
 // and benchmarks.
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <map>
 
 #include "cli/Cli.h"
+#include "common/Numbers.h"
 #include "common/TextFile.h"
 
 namespace trivenca::cli {
@@ -50,7 +52,9 @@ const char* kUsage =
     "                            separados por comas (1X2,1,X2,12,...)\n"
     "  condition COMBINACION.trv [--input COLUMNAS.txt] [-o SUPERVIVIENTES.txt]\n"
     "                            aplica las condiciones de la combinación a su\n"
-    "                            desarrollo o a un fichero de columnas\n";
+    "                            desarrollo o a un fichero de columnas\n"
+    "  percentages COLUMNAS.txt [--fixture partidos.txt]\n"
+    "                            porcentajes de 1, X y 2 de cada partido\n";
 
 void onInterrupt(int) { trivenca::cli::stopFlag().store(true); }
 
@@ -59,13 +63,18 @@ void onInterrupt(int) { trivenca::cli::stopFlag().store(true); }
 int main(int argc, char** argv) {
     using namespace trivenca::cli;
     std::signal(SIGINT, onInterrupt);
+    // Numbers are written with the decimal separator of the user's locale.
+    std::setlocale(LC_ALL, "");
+    if (const std::lconv* lc = std::localeconv(); lc && lc->decimal_point && *lc->decimal_point)
+        trivenca::setDecimalSeparator(*lc->decimal_point);
+    std::setlocale(LC_NUMERIC, "C");
     if (argc < 2) {
         std::cerr << kUsage;
         return 1;
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}, {"condition", runCondition}};
+    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}, {"condition", runCondition}, {"percentages", runPercentages}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

@@ -21,15 +21,55 @@ std::string columnFileBytes(const RowList& list, std::int32_t count, const std::
     return out;
 }
 
-std::string liveColumnBytes(const ColumnStore& store) {
+std::string liveColumnBytes(const ColumnStore& store) { return liveColumnBytes(store, {}); }
+
+std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno) {
     std::string out;
-    out.reserve(static_cast<std::size_t>(store.DevelopedCount) * 16);
+    out.reserve(static_cast<std::size_t>(store.DevelopedCount) * (16 + pleno.size()));
     for (std::int32_t r = 1; r <= store.DevelopedCount; ++r) {
         if (!store.isLive(r)) continue;
         out.append(&store.DevelopedList[r][1], kMatches);
+        out += pleno;
         out += "\r\n";
     }
     return out;
+}
+
+std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno, bool descending) {
+    std::string out;
+    const auto add = [&](std::int32_t r) {
+        if (store.ReductionList[r][kStatusCell] != 'R') return;
+        out.append(&store.ReductionList[r][1], kMatches);
+        out += pleno;
+        out += "\r\n";
+    };
+    if (descending) {
+        for (std::int32_t r = store.DevelopedCount; r >= 1; --r) add(r);
+    } else {
+        for (std::int32_t r = 1; r <= store.DevelopedCount; ++r) add(r);
+    }
+    return out;
+}
+
+std::optional<std::string> plenoCodeFromAnswer(std::string_view answer) {
+    std::string t;
+    std::size_t i = 0;
+    for (int taken = 0; taken < 2 && i < answer.size(); ++taken) {
+        // whole characters, also when they take more than one byte
+        std::size_t len = 1;
+        const auto b = static_cast<unsigned char>(answer[i]);
+        if (b >= 0xF0) len = 4;
+        else if (b >= 0xE0) len = 3;
+        else if (b >= 0xC0) len = 2;
+        std::string ch(answer.substr(i, len));
+        if (ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z') ch[0] = static_cast<char>(ch[0] - 'a' + 'A');
+        t += ch;
+        i += len;
+    }
+    const auto goal = [](char c) { return c == '0' || c == '1' || c == '2' || c == 'M'; };
+    if (t.empty() || t == "1" || t == "X" || t == "2") return t;
+    if (t.size() == 2 && goal(t[0]) && goal(t[1])) return t;
+    return std::nullopt;
 }
 
 void loadColumnFile(const std::filesystem::path& path, ColumnStore& store) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <string>
 
 #include "common/ColumnStore.h"
@@ -27,5 +29,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 void loadColumnFile(const std::filesystem::path& path, ColumnStore& store);
+
+// The Pleno al 15 code of an answer to the Pleno prompt: its first two
+// characters in capitals when they are a goal code (each of home and away
+// goals "0", "1", "2" or "M"), a sign, or nothing; nullopt when the answer
+// must be asked again ("2-1", "1X").
+std::optional<std::string> plenoCodeFromAnswer(std::string_view answer);
+
+// Column file bytes of the rows of the reduction list marked chosen ('R' in
+// cell 15), in ascending row order or, when `descending`, last to first.
+std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno, bool descending);
+
+// Column file bytes of the live rows of the working list with a Pleno code.
+std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno);
 
 } // namespace trivenca

@@ -1,5 +1,6 @@
 # Runs one trivenca-cli case in a clean folder. ARGS are separated by '|'. STDOUT is a text the output
-# (stdout, or stderr for a FAIL case) must contain; with OUTPUT and EXPECT the
+# (stdout, or stderr for a FAIL case) must contain, or STDOUT_FILE the whole
+# stdout expected; with OUTPUT and EXPECT the
 # written file must equal the expected one byte for byte.
 string(REPLACE "|" ";" ARGS "${ARGS}")
 file(REMOVE_RECURSE ${WORKDIR})
@@ -22,6 +23,13 @@ if(FAIL)
 endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit ${rc}\n${out}\n${err}")
+endif()
+if(STDOUT_FILE)
+  file(READ ${STDOUT_FILE} expected)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "stdout differs from ${STDOUT_FILE}:\n${out}")
+  endif()
+  return()
 endif()
 string(STRIP "${out}" stripped)
 string(REGEX REPLACE ".*\n" "" last "${stripped}")
