@@ -1,10 +1,21 @@
 #include "app/ui/AppWindows.h"
 
+#include "app/ui/TFVisualizar.h"
+#include "app/ui/TFrmVerOrdenadas.h"
+#include "app/ui/TFvisualizar2.h"
+
 namespace trivenca::ui {
 
 AppWindows createAppWindows(const std::filesystem::path& camino) {
     AppWindows w;
     w.principal = std::make_unique<TFprincipal>(camino);
+    TFprincipal& p = *w.principal;
+    auto* developed = new TFVisualizar(p.store(), p);
+    // the ordered-columns window comes later in the start-up order, but the
+    // reduced viewer needs it
+    auto* ordered = new TFrmVerOrdenadas(p);
+    auto* reduced = new TFvisualizar2(p.store(), p, *ordered);
+    p.setViewers(developed, reduced, ordered);
     w.settings = new TFrmCongImpresora(camino, w.principal->settings(), w.principal.get());
     w.principal->setSettingsWindow(w.settings);
     TFprincipal* principal = w.principal.get();

@@ -1,5 +1,13 @@
 #include "app/ui/TFprincipal.h"
 
+#include "app/ColumnViewer.h"
+#include "app/ui/ColumnMemo.h"
+#include "app/ui/TFVisualizar.h"
+#include "app/ui/TFrmVerOrdenadas.h"
+#include "app/ui/TFvisualizar2.h"
+#include "common/ColumnFile.h"
+#include "operations/ui/TFrmPorcentajes.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -113,7 +121,8 @@ const ToolEntry kTools[] = {
 const QSet<QString> kAvailable = {"Salir1",        "Desarrollarasimples1", "Boleto1",     "DatosContacto1",
                                   "ToolButton4",   "ToolButton5",          "ToolButton11", "Condicionar1",
                                   "TBcondicionar", "BoletoBase1",          "BoletoBase2",  "ToolButton1",
-                                  "ToolButton2"};
+                                  "ToolButton2",   "TBvisualizar",         "Visualizarenpantalla1",
+                                  "Columnas2",     "CargarFichero1",       "Porcentajes1"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -231,6 +240,10 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Condicionar1"], &QAction::triggered, this, &TFprincipal::Condicionar1Click);
     connect(m_actions["BoletoBase1"], &QAction::triggered, this, &TFprincipal::BoletoBase1Click);
     connect(m_actions["BoletoBase2"], &QAction::triggered, this, &TFprincipal::BoletoBase2Click);
+    connect(m_actions["CargarFichero1"], &QAction::triggered, this, &TFprincipal::CargarFichero1Click);
+    connect(m_actions["Visualizarenpantalla1"], &QAction::triggered, this, &TFprincipal::Visualizarenpantalla1Click);
+    connect(m_actions["Columnas2"], &QAction::triggered, this, &TFprincipal::Columnas2Click);
+    connect(m_actions["Porcentajes1"], &QAction::triggered, this, &TFprincipal::Porcentajes1Click);
 }
 
 void TFprincipal::buildToolBar() {
@@ -260,6 +273,7 @@ void TFprincipal::buildToolBar() {
     connect(m_toolButtons["TBcondicionar"], &QToolButton::clicked, this, &TFprincipal::Condicionar1Click);
     connect(m_toolButtons["ToolButton1"], &QToolButton::clicked, this, &TFprincipal::BoletoBase1Click);
     connect(m_toolButtons["ToolButton2"], &QToolButton::clicked, this, &TFprincipal::BoletoBase2Click);
+    connect(m_toolButtons["TBvisualizar"], &QToolButton::clicked, this, &TFprincipal::Visualizarenpantalla1Click);
 }
 
 void TFprincipal::buildCentralArea() {
@@ -662,6 +676,7 @@ void TFprincipal::developThen(std::function<void()> then) {
                     QStringLiteral("%1 columnas desarrolladas").arg(m_store.DevelopedCount));
             }
             if (then) then();
+            if (outcome == DevelopOutcome::Done) showDevelopedViewer(false);
             emit developmentFinished();
         });
 }
@@ -802,6 +817,7 @@ void TFprincipal::BCondicionarClick() {
         Dialogs::message(this, qs(refused));
         return;
     }
+    if (m_viewer) m_viewer->setAnalysisEnabled(true);
     PB->setRange(0, 1000);
     PB->setValue(0);
     PB->show();
@@ -900,6 +916,114 @@ void TFprincipal::BoletoBase1Click() {
     // The opened forecast is developed before it is conditioned.
     m_columnsReady = false;
     updateCommands();
+}
+
+void TFprincipal::setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TFrmVerOrdenadas* ordered) {
+    m_viewer = developed;
+    m_reducedViewer = reduced;
+    m_ordered = ordered;
+    connect(m_viewer, &TFVisualizar::analysisClicked, this, [this] {
+        // The analysis itself is shown by its own window once it exists;
+        // the run is made with the analysis asked for.
+        AnalysisRequested = true;
+        BCondicionarClick();
+    });
+}
+
+std::vector<std::string> TFprincipal::fixtureMemo() const { return memoLines(MPartidos); }
+
+void TFprincipal::showDevelopedViewer(bool analysisEnabled) {
+    if (!m_viewer) return;
+    m_viewer->resetPaging();
+    if (!analysisEnabled) m_viewer->setAnalysisEnabled(false);
+    m_viewer->open();
+}
+
+void TFprincipal::Visualizarenpantalla1Click() {
+    if (!m_viewer) return;
+    m_viewer->resetPaging();
+    m_viewer->open();
+}
+
+void TFprincipal::Columnas2Click() {
+    if (!m_viewer) return;
+    const QString folder = m_combinationFolder.isEmpty() ? fromPath(m_camino) : m_combinationFolder;
+    const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar página"), folder,
+                                               QStringLiteral("txt|*.txt"), QStringLiteral("txt"));
+    if (file.isEmpty()) return;
+    try {
+        writeTextLines(toPath(file), memoLines(m_viewer->page()));
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+}
+
+void TFprincipal::Porcentajes1Click() {
+    auto* window = new TFrmPorcentajes(*this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::CargarFichero1Click() {
+    if (m_busy) return;
+    rebuildFixtureMemoFromEdits();
+    const QString folder = m_partidosFolder.isEmpty() ? fromPath(m_camino) : m_partidosFolder;
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar Columnas"), folder,
+                                               QStringLiteral("txt|*.txt"));
+    // Cancelling leaves the current columns as they are.
+    if (file.isEmpty()) return;
+    m_partidosFolder = QFileInfo(file).absolutePath();
+    setBusy(true);
+    statusBar()->showMessage(QStringLiteral("Cargando columnas..."));
+    struct Loaded {
+        bool ok = false;
+        std::string error;
+    };
+    ColumnStore* store = &m_store;
+    const std::filesystem::path path = toPath(file);
+    m_work = runInBackground(
+        this,
+        [store, path] {
+            Loaded l;
+            try {
+                loadColumnFile(path, *store);
+                l.ok = true;
+            } catch (const ColumnFileError& e) {
+                l.error = e.what();
+            } catch (const FileError& e) {
+                l.error = e.what();
+            } catch (const std::bad_alloc&) {
+                store->clear();
+                l.error = "No hay memoria suficiente para cargar el fichero. La lista de columnas queda vacía.";
+            }
+            return l;
+        },
+        [this, file](const Loaded& l) {
+            setBusy(false);
+            statusBar()->clearMessage();
+            if (!l.ok) {
+                Dialogs::message(this, qs(l.error));
+                m_columnsReady = m_store.DevelopedCount > 0 && m_columnsReady;
+                updateCommands();
+                emit columnFileLoaded();
+                return;
+            }
+            setWindowTitle(windowTitle().left(35) + "  -  " + QFileInfo(file).fileName());
+            m_counter->state.scheme = CounterPanel::Scheme::File;
+            const CounterPanel loaded = filePanel(m_store.DevelopedCount);
+            m_counter->state.label1 = loaded.label1;
+            m_counter->state.number1 = loaded.number1;
+            m_counter->render();
+            const BaseForecast f = forecastFromColumns(m_store);
+            for (int i = 0; i < 3 * kMatches; ++i) m_boxes[i]->setChecked(f.boxes[i / 3][i % 3]);
+            m_columnsReady = true;
+            updateCommands();
+            if (m_viewer) {
+                m_viewer->resetPaging();
+                m_viewer->open();
+            }
+            emit columnFileLoaded();
+        });
 }
 
 } // namespace trivenca::ui

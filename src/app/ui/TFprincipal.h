@@ -35,6 +35,9 @@ namespace trivenca::ui {
 
 class TFrmCongImpresora;
 class ConditionTabs;
+class TFVisualizar;
+class TFvisualizar2;
+class TFrmVerOrdenadas;
 struct CounterPanelView;
 
 // The main window: base forecast, fixture, counter panel and condition tabs,
@@ -53,6 +56,11 @@ public:
     ProgramSettings& settings() { return m_settings; }
     const std::filesystem::path& camino() const { return m_camino; }
     void setSettingsWindow(TFrmCongImpresora* window) { m_settingsWindow = window; }
+    void setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TFrmVerOrdenadas* ordered);
+    TFVisualizar* developedViewer() const { return m_viewer; }
+    TFvisualizar2* reducedViewer() const { return m_reducedViewer; }
+    // The 17 lines of the fixture memo MPartidos.
+    std::vector<std::string> fixtureMemo() const;
 
     // True while work runs off the UI thread on the column store.
     bool busy() const { return m_busy; }
@@ -85,6 +93,10 @@ public slots:
     void BCondicionarClick();
     void BoletoBase1Click();
     void BoletoBase2Click();
+    void CargarFichero1Click();
+    void Visualizarenpantalla1Click();
+    void Columnas2Click();
+    void Porcentajes1Click();
 
 signals:
     // Development finished (whatever its outcome) and the window is idle again.
@@ -93,6 +105,8 @@ signals:
     void fixtureFinished();
     // A condition run ended (completed or not) and the window is idle again.
     void conditionRunFinished();
+    // Loading a column file ended (whatever its outcome).
+    void columnFileLoaded();
 
 protected:
     bool event(QEvent* event) override;
@@ -122,6 +136,7 @@ private:
     void applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand);
     Combination currentCombination();
     void showMessages(const QStringList& messages);
+    void showDevelopedViewer(bool analysisEnabled);
 
     std::filesystem::path m_camino;
     ColumnStore m_store;
@@ -132,6 +147,9 @@ private:
     std::unique_ptr<InstanceLock> m_instanceLock;
     std::unique_ptr<CounterPanelView> m_counter;
     TFrmCongImpresora* m_settingsWindow = nullptr;
+    TFVisualizar* m_viewer = nullptr;
+    TFvisualizar2* m_reducedViewer = nullptr;
+    TFrmVerOrdenadas* m_ordered = nullptr;
     QStringList m_startupMessages;
     bool m_shown = false;
     bool m_busy = false;

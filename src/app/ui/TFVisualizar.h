@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+#include "app/ColumnViewer.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace trivenca::ui {
+
+class TFprincipal;
+
+// "Visualización.": pages of the live developed columns, 32 at a time, with
+// the analysis button and the save of the live columns.
+class TFVisualizar : public QDialog {
+    Q_OBJECT
+public:
+    TFVisualizar(ColumnStore& store, TFprincipal& principal);
+
+    // Back to the first page with an empty memo (the next showing starts there).
+    void resetPaging();
+    void setAnalysisEnabled(bool enabled);
+    QPlainTextEdit* page() const { return MVisualizar; }
+
+    Paging paging; // ViewerNextRow, ViewerNextOrdinal
+
+public slots:
+    void BVisualizarClick();
+    void BAnteriorClick();
+    void Button1Click();
+
+signals:
+    void analysisClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ColumnStore& m_store;
+    TFprincipal& m_principal;
+    QPlainTextEdit* MVisualizar = nullptr;
+    QLabel* ETotalColumnas = nullptr;
+    QLabel* EPrimera = nullptr;
+    QLabel* EUltima = nullptr;
+    QPushButton* Banalisis = nullptr;
+    QStatusBar* sb = nullptr;
+};
+
+} // namespace trivenca::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QPlainTextEdit;
+
+namespace trivenca::ui {
+
+class TFprincipal;
+
+// "Columnas ordenadas": a listing of columns (the ordered columns of a
+// reduction, or the summary of the reduced viewer) that can be saved whole
+// or as its columns only.
+class TFrmVerOrdenadas : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmVerOrdenadas(TFprincipal& principal);
+    QPlainTextEdit* memo() const { return memo1; }
+
+public slots:
+    void btnGuardarClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TFprincipal& m_principal;
+    QPlainTextEdit* memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QCheckBox* cbSoloColumnas = nullptr;
+};
+
+} // namespace trivenca::ui

@@ -1,0 +1,220 @@
+#include "app/ui/TFvisualizar2.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/ui/ColumnMemo.h"
+#include "app/ui/PlenoPrompt.h"
+#include "app/ui/TFprincipal.h"
+#include "app/ui/TFrmVerOrdenadas.h"
+#include "common/ColumnFile.h"
+#include "common/TextFile.h"
+#include "operations/ui/TFrmPorcentajes.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+namespace trivenca::ui {
+
+namespace {
+QLabel* countLabel(const char* name) {
+    auto* l = new QLabel(QStringLiteral("0"));
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(60);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit* figure(const char* name) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFixedWidth(52);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+} // namespace
+
+TFvisualizar2::TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVerOrdenadas& ordered)
+    : QDialog(&principal), m_store(store), m_principal(principal), m_ordered(ordered) {
+    setObjectName("Fvisualizar2");
+    setWindowTitle(QStringLiteral("Visualización de las columnas reducidas"));
+    setModal(true);
+    MVisualizar2 = new QPlainTextEdit;
+    MVisualizar2->setObjectName("MVisualizar2");
+    MVisualizar2->setReadOnly(true);
+    MVisualizar2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MVisualizar2->setMinimumSize(360, 330);
+    MVisualizar2->installEventFilter(this);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->hide();
+
+    ETotalColumnas2 = countLabel("ETotalColumnas2");
+    EPrimera2 = countLabel("EPrimera2");
+    EUltima2 = countLabel("EUltima2");
+    EMejorreduccion = countLabel("EMejorreduccion");
+    auto* counts = new QGridLayout;
+    counts->addWidget(new QLabel(QStringLiteral("Total Col.")), 0, 0);
+    counts->addWidget(ETotalColumnas2, 0, 1);
+    counts->addWidget(new QLabel(QStringLiteral("Columnas Mostradas")), 1, 0, 1, 2);
+    counts->addWidget(new QLabel(QStringLiteral("Primera")), 2, 0);
+    counts->addWidget(EPrimera2, 2, 1);
+    counts->addWidget(new QLabel(QStringLiteral("Ultima")), 3, 0);
+    counts->addWidget(EUltima2, 3, 1);
+    counts->addWidget(new QLabel(QStringLiteral("Mejor reducción encontrada:")), 4, 0);
+    counts->addWidget(EMejorreduccion, 4, 1);
+
+    const auto button = [](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption));
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto* next = button("BSiguiente2", "Siguientes");
+    auto* first = button("BAnterior2", "1ª");
+    auto* save = button("Button1", "Guardar Columnas");
+    auto* percent = button("Button2", "Ver %");
+    connect(next, &QPushButton::clicked, this, &TFvisualizar2::BSiguiente2Click);
+    connect(first, &QPushButton::clicked, this, &TFvisualizar2::BAnterior2Click);
+    connect(save, &QPushButton::clicked, this, &TFvisualizar2::Button1Click);
+    connect(percent, &QPushButton::clicked, this, &TFvisualizar2::Button2Click);
+
+    // Result figures of the reduction, filled by the reducers: per line the
+    // percentage and the least and most columns giving each prize.
+    auto* result = new QGridLayout;
+    result->addWidget(new QLabel(QStringLiteral("%         Aciert          Col.")), 0, 0, 1, 6);
+    result->addWidget(figure("Eal14"), 1, 0);
+    result->addWidget(new QLabel(QStringLiteral("14: 1")), 1, 1);
+    struct Line {
+        const char* percent;
+        std::vector<const char*> boxes;
+    };
+    const Line lines[] = {
+        {"Ede13", {"Emin13B", "Emax13B", "Emin12B", "Emax12B", "Emin11B", "Emax11B", "Emin10B", "Emax10B"}},
+        {"Edit1", {"Emin12", "Emax12", "Emin11", "Emax11", "Emin10", "Emax10"}},
+        {"Label14", {"Emin11C", "EMax11C", "EMin10C", "EMax10C"}},
+        {"Label17", {"Label20", "Label21"}},
+        {"Label23", {}},
+    };
+    int row = 2;
+    for (const Line& l : lines) {
+        result->addWidget(figure(l.percent), row, 0);
+        for (std::size_t i = 0; i < l.boxes.size(); ++i) result->addWidget(figure(l.boxes[i]), row, 1 + static_cast<int>(i));
+        ++row;
+    }
+    auto* ListBox2 = new QListWidget;
+    ListBox2->setObjectName("ListBox2");
+    ListBox2->setMaximumHeight(80);
+    result->addWidget(ListBox2, row++, 0, 1, 9);
+    edtExterna = figure("edtExterna");
+    edtExterna->setText(QStringLiteral("0"));
+    result->addWidget(new QLabel(QStringLiteral("Externas")), row, 0);
+    result->addWidget(edtExterna, row, 1);
+
+    auto* side = new QVBoxLayout;
+    side->addLayout(counts);
+    side->addWidget(next);
+    side->addWidget(first);
+    side->addWidget(save);
+    side->addWidget(percent);
+    side->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(MVisualizar2, 1);
+    top->addLayout(side);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addLayout(result);
+}
+
+void TFvisualizar2::setChosen(const QStringList& columns) {
+    ListBox1->clear();
+    ListBox1->addItems(columns);
+}
+
+void TFvisualizar2::resetPaging() {
+    MVisualizar2->clear();
+    paging.reset();
+}
+
+void TFvisualizar2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ReducedSignPercentages = reducedSignPercentages(m_store);
+    BSiguiente2Click();
+}
+
+void TFvisualizar2::done(int result) {
+    edtExterna->setText(QStringLiteral("0"));
+    QDialog::done(result);
+}
+
+void TFvisualizar2::closeEvent(QCloseEvent* event) {
+    edtExterna->setText(QStringLiteral("0"));
+    QDialog::closeEvent(event);
+}
+
+void TFvisualizar2::BSiguiente2Click() {
+    styleColumnMemo(MVisualizar2, m_principal.ColumnFontName);
+    move(m_principal.x() + 148, m_principal.y() + 75);
+    std::vector<std::string> chosen;
+    for (int i = 0; i < ListBox1->count(); ++i) chosen.push_back(ss(ListBox1->item(i)->text()));
+    const ViewerPage p = nextReducedPage(chosen, chosenCount(m_store), paging);
+    setMemoLines(MVisualizar2, p.lines);
+    ETotalColumnas2->setText(QString::number(p.total));
+    EPrimera2->setText(QString::number(p.first));
+    EUltima2->setText(QString::number(p.last));
+    EMejorreduccion->setText(QString::number(m_store.BestReduction));
+}
+
+void TFvisualizar2::BAnterior2Click() {
+    paging.reset();
+    BSiguiente2Click();
+}
+
+void TFvisualizar2::Button1Click() {
+    const std::string pleno = askPlenoCode(this);
+    const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar Columnas"), QString(),
+                                               QStringLiteral("TXT|*.txt"));
+    if (file.isEmpty()) return;
+    try {
+        writeFileAtomic(toPath(file), chosenColumnBytes(m_store, pleno, ReductionOrdered));
+    } catch (const FileError& e) {
+        Dialogs::message(this, "Error: " + qs(e.what()));
+        return;
+    }
+    ReductionOrdered = false;
+}
+
+void TFvisualizar2::Button2Click() {
+    auto* window = new TFrmPorcentajes(m_principal);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showPercentages(ReducedSignPercentages);
+    // back from the window, the viewer shows its next page
+    connect(window, &QDialog::finished, this, &TFvisualizar2::BSiguiente2Click);
+    window->open();
+}
+
+bool TFvisualizar2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MVisualizar2 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+        showSummary();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFvisualizar2::showSummary() {
+    setMemoLines(m_ordered.memo(), chosenSummary(m_store, StageQuota1, StageQuota2));
+    m_ordered.open();
+}
+
+} // namespace trivenca::ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include "app/ColumnViewer.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace trivenca::ui {
+
+class TFprincipal;
+class TFrmVerOrdenadas;
+
+// "Visualización de las columnas reducidas": pages of the columns a reduction
+// chose, its result figures, the sign percentages and the save.
+class TFvisualizar2 : public QDialog {
+    Q_OBJECT
+public:
+    TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVerOrdenadas& ordered);
+
+    // The chosen columns in the order the reducer added them (ListBox1).
+    void setChosen(const QStringList& columns);
+    void resetPaging();
+
+    Paging paging;                  // ReducedViewerNextRow, ReducedViewerNextOrdinal
+    bool ReductionOrdered = false;  // set by an ordering, cleared by every save
+    SignPercentages ReducedSignPercentages{};
+    int StageQuota1 = 0;            // columns of the first and second distance stages
+    int StageQuota2 = 0;
+
+public slots:
+    void BSiguiente2Click();
+    void BAnterior2Click();
+    void Button1Click();
+    void Button2Click();
+    void showSummary();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ColumnStore& m_store;
+    TFprincipal& m_principal;
+    TFrmVerOrdenadas& m_ordered;
+    QPlainTextEdit* MVisualizar2 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QLabel* ETotalColumnas2 = nullptr;
+    QLabel* EPrimera2 = nullptr;
+    QLabel* EUltima2 = nullptr;
+    QLabel* EMejorreduccion = nullptr;
+    QLineEdit* edtExterna = nullptr;
+};
+
+} // namespace trivenca::ui

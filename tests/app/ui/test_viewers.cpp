@@ -1,0 +1,251 @@
+// The column viewers, the column files and the percentages window.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstring>
+
+#include "app/StartUp.h"
+#include "app/ui/AppWindows.h"
+#include "app/ui/TFVisualizar.h"
+#include "app/ui/TFrmVerOrdenadas.h"
+#include "app/ui/TFvisualizar2.h"
+#include "common/Numbers.h"
+#include "common/TextFile.h"
+#include "operations/ui/TFrmPorcentajes.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+using namespace trivenca;
+using namespace trivenca::ui;
+
+namespace {
+
+template <class T> T* child(QObject* parent, const QString& name) {
+    T* w = parent->findChild<T*>(name);
+    if (!w) qFatal("no control named %s", qPrintable(name));
+    return w;
+}
+
+QStringList lines(QObject* w, const char* memo) { return child<QPlainTextEdit>(w, memo)->toPlainText().split('\n'); }
+
+// n distinct columns: the row number in base 3 over the first matches
+std::vector<std::string> columns(int n) {
+    std::vector<std::string> out;
+    for (int r = 0; r < n; ++r) {
+        std::string c(14, '1');
+        int x = r;
+        for (int m = 0; m < 14 && x; ++m, x /= 3) c[m] = "1X2"[x % 3];
+        out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestViewers : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    AppWindows m_w;
+    TFprincipal* w() { return m_w.principal.get(); }
+    TFVisualizar* viewer() { return w()->developedViewer(); }
+    std::filesystem::path file(const char* name) { return toPath(m_dir->path()) / name; }
+
+    void load(const std::filesystem::path& path) {
+        Dialogs::script().fileNames << fromPath(path);
+        QSignalSpy loaded(w(), &TFprincipal::columnFileLoaded);
+        child<QAction>(w(), "CargarFichero1")->trigger();
+        QVERIFY(loaded.wait(10000));
+    }
+
+    void expectPage(const char* first, const char* last, const char* total) {
+        QCOMPARE(child<QLabel>(viewer(), "EPrimera")->text(), QString(first));
+        QCOMPARE(child<QLabel>(viewer(), "EUltima")->text(), QString(last));
+        QCOMPARE(child<QLabel>(viewer(), "ETotalColumnas")->text(), QString(total));
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Dialogs::script().reset();
+        setDecimalSeparator('.');
+        const auto camino = toPath(m_dir->path());
+        writeTextLines(camino / "config.txt", {"147", "365", "01/01/2000", "Courier New", "11000000", "0,5",
+                                               "0,10", "0,12", "0,08", "0,08", "0,08", "0,09"});
+        writeJornada(camino, {"01", "2023/2024"});
+        m_w = createAppWindows(camino);
+        w()->show();
+    }
+
+    void cleanup() { m_w = {}; }
+
+    void loadingAFileAndPagingThroughIt() {
+        writeTextLines(file("setenta.txt"), std::vector<std::string>(columns(70)));
+        load(file("setenta.txt"));
+        QCOMPARE(w()->windowTitle(), QStringLiteral("Trivenca 6.4.6  -  setenta.txt"));
+        QCOMPARE(lines(w(), "Memo2"), QStringList{"Fichero = "});
+        QCOMPARE(lines(w(), "Memo6"), QStringList{"70"});
+        QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(child<QWidget>(w(), "Memo6")->palette().color(QPalette::Text), QColor(Qt::white));
+        // boxes: matches 1-4 hold every sign (69 = 2101 in base 3), the rest only 1
+        QVERIFY(child<QCheckBox>(w(), "cb32")->isChecked());
+        QVERIFY(child<QCheckBox>(w(), "cb42")->isChecked());
+        QVERIFY(child<QCheckBox>(w(), "cb51")->isChecked());
+        QVERIFY(!child<QCheckBox>(w(), "cb5x")->isChecked());
+        QVERIFY(child<QToolButton>(w(), "TBcondicionar")->isEnabled());
+
+        QVERIFY(viewer()->isVisible());
+        expectPage("1", "32", "70");
+        QCOMPARE(lines(viewer(), "MVisualizar").size(), 17);
+        QCOMPARE(lines(viewer(), "MVisualizar")[0].size(), 36);
+        QTest::mouseClick(child<QPushButton>(viewer(), "BSiguiente"), Qt::LeftButton);
+        expectPage("33", "64", "70");
+        QTest::mouseClick(child<QPushButton>(viewer(), "BSiguiente"), Qt::LeftButton);
+        expectPage("65", "70", "70");
+        QCOMPARE(lines(viewer(), "MVisualizar")[0], QStringLiteral(" X21X21"));
+        QTest::mouseClick(child<QPushButton>(viewer(), "BSiguiente"), Qt::LeftButton);
+        expectPage("71", "70", "70");
+        QTest::mouseClick(child<QPushButton>(viewer(), "BAnterior"), Qt::LeftButton);
+        expectPage("1", "32", "70");
+        viewer()->accept();
+
+        // "Columnas > Guardar" writes the page on screen
+        Dialogs::script().fileNames << fromPath(file("pagina.txt"));
+        child<QAction>(w(), "Columnas2")->trigger();
+        QCOMPARE(readTextLines(file("pagina.txt")).size(), std::size_t{17});
+
+        // developing again cuts the caption back and turns the panel yellow
+        QSignalSpy done(w(), &TFprincipal::developmentFinished);
+        QTest::mouseClick(child<QToolButton>(w(), "ToolButton4"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(w()->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
+        QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window), QColor(Qt::yellow));
+        expectPage("1", "32", "81");
+    }
+
+    void faultyOrCancelledLoadKeepsTheColumns() {
+        writeTextLines(file("tres.txt"), {"1X21X21X21X21X", "11111111111111", "22222222222222"});
+        load(file("tres.txt"));
+        viewer()->accept();
+        writeTextLines(file("corta.txt"), {"11111111111111", "1X2"});
+        load(file("corta.txt"));
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"La línea 2 del fichero corta.txt tiene menos de 14 signos; no se ha cargado nada."});
+        QCOMPARE(w()->store().DevelopedCount, 3);
+        QCOMPARE(lines(w(), "Memo6"), QStringList{"3"});
+        child<QAction>(w(), "CargarFichero1")->trigger(); // dialog cancelled
+        QCOMPARE(w()->store().DevelopedCount, 3);
+        QVERIFY(!w()->busy());
+    }
+
+    void savingTheLiveColumnsWithAPleno() {
+        writeTextLines(file("tres.txt"), {"1X21X21X21X21X", "11111111111111", "22222222222222"});
+        load(file("tres.txt"));
+        QVERIFY(!child<QPushButton>(viewer(), "Banalisis")->isEnabled());
+        Dialogs::script().inputs << QString("2-1") << QString("1X") << QString("21 en casa");
+        Dialogs::script().fileNames << fromPath(file("con_pleno.txt"));
+        QTest::mouseClick(child<QPushButton>(viewer(), "Button1"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown.size(), 3); // asked three times
+        QCOMPARE(readFileBytes(file("con_pleno.txt")),
+                 std::string("1X21X21X21X21X21\r\n1111111111111121\r\n2222222222222221\r\n"));
+        Dialogs::script().inputs << std::nullopt; // cancelled: 14 signs a line
+        Dialogs::script().fileNames << fromPath(file("sin_pleno.txt"));
+        QTest::mouseClick(child<QPushButton>(viewer(), "Button1"), Qt::LeftButton);
+        QCOMPARE(readFileBytes(file("sin_pleno.txt")).size(), std::size_t{48});
+        viewer()->accept();
+
+        // a condition run enables the analysis button
+        QSignalSpy run(w(), &TFprincipal::conditionRunFinished);
+        QTest::mouseClick(child<QToolButton>(w(), "TBcondicionar"), Qt::LeftButton);
+        QVERIFY(run.wait(10000));
+        QVERIFY(child<QPushButton>(viewer(), "Banalisis")->isEnabled());
+    }
+
+    void reducedViewerPagesSavesAndSummarises() {
+        writeTextLines(file("cuatro.txt"), {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
+        load(file("cuatro.txt"));
+        viewer()->accept();
+        ColumnStore& s = w()->store();
+        s.SurvivorCount = 4;
+        for (int r = 1; r <= 4; ++r) {
+            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+            s.ReductionList[r][kStatusCell] = r == 3 ? '0' : 'R';
+        }
+        s.BestReduction = 3;
+        TFvisualizar2* reduced = w()->reducedViewer();
+        reduced->setChosen({"11111111111111", "X1111111111111", "1X111111111111"});
+        reduced->resetPaging();
+        reduced->open();
+        QCOMPARE(child<QLabel>(reduced, "ETotalColumnas2")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLabel>(reduced, "EUltima2")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLabel>(reduced, "EMejorreduccion")->text(), QStringLiteral("3"));
+        QCOMPARE(lines(reduced, "MVisualizar2")[0], QStringLiteral(" 1X1"));
+        QCOMPARE(reduced->ReducedSignPercentages[0][1], 100.0 / 3);
+
+        reduced->ReductionOrdered = true;
+        Dialogs::script().inputs << QString();
+        Dialogs::script().fileNames << fromPath(file("desc.txt"));
+        QTest::mouseClick(child<QPushButton>(reduced, "Button1"), Qt::LeftButton);
+        QCOMPARE(readTextLines(file("desc.txt")),
+                 (std::vector<std::string>{"1X111111111111", "X1111111111111", "11111111111111"}));
+        QVERIFY(!reduced->ReductionOrdered);
+        Dialogs::script().inputs << QString();
+        Dialogs::script().fileNames << fromPath(file("asc.txt"));
+        QTest::mouseClick(child<QPushButton>(reduced, "Button1"), Qt::LeftButton);
+        QCOMPARE(readTextLines(file("asc.txt")).front(), std::string("11111111111111"));
+
+        QTest::mouseClick(child<QPushButton>(reduced, "Button2"), Qt::LeftButton);
+        auto* percent = w()->findChild<TFrmPorcentajes*>();
+        QVERIFY(percent && percent->isVisible());
+        QCOMPARE(lines(percent, "m")[0], QStringLiteral("  66.67    33.33    00.00"));
+        percent->accept();
+
+        QTest::keyClick(child<QPlainTextEdit>(reduced, "MVisualizar2"), Qt::Key_F2);
+        auto* ordered = w()->findChild<TFrmVerOrdenadas*>();
+        QVERIFY(ordered->isVisible());
+        QCOMPARE(lines(ordered, "memo1"), (QStringList{"Columnas seleccionadas:", "", "1-3-4-", "",
+                                                       "Distancias entre ellas:", "", "0-2-1-"}));
+        child<QCheckBox>(ordered, "cbSoloColumnas")->setChecked(true);
+        Dialogs::script().fileNames << fromPath(file("solo.txt"));
+        QTest::mouseClick(child<QPushButton>(ordered, "btnGuardar"), Qt::LeftButton);
+        QCOMPARE(readTextLines(file("solo.txt")), (std::vector<std::string>{" seleccionadas:", "", "", "", "as entre ellas:", "", ""}));
+        ordered->accept();
+        reduced->accept();
+        QCOMPARE(child<QLineEdit>(reduced, "edtExterna")->text(), QStringLiteral("0"));
+    }
+
+    void percentagesOfAFile() {
+        writeTextLines(file("partidos.txt"), {"Athletic Club - Real Sociedad", "Real Madrid - Betis"});
+        QSignalSpy fixture(w(), &TFprincipal::fixtureFinished);
+        QTest::mouseClick(child<QToolButton>(w(), "ToolButton5"), Qt::LeftButton);
+        writeTextLines(file("cols.txt"), {"11111111111111", "11111111111111", "11111111111111", "21111111111111"});
+        child<QAction>(w(), "Porcentajes1")->trigger();
+        auto* window = w()->findChild<TFrmPorcentajes*>();
+        QVERIFY(window);
+        Dialogs::script().fileNames << fromPath(file("cols.txt"));
+        QTest::mouseClick(child<QToolButton>(window, "SpeedButton1"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(window, "lbNombre")->text(), QStringLiteral("cols.txt"));
+        QCOMPARE(lines(window, "m")[0], QStringLiteral("01 Athletic  - Real Soc  75.00    00.00    25.00"));
+        child<QCheckBox>(window, "cbBoleto")->setChecked(false);
+        Dialogs::script().fileNames << fromPath(file("cols.txt"));
+        QTest::mouseClick(child<QToolButton>(window, "SpeedButton1"), Qt::LeftButton);
+        QCOMPARE(lines(window, "m")[0], QStringLiteral("  75.00    00.00    25.00"));
+        QCOMPARE(lines(window, "m").size(), 14);
+        // cancelling the dialog keeps what is shown and reports nothing
+        QTest::mouseClick(child<QToolButton>(window, "SpeedButton1"), Qt::LeftButton);
+        QCOMPARE(lines(window, "m").size(), 14);
+        QCOMPARE(Dialogs::script().shown, QStringList{});
+        window->accept();
+    }
+};
+
+QTEST_MAIN(TestViewers)
+#include "test_viewers.moc"
