@@ -5,6 +5,7 @@
 #include "cli/Cli.h"
 #include "common/ColumnFile.h"
 #include "common/TextFile.h"
+#include "conditions/AnalysisReport.h"
 #include "conditions/ConditionRun.h"
 
 namespace trivenca::cli {
@@ -12,8 +13,18 @@ namespace trivenca::cli {
 int runCondition(Args args) {
     const std::string input = takeOption(args, "--input");
     const std::string out = takeOption(args, "-o");
+    bool withAnalysis = false;
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it == "--analysis") {
+            withAnalysis = true;
+            it = args.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (args.size() != 1) {
-        throw CliError("Uso: trivenca-cli condition COMBINACION.trv [--input COLUMNAS.txt] [-o SUPERVIVIENTES.txt]");
+        throw CliError("Uso: trivenca-cli condition COMBINACION.trv [--input COLUMNAS.txt] [-o SUPERVIVIENTES.txt] "
+                       "[--analysis]");
     }
     Combination combination;
     try {
@@ -40,9 +51,12 @@ int runCondition(Args args) {
 
     ConditionSettings& settings = combination.conditions;
     if (const std::string refused = checkConditions(settings); !refused.empty()) throw CliError(refused);
-    const ConditionOutcome outcome = runConditions(settings, store, control);
+    ConditionAnalysis analysis;
+    const ConditionOutcome outcome = runConditions(settings, store, control, withAnalysis ? &analysis : nullptr);
     if (!outcome.completed) throw CliError(outcome.message);
     if (!out.empty()) writeFileAtomic(out, liveColumnBytes(store));
+    if (withAnalysis)
+        for (const auto& line : analysisText(analysis)) std::cout << line << "\n";
     std::cout << "columnas: " << store.DevelopedCount << "\n"
               << "condicionadas: " << outcome.conditioned << "\n";
     return 0;

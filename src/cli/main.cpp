@@ -50,7 +50,7 @@ const char* kUsage =
     "  develop BASE -o FICHERO   desarrolla un pronóstico a columnas sencillas\n"
     "                            BASE: combinación .trv o 14 grupos de signos\n"
     "                            separados por comas (1X2,1,X2,12,...)\n"
-    "  condition COMBINACION.trv [--input COLUMNAS.txt] [-o SUPERVIVIENTES.txt]\n"
+    "  condition COMBINACION.trv [--input COLUMNAS.txt] [-o SUPERVIVIENTES.txt] [--analysis]\n"
     "                            aplica las condiciones de la combinación a su\n"
     "                            desarrollo o a un fichero de columnas\n"
     "  percentages COLUMNAS.txt [--fixture partidos.txt]\n"

@@ -312,8 +312,8 @@ int trioFigureIndex(std::uint32_t code) {
 
 class Run {
 public:
-    Run(ConditionSettings& s, ColumnStore& store, RunControl& control)
-        : m_s(s), m_store(store), m_control(control), m_k(constants()) {}
+    Run(ConditionSettings& s, ColumnStore& store, RunControl& control, ConditionAnalysis* analysis)
+        : m_s(s), m_store(store), m_control(control), m_k(constants()), m_analysis(analysis) {}
 
     ConditionOutcome go() {
         ConditionOutcome out;
@@ -327,6 +327,7 @@ public:
                 apply(stage);
                 m_control.progress("Condicionando", (stage + 1.0) / (stStages + 1));
             }
+            if (m_analysis) analyse(*m_analysis);
         } catch (const RunStop& stop) {
             store();
             out.message = stop.message;
@@ -707,10 +708,117 @@ private:
         }
     }
 
+    // Describes the survivors; throws RunStop when there are none.
+    void analyse(ConditionAnalysis& a) {
+        a = ConditionAnalysis{};
+        // per-survivor values of the active groups, base columns and tables
+        struct Valued {
+            std::array<std::array<std::uint8_t, 4>, kMatches> ticks{};
+            std::array<std::array<double, 4>, kMatches> values{};
+            bool product = false;
+        };
+        std::array<std::array<std::uint8_t, kMatches>, 3> members{};
+        for (std::size_t g = 0; g < 3; ++g) {
+            const GroupSettings& grp = m_s.groups[g];
+            for (auto& mm : a.groups[g]) mm = MinMax{grp.active(), 14, 0};
+            for (std::size_t m = 0; m < kMatches; ++m)
+                members[g][m] = grp.boxes[m][0] || grp.boxes[m][1] || grp.boxes[m][2];
+        }
+        std::array<std::array<std::array<std::uint8_t, 4>, kMatches>, 4> baseTicks{};
+        for (std::size_t b = 0; b < 4; ++b) {
+            a.baseColumns[b] = MinMax{m_s.baseColumns[b].active(), 14, 0};
+            baseTicks[b] = tickTable(m_s.baseColumns[b].boxes);
+        }
+        std::array<Valued, 3> tables{};
+        for (std::size_t t = 0; t < 3; ++t) {
+            const ValuationSettings& v = m_s.valuations[t];
+            tables[t].product = !v.sums;
+            a.valuations[t] = v.sums ? MinMax{v.active(), 3000, 0} : MinMax{v.active(), 0, -3000};
+            if (!v.active()) continue;
+            for (std::size_t m = 0; m < kMatches; ++m)
+                for (std::size_t d = 0; d < 3; ++d) {
+                    const auto value = parseDecimal(v.values[m][d]);
+                    tables[t].values[m][d] = value ? (v.sums ? *value : *value / 100.0) : 0.0;
+                }
+        }
+        const auto widen = [](MinMax& mm, double value) {
+            mm.minimum = std::min(mm.minimum, value);
+            mm.maximum = std::max(mm.maximum, value);
+        };
+        const std::int32_t n = m_store.DevelopedCount;
+        for (std::int32_t r = 1; r <= n; ++r) {
+            const std::uint32_t code = m_codes[r];
+            if (code & kDead) continue;
+            ++a.survivors;
+            const std::uint32_t lo = lowHalf(code), hi = highHalf(code);
+            std::array<std::uint8_t, kMatches> d{};
+            for (int m = 0; m < kMatches; ++m) d[static_cast<std::size_t>(m)] = static_cast<std::uint8_t>(digitAt(code, m));
+            const int xs = m_k.xs[lo] + m_k.xs[hi], ds = m_k.ds[lo] + m_k.ds[hi];
+            ++a.signCounts[0][static_cast<std::size_t>(xs + ds)];
+            ++a.signCounts[1][static_cast<std::size_t>(xs)];
+            ++a.signCounts[2][static_cast<std::size_t>(ds)];
+            for (int cls = 0; cls < 4; ++cls) ++a.runs[static_cast<std::size_t>(cls)][static_cast<std::size_t>(runLength(cls, code))];
+            int inter = 0;
+            if (code & kOdd) {
+                const char* s = cells(r);
+                for (int p = 1; p < kMatches; ++p) inter += s[p] != s[p - 1];
+            } else {
+                inter = m_k.interruptions[lo] + m_k.interruptions[hi] + (d[6] != d[7]);
+            }
+            ++a.interruptions[static_cast<std::size_t>(inter)];
+            const auto formats = formatsOf(d.data());
+            for (std::size_t k = 0; k < kPairFormats; ++k) ++a.formats[k][static_cast<std::size_t>(formats[k])];
+            {
+                const int across = std::min<int>(d[6], 2) * 3 + std::min<int>(d[7], 2);
+                const std::uint32_t packed = m_k.pairsLow[lo] + m_k.pairsHigh[hi] + (1u << (3 * across));
+                std::array<int, 8> byCount{};
+                for (int kind = 0; kind < 9; ++kind) ++byCount[(packed >> (3 * kind)) & 7u];
+                byCount[0] = 0;
+                const int figure = pairFigureLookup()[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
+                if (figure >= 0) ++a.pairFigures[static_cast<std::size_t>(figure)];
+            }
+            ++a.trioFigures[static_cast<std::size_t>(trioFigureIndex(code))];
+            for (std::size_t g = 0; g < 3; ++g) {
+                if (!a.groups[g][0].active) continue;
+                int gx = 0, gd = 0;
+                for (std::size_t m = 0; m < kMatches; ++m) {
+                    gx += members[g][m] && d[m] == 1;
+                    gd += members[g][m] && d[m] == 2;
+                }
+                widen(a.groups[g][0], gx + gd);
+                widen(a.groups[g][1], gx);
+                widen(a.groups[g][2], gd);
+            }
+            for (std::size_t b = 0; b < 4; ++b) {
+                if (!a.baseColumns[b].active) continue;
+                int h = 0;
+                for (std::size_t m = 0; m < kMatches; ++m) h += baseTicks[b][m][d[m]];
+                widen(a.baseColumns[b], h);
+            }
+            for (std::size_t t = 0; t < 3; ++t) {
+                if (!a.valuations[t].active) continue;
+                if (tables[t].product) {
+                    double p = 1.0;
+                    for (std::size_t m = 0; m < kMatches; ++m) p *= tables[t].values[m][d[m]];
+                    widen(a.valuations[t], std::log(p));
+                } else {
+                    double sum = 0;
+                    for (std::size_t m = 0; m < kMatches; ++m) sum += tables[t].values[m][d[m]];
+                    widen(a.valuations[t], sum);
+                }
+            }
+            for (std::size_t m = 0; m < kMatches; ++m)
+                if (d[m] < 3) ++a.signsByMatch[m][d[m]];
+            ++a.drawings[static_cast<std::size_t>(drawingSlot(code))];
+        }
+        if (a.survivors == 0) throw RunStop{kNoSurvivorsMessage};
+    }
+
     ConditionSettings& m_s;
     ColumnStore& m_store;
     RunControl& m_control;
     const ConstantTables& m_k;
+    ConditionAnalysis* m_analysis = nullptr;
     std::uint32_t* m_codes = nullptr;
 
     std::array<std::pair<int, int>, 7> m_pairs{};
@@ -746,8 +854,9 @@ std::string checkConditions(const ConditionSettings& settings) {
     return {};
 }
 
-ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, RunControl& control) {
-    return Run(settings, store, control).go();
+ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, RunControl& control,
+                               ConditionAnalysis* analysis) {
+    return Run(settings, store, control, analysis).go();
 }
 
 std::string pairFigure(const Sign* signs) {

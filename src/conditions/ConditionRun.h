@@ -22,6 +22,34 @@ struct ConditionOutcome {
     std::array<bool, 3> productSubstituted{};
 };
 
+// Smallest and largest value of a quantity over the survivors, for a
+// condition that is active (empty otherwise).
+struct MinMax {
+    bool active = false;
+    double minimum = 0;
+    double maximum = 0;
+};
+
+// How the survivors of a run are spread over every quantity the conditions
+// speak of.
+struct ConditionAnalysis {
+    std::int64_t survivors = 0;
+    std::array<std::array<std::int64_t, 15>, 3> signCounts{}; // variants, X, 2 -> count 0..14
+    std::array<std::array<std::int64_t, 15>, 4> runs{};       // 1, X, 2, variants -> longest run (0: none)
+    std::array<std::int64_t, 15> interruptions{};
+    std::array<std::array<std::int64_t, 8>, kPairFormats> formats{}; // kPairFormatNames order
+    std::array<std::int64_t, 15> pairFigures{};                // kPairFigures order
+    std::array<std::int64_t, 7> trioFigures{};                 // kTrioFigures order
+    std::array<std::array<MinMax, 3>, 3> groups{};             // group -> variants, X, 2
+    std::array<MinMax, 4> baseColumns{};                       // hits
+    std::array<MinMax, 3> valuations{};                        // sums, or ln of the product
+    std::array<std::array<std::int64_t, 3>, kMatches> signsByMatch{};
+    std::array<std::int64_t, kDrawingSlots> drawings{};
+};
+
+inline constexpr const char* kNoSurvivorsMessage =
+    "Ha impuesto una o varias condiciones que dan como reesultado 0 columnas.";
+
 // Checks that can refuse a run before it starts; empty when the run may go
 // on. Symmetry match numbers outside 1..14 are refused here.
 std::string checkConditions(const ConditionSettings& settings);
@@ -36,7 +64,11 @@ std::string checkConditions(const ConditionSettings& settings);
 // far stay, the count is not set). Product-mode tables get their "33"
 // substitution written back into `settings`. Polls the stop flag between
 // filters; may run off the UI thread.
-ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, RunControl& control);
+//
+// With `analysis`, the run ends by describing its survivors there; with no
+// survivor it then ends with kNoSurvivorsMessage instead (count not set).
+ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, RunControl& control,
+                               ConditionAnalysis* analysis = nullptr);
 
 // Pair and trio figures of a column (e.g. "322", "41"); kinds of pairs
 // (1,2)...(13,14) and trios (1,2,3)...(13,14,1).
