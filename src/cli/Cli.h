@@ -29,5 +29,6 @@ std::string takeOption(Args& args, const std::string& name);
 int runDevelop(Args args);
 int runCondition(Args args);
 int runPercentages(Args args);
+int runGenerate(Args args);
 
 } // namespace trivenca::cli

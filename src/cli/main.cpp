@@ -54,7 +54,9 @@ const char* kUsage =
     "                            aplica las condiciones de la combinación a su\n"
     "                            desarrollo o a un fichero de columnas\n"
     "  percentages COLUMNAS.txt [--fixture partidos.txt]\n"
-    "                            porcentajes de 1, X y 2 de cada partido\n";
+    "                            porcentajes de 1, X y 2 de cada partido\n"
+    "  generate VALORACIONES.txt [--cba N --cbb N --cbc N --gra N --grb N] [--fixture partidos.txt]\n"
+    "                            informe del generador de condiciones\n";
 
 void onInterrupt(int) { trivenca::cli::stopFlag().store(true); }
 
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}, {"condition", runCondition}, {"percentages", runPercentages}};
+    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}, {"condition", runCondition}, {"percentages", runPercentages}, {"generate", runGenerate}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;
@@ -83,6 +85,9 @@ int main(int argc, char** argv) {
     try {
         return it->second(std::move(args));
     } catch (const CliError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const std::invalid_argument& e) {
         std::cerr << e.what() << "\n";
         return 1;
     } catch (const trivenca::FileError& e) {

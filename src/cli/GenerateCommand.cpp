@@ -1,0 +1,91 @@
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "app/Fixture.h"
+#include "app/StartUp.h"
+#include "cli/Cli.h"
+#include "common/Numbers.h"
+#include "common/TextFile.h"
+#include "common/ValuationFile.h"
+#include "conditions/Generator.h"
+#include "printing/ProgramSettings.h"
+
+namespace trivenca::cli {
+
+namespace {
+
+int comboValue(Args& args, const std::string& name, int fallback) {
+    const std::string text = takeOption(args, name);
+    if (text.empty()) return fallback;
+    const auto v = parseInteger(text);
+    if (!v || *v < 0 || *v > 14) throw CliError("El valor de " + name + " debe estar entre 0 y 14.");
+    return *v;
+}
+
+std::filesystem::path programFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+} // namespace
+
+int runGenerate(Args args) {
+    GeneratorSettings s;
+    s.cba = comboValue(args, "--cba", s.cba);
+    s.cbb = comboValue(args, "--cbb", s.cbb);
+    s.cbc = comboValue(args, "--cbc", s.cbc);
+    s.gra = comboValue(args, "--gra", s.gra);
+    s.grb = comboValue(args, "--grb", s.grb);
+    const std::string fixture = takeOption(args, "--fixture");
+    if (args.size() != 1) {
+        throw CliError("Uso: trivenca-cli generate VALORACIONES.txt [--cba N --cbb N --cbc N --gra N --grb N] "
+                       "[--fixture partidos.txt]");
+    }
+    const ValuationRows rows = readValuationFile(args[0], valuationLayout(15));
+    for (std::size_t r = 0; r < 15; ++r)
+        for (std::size_t k = 0; k < 3; ++k) s.values[r][k] = rows[r][k];
+
+    // The money figures come from the program's config.txt, as in the window.
+    const auto camino = findCamino(std::getenv("TRIVENCA_HOME"), programFolder());
+    std::vector<std::string> config;
+    try {
+        config = readTextLines(camino / "config.txt");
+    } catch (const FileError&) {
+        throw CliError("No se encuentra " + caminoText(camino) +
+                       "config.txt: configure el programa (Recaudación, Para el 14, Importe Apuesta).");
+    }
+    const ProgramSettings settings = ProgramSettings::fromLines(config);
+    const auto number = [](const std::string& text, const char* what) {
+        if (auto v = parseDecimal(text)) return *v;
+        throw CliError(std::string("config.txt: el valor de ") + what + " ('" + text + "') no es un número.");
+    };
+    const PrizeSettings prizes{number(settings.takings, "Recaudación"), number(settings.share14, "Para el 14"),
+                               number(settings.betPrice, "Importe Apuesta")};
+    std::vector<std::string> memo;
+    if (!fixture.empty()) memo = fixtureMemoFromFile(readTextLines(fixture));
+    GeneratorReport report;
+    try {
+        report = generatorReport(s, memo, prizes);
+    } catch (const GeneratorError& e) {
+        throw CliError(e.what());
+    }
+    for (const auto& row : report.grid) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            std::string cell = row[c];
+            if (c > 0 && cell.size() < 6) cell.insert(0, 6 - cell.size(), ' ');
+            if (c == 0 && utf8Length(cell) < 23) cell.append(23 - utf8Length(cell), ' ');
+            line += (c ? " " : "") + cell;
+        }
+        std::cout << line << "\n";
+    }
+    std::cout << "\n";
+    for (const auto& line : report.lines) std::cout << line << "\n";
+    return 0;
+}
+
+} // namespace trivenca::cli
