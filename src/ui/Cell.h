@@ -40,5 +40,6 @@ inline const QColor kBtnFace(240, 240, 240);
 inline const QColor kAqua(0, 255, 255);
 inline const QColor kWindowColour(255, 255, 255);
 inline const QColor kGreen(0, 128, 0);
+inline const QColor kInfoBk(255, 255, 225);
 
 } // namespace trivenca::ui

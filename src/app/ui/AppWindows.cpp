@@ -3,6 +3,7 @@
 #include "app/ui/TFVisualizar.h"
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "app/ui/TFvisualizar2.h"
+#include "conditions/ui/TFAnalisis.h"
 
 namespace trivenca::ui {
 
@@ -16,6 +17,9 @@ AppWindows createAppWindows(const std::filesystem::path& camino) {
     auto* ordered = new TFrmVerOrdenadas(p);
     auto* reduced = new TFvisualizar2(p.store(), p, *ordered);
     p.setViewers(developed, reduced, ordered);
+    auto* analysis = new TFAnalisis(p);
+    auto* drawings = new TFanalisisDibujo(p);
+    p.setAnalysisWindows(analysis, drawings);
     w.settings = new TFrmCongImpresora(camino, w.principal->settings(), w.principal.get());
     w.principal->setSettingsWindow(w.settings);
     TFprincipal* principal = w.principal.get();

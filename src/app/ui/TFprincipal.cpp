@@ -5,6 +5,8 @@
 #include "app/ui/TFVisualizar.h"
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "app/ui/TFvisualizar2.h"
+#include "conditions/ui/TFAnalisis.h"
+#include "conditions/ui/TFrmGeneradorCond.h"
 #include "common/ColumnFile.h"
 #include "operations/ui/TFrmPorcentajes.h"
 
@@ -122,7 +124,8 @@ const QSet<QString> kAvailable = {"Salir1",        "Desarrollarasimples1", "Bole
                                   "ToolButton4",   "ToolButton5",          "ToolButton11", "Condicionar1",
                                   "TBcondicionar", "BoletoBase1",          "BoletoBase2",  "ToolButton1",
                                   "ToolButton2",   "TBvisualizar",         "Visualizarenpantalla1",
-                                  "Columnas2",     "CargarFichero1",       "Porcentajes1"};
+                                  "Columnas2",     "CargarFichero1",       "Porcentajes1",
+                                  "GenerarCondiciones1"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -244,6 +247,7 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Visualizarenpantalla1"], &QAction::triggered, this, &TFprincipal::Visualizarenpantalla1Click);
     connect(m_actions["Columnas2"], &QAction::triggered, this, &TFprincipal::Columnas2Click);
     connect(m_actions["Porcentajes1"], &QAction::triggered, this, &TFprincipal::Porcentajes1Click);
+    connect(m_actions["GenerarCondiciones1"], &QAction::triggered, this, &TFprincipal::GenerarCondiciones1Click);
 }
 
 void TFprincipal::buildToolBar() {
@@ -830,17 +834,20 @@ void TFprincipal::BCondicionarClick() {
     struct Result {
         ConditionOutcome outcome;
         ConditionSettings settings;
+        std::shared_ptr<ConditionAnalysis> analysis;
     };
     ConditionSettings settings = m_conditions;
+    const bool analyse = AnalysisRequested;
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
     CancelRequested = false;
     m_work = runInBackground(
         this,
-        [settings, store, stop, progress]() mutable {
+        [settings, store, stop, progress, analyse]() mutable {
             RunControl control(progress, stop);
             Result r;
-            r.outcome = runConditions(settings, *store, control);
+            if (analyse) r.analysis = std::make_shared<ConditionAnalysis>();
+            r.outcome = runConditions(settings, *store, control, r.analysis.get());
             r.settings = settings;
             return r;
         },
@@ -860,6 +867,11 @@ void TFprincipal::BCondicionarClick() {
                 Dialogs::message(this, qs(r.outcome.message));
             }
             emit conditionRunFinished();
+            if (r.outcome.completed && r.analysis && m_analysisWindow) {
+                m_analysisWindow->showAnalysis(*r.analysis, m_conditions);
+                m_drawingWindow->setCounts(r.analysis->drawings);
+                m_analysisWindow->open();
+            }
         });
 }
 
@@ -923,14 +935,37 @@ void TFprincipal::setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TF
     m_reducedViewer = reduced;
     m_ordered = ordered;
     connect(m_viewer, &TFVisualizar::analysisClicked, this, [this] {
-        // The analysis itself is shown by its own window once it exists;
-        // the run is made with the analysis asked for.
         AnalysisRequested = true;
         BCondicionarClick();
     });
 }
 
 std::vector<std::string> TFprincipal::fixtureMemo() const { return memoLines(MPartidos); }
+
+void TFprincipal::setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings) {
+    m_analysisWindow = analysis;
+    m_drawingWindow = drawings;
+    connect(m_analysisWindow, &TFAnalisis::drawingAnalysisRequested, m_drawingWindow, &QDialog::open);
+    // back from the analysis windows, the viewer shows its next page
+    for (QDialog* d : {static_cast<QDialog*>(analysis), static_cast<QDialog*>(drawings)})
+        connect(d, &QDialog::finished, this, [this, d] {
+            if (m_viewer && m_viewer->isVisible() && !(d == m_analysisWindow && m_drawingWindow->isVisible()))
+                m_viewer->BVisualizarClick();
+        });
+}
+
+void TFprincipal::applyGenerated(const std::array<SignBoxes, 3>& baseColumns, const std::array<SignBoxes, 2>& groups) {
+    m_tabs->collect();
+    for (std::size_t b = 0; b < 3; ++b) m_conditions.baseColumns[b].boxes = baseColumns[b];
+    for (std::size_t g = 0; g < 2; ++g) m_conditions.groups[g].boxes = groups[g];
+    m_tabs->display();
+}
+
+void TFprincipal::GenerarCondiciones1Click() {
+    auto* window = new TFrmGeneradorCond(*this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
 
 void TFprincipal::showDevelopedViewer(bool analysisEnabled) {
     if (!m_viewer) return;

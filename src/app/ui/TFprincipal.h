@@ -38,6 +38,8 @@ class ConditionTabs;
 class TFVisualizar;
 class TFvisualizar2;
 class TFrmVerOrdenadas;
+class TFAnalisis;
+class TFanalisisDibujo;
 struct CounterPanelView;
 
 // The main window: base forecast, fixture, counter panel and condition tabs,
@@ -57,6 +59,9 @@ public:
     const std::filesystem::path& camino() const { return m_camino; }
     void setSettingsWindow(TFrmCongImpresora* window) { m_settingsWindow = window; }
     void setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TFrmVerOrdenadas* ordered);
+    void setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings);
+    // Ticks base columns A-C and groups A-B as the condition generator made them.
+    void applyGenerated(const std::array<SignBoxes, 3>& baseColumns, const std::array<SignBoxes, 2>& groups);
     TFVisualizar* developedViewer() const { return m_viewer; }
     TFvisualizar2* reducedViewer() const { return m_reducedViewer; }
     // The 17 lines of the fixture memo MPartidos.
@@ -97,6 +102,7 @@ public slots:
     void Visualizarenpantalla1Click();
     void Columnas2Click();
     void Porcentajes1Click();
+    void GenerarCondiciones1Click();
 
 signals:
     // Development finished (whatever its outcome) and the window is idle again.
@@ -150,6 +156,8 @@ private:
     TFVisualizar* m_viewer = nullptr;
     TFvisualizar2* m_reducedViewer = nullptr;
     TFrmVerOrdenadas* m_ordered = nullptr;
+    TFAnalisis* m_analysisWindow = nullptr;
+    TFanalisisDibujo* m_drawingWindow = nullptr;
     QStringList m_startupMessages;
     bool m_shown = false;
     bool m_busy = false;
