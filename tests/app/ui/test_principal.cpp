@@ -123,7 +123,7 @@ private slots:
             {"InformsacinDistancias1", "Información Distancias", false},
             {"SeleccinporProbabilidad1", "Selección por Probabilidad", false},
             {"Garantas1", "Garantías", false},
-            {"GenerarCondiciones1", "Generar Condiciones", false},
+            {"GenerarCondiciones1", "Generar Condiciones", true},
             {"GestinPlenoaGoles1", "Gestión Pleno a Goles", false},
             {"GenerarFicherosparaQR1", "Generar QR", false},
             {"RotacindeSignos1", "Rotación de Signos", false},

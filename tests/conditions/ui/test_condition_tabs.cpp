@@ -44,7 +44,12 @@ class TestConditionTabs : public QObject {
     AppWindows m_w;
     TFprincipal* w() { return m_w.principal.get(); }
 
-    void click(const QString& name) { QTest::mouseClick(child<QWidget>(w(), name), Qt::LeftButton); }
+    // Controls of the condition tabs first: other windows reuse some names.
+    QWidget* control(const QString& name) {
+        if (auto* onTab = child<QWidget>(w(), "PageControl2")->findChild<QWidget*>(name)) return onTab;
+        return child<QWidget>(w(), name);
+    }
+    void click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
     void tick(const QString& name, bool on = true) { child<QCheckBox>(w(), name)->setChecked(on); }
     void type(const QString& name, const QString& text) {
         auto* e = child<QLineEdit>(w(), name);
@@ -95,15 +100,17 @@ private slots:
         click("EFXX7");
         QCOMPARE(w()->conditions().PairFormatAccepted[7][7], 1);
 
-        auto* drawing = child<Cell>(w(), "E3E11");
+        // the drawing analysis window has cells of the same names: look on the tab
+        QWidget* tabs = child<QWidget>(w(), "PageControl2");
+        auto* drawing = child<Cell>(tabs, "E3E11");
         QCOMPARE(drawing->text(), QStringLiteral("3-11"));
         QCOMPARE(drawing->colour(), kWindowColour);
         click("E3E11");
         QCOMPARE(drawing->colour(), kGreen);
         QCOMPARE(w()->conditions().DrawingAccepted[3 * 15 + 11], 1);
-        for (const char* name : {"E6e5", "E8e3", "E10e4", "E14E0", "E0E14", "ESeg114", "ESegV0", "ES6", "EI14"})
-            QVERIFY(w()->findChild<Cell*>(name));
-        QVERIFY(!w()->findChild<Cell*>("E6E5"));
+        for (const char* name : {"E6e5", "E8e3", "E10e4", "E14E0", "E0E14"}) QVERIFY(tabs->findChild<Cell*>(name));
+        for (const char* name : {"ESeg114", "ESegV0", "ES6", "EI14"}) QVERIFY(w()->findChild<Cell*>(name));
+        QVERIFY(!tabs->findChild<Cell*>("E6E5"));
     }
 
     void runShowsTheConditionedCount() {
@@ -229,7 +236,7 @@ private slots:
         QVERIFY(child<QCheckBox>(w(), "cb141")->isChecked());
         QVERIFY(child<QCheckBox>(w(), "cb11")->isChecked());
         QCOMPARE(child<Cell>(w(), "Eequis3")->colour(), kAqua);
-        QCOMPARE(child<Cell>(w(), "E2E3")->colour(), kGreen);
+        QCOMPARE(static_cast<Cell*>(control("E2E3"))->colour(), kGreen);
         QVERIFY(child<QCheckBox>(w(), "gra51")->isChecked());
         QCOMPARE(child<QSpinBox>(w(), "EVmaxGra")->value(), 3);
         QVERIFY(child<QCheckBox>(w(), "cbd14x")->isChecked());
