@@ -1,0 +1,298 @@
+#include "reduction/BruteForce.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "common/OutcomeIndex.h"
+
+namespace trivenca {
+
+namespace {
+
+// Maximum over rows with a fanout-64 tree: values only fall, so an update
+// climbs only while it lowered its node's maximum. Answers the largest value
+// and the first row at or after a position holding at least a value.
+class MaxIndex {
+public:
+    explicit MaxIndex(const std::vector<std::int32_t>& values) {
+        std::vector<std::int32_t> level = values;
+        m_levels.push_back(level);
+        while (level.size() > 1) {
+            std::vector<std::int32_t> up((level.size() + 63) / 64, -1);
+            for (std::size_t i = 0; i < level.size(); ++i) up[i / 64] = std::max(up[i / 64], level[i]);
+            m_levels.push_back(up);
+            level = up;
+        }
+    }
+
+    std::int32_t value(std::size_t i) const { return m_levels[0][i]; }
+    std::int32_t max() const { return m_levels.back()[0]; }
+
+    void lower(std::size_t i, std::int32_t v) {
+        std::int32_t old = m_levels[0][i];
+        if (v >= old) return;
+        m_levels[0][i] = v;
+        for (std::size_t l = 1; l < m_levels.size(); ++l) {
+            std::int32_t& parent = m_levels[l][i / 64];
+            if (parent != old) return; // the maximum lies elsewhere
+            const std::size_t first = (i / 64) * 64;
+            const std::size_t last = std::min(first + 64, m_levels[l - 1].size());
+            std::int32_t m = -1;
+            for (std::size_t k = first; k < last; ++k) m = std::max(m, m_levels[l - 1][k]);
+            if (m == parent) return;
+            old = parent;
+            parent = m;
+            i /= 64;
+        }
+    }
+
+    // First index in [from, to] whose value is at least v; npos when none.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t firstAtLeast(std::size_t from, std::size_t to, std::int32_t v) const {
+        if (from > to) return npos;
+        return find(m_levels.size() - 1, 0, from, to, v);
+    }
+
+private:
+    std::size_t find(std::size_t level, std::size_t node, std::size_t from, std::size_t to, std::int32_t v) const {
+        if (m_levels[level][node] < v) return npos;
+        if (level == 0) return (node >= from && node <= to) ? node : npos;
+        const std::size_t span = std::size_t{1} << (6 * level); // rows under one node of this level
+        const std::size_t childSpan = span / 64;
+        const std::size_t first = node * 64;
+        const std::size_t last = std::min(first + 64, m_levels[level - 1].size());
+        for (std::size_t c = first; c < last; ++c) {
+            const std::size_t lo = c * childSpan, hi = lo + childSpan - 1;
+            if (hi < from) continue;
+            if (lo > to) break;
+            if (m_levels[level - 1][c] < v) continue;
+            const std::size_t r = find(level - 1, c, from, to, v);
+            if (r != npos) return r;
+        }
+        return npos;
+    }
+
+    std::vector<std::vector<std::int32_t>> m_levels;
+};
+
+// Two bits per match, match 1 lowest; 3 for a character that is not a sign.
+std::uint32_t packed(const std::string& s) {
+    std::uint32_t p = 0;
+    for (int m = kMatches - 1; m >= 0; --m) {
+        const char c = s[static_cast<std::size_t>(m)];
+        p = (p << 2) | (c == '1' ? 0u : c == 'X' ? 1u : c == '2' ? 2u : 3u);
+    }
+    return p;
+}
+
+inline int packedDistance(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t d = a ^ b;
+    return std::popcount((d | (d >> 1)) & 0x5555555u);
+}
+
+// Finds the survivors within the radius of a survivor (itself excluded):
+// through the outcome table when that is cheaper than looking at every
+// survivor, otherwise by comparing with every survivor.
+class Neighbours {
+public:
+    Neighbours(const std::vector<std::string>& survivors, int radius) : m_radius(radius) {
+        const std::size_t n = survivors.size();
+        m_packed.resize(n);
+        bool odd = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            m_packed[i] = packed(survivors[i]);
+            for (int m = 0; m < kMatches; ++m) odd = odd || !isSign(survivors[i][static_cast<std::size_t>(m)]);
+        }
+        std::uint64_t ball = 0;
+        for (int d = 1; d <= radius; ++d) ball += neighbourCount(d);
+        m_byOutcome = !odd && n > 4 * ball;
+        if (odd) m_text = &survivors;
+        if (!m_byOutcome) return;
+        m_head.assign(kOutcomeTableSize, -1);
+        m_next.assign(n, -1);
+        m_outcome.resize(n);
+        for (std::size_t i = n; i-- > 0;) {
+            const OutcomeIndex o = encodeOutcome(survivors[i].data());
+            m_outcome[i] = o;
+            m_next[i] = m_head[o];
+            m_head[o] = static_cast<std::int32_t>(i);
+        }
+    }
+
+    // f(k) for every survivor k != i within the radius of i.
+    template <class F> void forEach(std::size_t i, F&& f) const {
+        if (m_byOutcome) {
+            for (std::int32_t k = m_head[m_outcome[i]]; k >= 0; k = m_next[static_cast<std::size_t>(k)])
+                if (static_cast<std::size_t>(k) != i) f(static_cast<std::size_t>(k));
+            forEachWithin(m_outcome[i], m_radius, [&](OutcomeIndex o, int) {
+                for (std::int32_t k = m_head[o]; k >= 0; k = m_next[static_cast<std::size_t>(k)])
+                    f(static_cast<std::size_t>(k));
+            });
+            return;
+        }
+        const std::size_t n = m_packed.size();
+        if (m_text) {
+            const std::string& a = (*m_text)[i];
+            for (std::size_t k = 0; k < n; ++k) {
+                if (k == i) continue;
+                int d = 0;
+                for (int m = 0; m < kMatches && d <= m_radius; ++m)
+                    d += a[static_cast<std::size_t>(m)] != (*m_text)[k][static_cast<std::size_t>(m)];
+                if (d <= m_radius) f(k);
+            }
+            return;
+        }
+        const std::uint32_t a = m_packed[i];
+        for (std::size_t k = 0; k < n; ++k)
+            if (k != i && packedDistance(a, m_packed[k]) <= m_radius) f(k);
+    }
+
+private:
+    int m_radius;
+    bool m_byOutcome = false;
+    std::vector<std::uint32_t> m_packed;
+    const std::vector<std::string>* m_text = nullptr;
+    std::vector<std::int32_t> m_head, m_next;
+    std::vector<OutcomeIndex> m_outcome;
+};
+
+} // namespace
+
+AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int radius, int tolerance,
+                                double percent, ReductionRng& rng, const std::atomic<bool>* stop) {
+    const std::size_t n = survivors.size();
+    AttemptResult r;
+    r.status.assign(n, '0');
+    if (n == 0) return r;
+    const Neighbours near(survivors, radius);
+
+    std::vector<std::int32_t> counts(n, 0);
+    for (std::size_t i = 0; i < n; ++i) near.forEach(i, [&](std::size_t) { ++counts[i]; });
+    MaxIndex index(counts);
+
+    double covered = 0;
+    const double target = percent * static_cast<double>(n) / 100.0;
+    // a survivor that stops being free: its free neighbours lose it
+    const auto take = [&](std::size_t i, char mark) {
+        r.status[i] = mark;
+        index.lower(i, -1);
+        covered += 1;
+        near.forEach(i, [&](std::size_t k) {
+            if (r.status[k] == '0') index.lower(k, index.value(k) - 1);
+        });
+    };
+
+    std::int32_t previous = -1;
+    // at least one pick, then until the share is covered
+    do {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
+        // The scan in row order stops at the first row reaching the previous
+        // pick's best count (counts only fall, none can be higher); rows past
+        // it count 0.
+        std::size_t scanned = n - 1;
+        std::int32_t best = index.max();
+        if (previous >= 0) {
+            const std::size_t stopAt = index.firstAtLeast(0, n - 1, previous);
+            if (stopAt != MaxIndex::npos) {
+                scanned = stopAt;
+                best = previous;
+            }
+        }
+        if (best > 0) {
+            const std::int32_t threshold = tolerance < best ? best - tolerance : best;
+            std::uniform_int_distribution<std::size_t> start(0, n - 1);
+            const std::size_t j = start(rng);
+            std::size_t pick = j <= scanned ? index.firstAtLeast(j, scanned, threshold) : MaxIndex::npos;
+            if (pick == MaxIndex::npos) pick = index.firstAtLeast(0, std::min(j == 0 ? 0 : j - 1, scanned), threshold);
+            r.chosen.push_back(static_cast<std::int32_t>(pick));
+            std::vector<std::size_t> newlyCovered;
+            near.forEach(pick, [&](std::size_t k) {
+                if (r.status[k] == '0') newlyCovered.push_back(k);
+            });
+            take(pick, 'R');
+            for (std::size_t k : newlyCovered) take(k, 'N');
+            previous = best;
+        } else {
+            // nothing free has a free neighbour: the free rows are chosen in
+            // order while the share is not reached, and the attempt ends
+            for (std::size_t i = 0; i < n; ++i) {
+                if (r.status[i] != '0') continue;
+                if (covered <= target) {
+                    r.status[i] = 'R';
+                    covered += 1;
+                    r.chosen.push_back(static_cast<std::int32_t>(i));
+                }
+            }
+            break;
+        }
+    } while (covered < static_cast<double>(n) && covered < target);
+    return r;
+}
+
+void packSurvivors(ColumnStore& store) {
+    std::int32_t next = 0;
+    for (std::int32_t r = 1; r <= store.DevelopedCount; ++r) {
+        ColumnRow& row = store.ReductionList[r];
+        std::memset(&row[1], '0', 15);
+    }
+    for (std::int32_t r = 1; r <= store.DevelopedCount; ++r) {
+        if (!store.isLive(r)) continue;
+        ++next;
+        std::memcpy(&store.ReductionList[next][1], &store.DevelopedList[r][1], kMatches);
+    }
+    store.SurvivorCount = next;
+}
+
+BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s, ReductionRng& rng,
+                                RunControl& control, const std::function<double()>& secondsElapsed) {
+    BruteForceOutcome out;
+    out.wanted = s.wanted;
+    out.percent = s.percent;
+    out.best = 200000;
+    store.BestReduction = out.best;
+    const int budget = s.timeBudget ? s.budget * 60 : s.budget; // Evueltas
+    int counter = 0;                                            // AttemptCounter
+    double relaxedAt = 0;
+
+    packSurvivors(store);
+    std::vector<std::string> survivors;
+    survivors.reserve(static_cast<std::size_t>(store.SurvivorCount));
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r) survivors.emplace_back(&store.ReductionList[r][1], kMatches);
+
+    while (true) {
+        // F7 ends the search after the attempt in progress
+        const AttemptResult a = bruteForceAttempt(survivors, s.radius, s.tolerance, out.percent, rng);
+        out.lastChosen = static_cast<std::int32_t>(a.chosen.size());
+        ++out.attempts;
+        if (!s.timeBudget) ++counter;
+        if (s.timeBudget) counter = static_cast<int>((secondsElapsed() - relaxedAt) / 5) * 5;
+        out.best = std::min(out.best, out.lastChosen);
+        store.BestReduction = out.best;
+        out.chosen.clear();
+        for (std::int32_t i : a.chosen) out.chosen.push_back(survivors[static_cast<std::size_t>(i)]);
+        for (std::size_t i = 0; i < a.status.size(); ++i)
+            store.ReductionList[static_cast<std::int32_t>(i + 1)][kStatusCell] = a.status[i];
+        if (counter > budget && out.wanted < out.best) {
+            if (s.relaxColumns) {
+                out.wanted += s.step;
+            } else {
+                out.percent -= s.step;
+            }
+            counter = 0;
+            relaxedAt = secondsElapsed();
+        }
+        if (out.wanted > out.best) out.wanted = out.best;
+        control.progress("Buscando " + std::to_string(out.wanted) + " columnas; mejor " + std::to_string(out.best),
+                         std::min(0.99, static_cast<double>(counter) / std::max(1, budget)));
+        if (out.wanted >= out.lastChosen) break;
+        if (control.stopRequested()) {
+            out.cancelled = true;
+            break;
+        }
+    }
+    control.progress("Reducción terminada", 1.0);
+    return out;
+}
+
+} // namespace trivenca

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/ColumnStore.h"
+#include "common/RunControl.h"
+
+namespace trivenca {
+
+// Random generator of the reducers: one uniform draw of a starting row per
+// pick; seeded by the caller so a run can be replayed.
+using ReductionRng = std::mt19937_64;
+
+// One attempt of the random covering: picks reducing columns among the
+// survivors (14 signs each) until the share `percent` of them (or all) is
+// chosen or within `radius` signs of a chosen column. A pick counts, for the
+// free survivors in row order, how many free survivors lie within the radius
+// (stopping at the first that reaches the previous pick's best count), and
+// chooses, from a uniformly random row onward cyclically, the first with at
+// least best - tolerance (never 0). `status` gets 'R' chosen, 'N' covered,
+// '0' free per survivor; the chosen rows (0-based) are returned in order.
+// Coverage counts are kept up to date through a neighbour index, so a pick
+// costs about the neighbours it touches; the choices for a given random
+// stream are those of the plain all-pairs reading.
+struct AttemptResult {
+    std::vector<std::int32_t> chosen;
+    std::vector<char> status;
+};
+AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int radius, int tolerance,
+                                double percent, ReductionRng& rng, const std::atomic<bool>* stop = nullptr);
+
+struct BruteForceSettings {
+    int wanted = 0;        // EQueden: reducing columns wanted
+    int percent = 90;      // EporAsegurar: share to guarantee
+    bool timeBudget = true; // budget in minutes (else attempts)
+    int budget = 2;        // edtMascara
+    int radius = 1;        // 1..4 for "al 13" .. "al 10"
+    int tolerance = 0;     // TB1 0..5
+    bool relaxColumns = false; // raise the columns wanted, else lower the share
+    int step = 1;          // edtCambio
+};
+
+struct BruteForceOutcome {
+    bool cancelled = false;
+    std::int32_t best = 200000;   // BestReduction
+    int wanted = 0;               // EQueden after relaxation
+    int percent = 0;              // EporAsegurar after relaxation
+    std::int32_t lastChosen = 0;  // columns of the last attempt
+    int attempts = 0;
+    std::vector<std::string> chosen; // the last attempt's columns, in the order chosen
+    bool reached() const { return wanted >= lastChosen; }
+};
+
+// Attempt after attempt until one needs no more columns than wanted, with
+// the budget and relaxation rules: packs the live rows of the working list
+// into the reduction list before each attempt and leaves the last attempt's
+// marks there ('R' chosen, 'N' covered). `secondsElapsed` tells the time
+// since the run began (time budget, counted in steps of 5 seconds). Polls
+// the stop flag between picks; may run off the UI thread.
+BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& settings, ReductionRng& rng,
+                                RunControl& control, const std::function<double()>& secondsElapsed);
+
+// Packs the live rows of the working list into the reduction list (cells 1
+// to 15 of rows 1..DevelopedCount set to '0' first); sets SurvivorCount.
+void packSurvivors(ColumnStore& store);
+
+} // namespace trivenca
