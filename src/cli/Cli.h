@@ -30,5 +30,7 @@ int runDevelop(Args args);
 int runCondition(Args args);
 int runPercentages(Args args);
 int runGenerate(Args args);
+int runReduce(Args args);
+int runGuarantee(Args args);
 
 } // namespace trivenca::cli

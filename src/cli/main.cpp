@@ -56,7 +56,16 @@ const char* kUsage =
     "  percentages COLUMNAS.txt [--fixture partidos.txt]\n"
     "                            porcentajes de 1, X y 2 de cada partido\n"
     "  generate VALORACIONES.txt [--cba N --cbb N --cbc N --gra N --grb N] [--fixture partidos.txt]\n"
-    "                            informe del generador de condiciones\n";
+    "                            informe del generador de condiciones\n"
+    "  reduce (COMBINACION.trv [--input COLUMNAS.txt] | --input COLUMNAS.txt)\n"
+    "         --method fuerza|progresiva --radius 1..4 [--wanted N] [--percent P]\n"
+    "         [--attempts N | --minutes M] [--relax columnas|porcentaje] [--step S]\n"
+    "         [--tolerance 0..5] [--seed S] [--order nodriza|valoracion|premio|ninguna]\n"
+    "         [--stages S1,S2] [--min a,b,c] [--max a,b,c] [--limit N] [--nodriza SIGNOS]\n"
+    "         [--valuations FICHERO] -o SALIDA.txt\n"
+    "                            columnas reductoras con garantía\n"
+    "  guarantee MADRE.txt HIJA.txt [--saltos]\n"
+    "                            garantías de una combinación\n";
 
 void onInterrupt(int) { trivenca::cli::stopFlag().store(true); }
 
@@ -76,7 +85,7 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}, {"condition", runCondition}, {"percentages", runPercentages}, {"generate", runGenerate}};
+    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}, {"condition", runCondition}, {"percentages", runPercentages}, {"generate", runGenerate}, {"reduce", runReduce}, {"guarantee", runGuarantee}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

@@ -1,0 +1,211 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/CombinationFile.h"
+#include "app/Development.h"
+#include "app/StartUp.h"
+#include "cli/Cli.h"
+#include "common/ColumnFile.h"
+#include "common/Numbers.h"
+#include "common/TextFile.h"
+#include "conditions/ConditionRun.h"
+#include "reduction/BruteForce.h"
+#include "reduction/Guarantee.h"
+#include "reduction/Progressive.h"
+
+namespace trivenca::cli {
+
+namespace {
+
+int integerOption(Args& args, const std::string& name, int fallback, int lo, int hi) {
+    const std::string text = takeOption(args, name);
+    if (text.empty()) return fallback;
+    const auto v = parseInteger(text);
+    if (!v || *v < lo || *v > hi) {
+        throw CliError("'" + text + "' no es un valor válido para " + name + " (de " + std::to_string(lo) + " a " +
+                       std::to_string(hi) + ").");
+    }
+    return *v;
+}
+
+std::vector<int> listOption(Args& args, const std::string& name, std::vector<int> fallback) {
+    const std::string text = takeOption(args, name);
+    if (text.empty()) return fallback;
+    std::vector<int> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const auto v = parseInteger(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!v) throw CliError("'" + text + "' no es una lista de números válida para " + name + ".");
+        out.push_back(*v);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (out.size() != fallback.size()) {
+        throw CliError(name + " espera " + std::to_string(fallback.size()) + " números separados por comas.");
+    }
+    return out;
+}
+
+// The survivors of a combination's conditions, or the columns of a file
+// (conditioned by the combination when both are given).
+void loadSurvivors(Args& args, const std::string& input, ColumnStore& store, RunControl& control) {
+    if (args.empty() && input.empty()) throw CliError("Falta la combinación o el fichero de columnas (--input).");
+    Combination combination;
+    const bool withCombination = !args.empty();
+    if (withCombination) {
+        try {
+            combination = readCombination(args[0], Combination{});
+        } catch (const CombinationError& e) {
+            throw CliError(e.what());
+        }
+    }
+    if (input.empty()) {
+        if (develop(combination.forecast, store, control) != DevelopOutcome::Done)
+            throw CliError("No se han podido desarrollar las columnas de la combinación.");
+    } else {
+        try {
+            loadColumnFile(input, store);
+        } catch (const ColumnFileError& e) {
+            throw CliError(e.what());
+        }
+    }
+    if (!withCombination) {
+        store.restore();
+        return;
+    }
+    if (const std::string refused = checkConditions(combination.conditions); !refused.empty()) throw CliError(refused);
+    const ConditionOutcome outcome = runConditions(combination.conditions, store, control);
+    if (!outcome.completed) throw CliError(outcome.message);
+}
+
+} // namespace
+
+int runReduce(Args args) {
+    const std::string input = takeOption(args, "--input");
+    const std::string out = takeOption(args, "-o");
+    const std::string method = takeOption(args, "--method");
+    if (out.empty() || (method != "fuerza" && method != "progresiva")) {
+        throw CliError("Uso: trivenca-cli reduce (COMBINACION.trv [--input COLUMNAS.txt] | --input COLUMNAS.txt) "
+                       "--method fuerza|progresiva --radius 1..4 [opciones] -o SALIDA.txt");
+    }
+    const int radius = integerOption(args, "--radius", 1, 1, 4);
+    const std::string seedText = takeOption(args, "--seed");
+    std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (!seedText.empty()) {
+        const auto v = parseInteger(seedText);
+        if (!v) throw CliError("'" + seedText + "' no es una semilla válida.");
+        seed = static_cast<std::uint64_t>(*v);
+    }
+
+    BruteForceSettings fuerza;
+    fuerza.radius = radius;
+    fuerza.wanted = integerOption(args, "--wanted", 0, 0, 5000000);
+    fuerza.percent = integerOption(args, "--percent", 90, -1000, 100);
+    fuerza.tolerance = integerOption(args, "--tolerance", 0, 0, 5);
+    fuerza.step = integerOption(args, "--step", 1, 0, 1000000);
+    const std::string attempts = takeOption(args, "--attempts");
+    const std::string minutes = takeOption(args, "--minutes");
+    if (!attempts.empty() && !minutes.empty()) throw CliError("Use --attempts o --minutes, no ambos.");
+    fuerza.timeBudget = attempts.empty();
+    const std::string budget = attempts.empty() ? (minutes.empty() ? "2" : minutes) : attempts;
+    if (const auto v = parseInteger(budget); v && *v >= 0) fuerza.budget = *v;
+    else throw CliError("'" + budget + "' no es un presupuesto válido.");
+    const std::string relax = takeOption(args, "--relax");
+    if (!relax.empty() && relax != "columnas" && relax != "porcentaje")
+        throw CliError("--relax admite columnas o porcentaje.");
+    fuerza.relaxColumns = relax == "columnas";
+
+    ProgressiveSettings progressive;
+    const std::string order = takeOption(args, "--order");
+    if (order.empty() || order == "nodriza") progressive.order = ProgressiveOrder::Nodriza;
+    else if (order == "valoracion") progressive.order = ProgressiveOrder::Valuation;
+    else if (order == "premio") progressive.order = ProgressiveOrder::Prize;
+    else if (order == "ninguna") progressive.order = ProgressiveOrder::None;
+    else throw CliError("--order admite nodriza, valoracion, premio o ninguna.");
+    const auto stages = listOption(args, "--stages", {99999, 99999});
+    const auto mins = listOption(args, "--min", {3, 4, 5});
+    const auto maxs = listOption(args, "--max", {14, 14, 14});
+    progressive.stage1 = stages[0];
+    progressive.stage2 = stages[1];
+    for (std::size_t i = 0; i < 3; ++i) progressive.bands[i] = {mins[i], maxs[i]};
+    progressive.limit = integerOption(args, "--limit", 99999, 0, 99999999);
+    progressive.nodriza = takeOption(args, "--nodriza");
+    progressive.camino = findCamino(std::getenv("TRIVENCA_HOME"), std::filesystem::current_path());
+    progressive.today = today();
+    const std::string valuations = takeOption(args, "--valuations");
+    if (!valuations.empty()) progressive.valuations = valuationTableFromFile(valuations);
+    for (const auto& a : args)
+        if (a.rfind("--", 0) == 0) throw CliError("Opción desconocida: " + a);
+    if (args.size() > 1) throw CliError("Sobran argumentos: sólo se admite una combinación.");
+
+    ColumnStore store;
+    RunControl control = makeRunControl();
+    loadSurvivors(args, input, store, control);
+
+    std::vector<std::string> chosen;
+    if (method == "fuerza") {
+        ReductionRng rng(seed);
+        const auto started = std::chrono::steady_clock::now();
+        const BruteForceOutcome result = runBruteForce(store, fuerza, rng, control, [started] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        });
+        if (!result.reached()) {
+            throw CliError("Mejor reducción encontrada: " + std::to_string(result.best) +
+                           " columnas.Vuelva a repetir la operación. Cambien el número de columnas reductoras, "
+                           "el porciento mínimo que quiere asegurar o aumente el tiempo de búsqueda.");
+        }
+        chosen = result.chosen;
+    } else {
+        packSurvivors(store);
+        try {
+            chosen = runProgressive(store, progressive, control).chosen;
+        } catch (const ProgressiveError& e) {
+            throw CliError(e.what());
+        }
+    }
+    if (store.SurvivorCount == 0) throw CliError("No hay columnas que reducir: ninguna columna cumple las condiciones.");
+
+    std::vector<std::string> survivors;
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r) survivors.emplace_back(&store.ReductionList[r][1], kMatches);
+    writeFileAtomic(out, chosenColumnBytes(store, "", false));
+    const PrizeEvaluation e = evaluatePrizes(survivors, chosen, control);
+    const ReductionPercentages p = reductionPercentages(e);
+    std::cout << "14: " << p.p14 << "\n13: " << p.p13 << "\n12: " << p.p12 << "\n11: " << p.p11 << "\n10: " << p.p10
+              << "\n" << p.none << "\n"
+              << "columnas: " << chosen.size() << "\n";
+    return 0;
+}
+
+int runGuarantee(Args args) {
+    bool jumps = false;
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it == "--saltos") {
+            jumps = true;
+            it = args.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (args.size() != 2) throw CliError("Uso: trivenca-cli guarantee MADRE.txt HIJA.txt [--saltos]");
+    const auto read = [](const std::string& file) {
+        std::vector<std::string> rows;
+        for (const auto& l : splitLines(readFileBytes(file))) rows.push_back(l.substr(0, 15));
+        return rows;
+    };
+    const auto mothers = read(args[0]);
+    const auto daughters = read(args[1]);
+    if (mothers.empty() || daughters.empty()) {
+        throw CliError("Los ficheros madre e hija deben tener columnas (madre: " + std::to_string(mothers.size()) +
+                       ", hija: " + std::to_string(daughters.size()) + ").");
+    }
+    RunControl control = makeRunControl();
+    const auto lines = jumps ? jumpGuaranteeLines(mothers, daughters, control)
+                             : classicGuaranteeLines(evaluatePrizes(mothers, daughters, control));
+    for (const auto& l : lines) std::cout << l << "\n";
+    return 0;
+}
+
+} // namespace trivenca::cli
