@@ -6,11 +6,19 @@
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "app/ui/TFvisualizar2.h"
 #include "conditions/ui/TFAnalisis.h"
+#include "reduction/BruteForce.h"
+#include "reduction/Guarantee.h"
+#include "reduction/Progressive.h"
+#include "reduction/ui/TFrmGarantia.h"
+#include "reduction/ui/Tdialogo.h"
+#include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "conditions/ui/TFrmGeneradorCond.h"
 #include "common/ColumnFile.h"
 #include "operations/ui/TFrmPorcentajes.h"
 
 #include <QAction>
+
+#include <chrono>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -125,7 +134,8 @@ const QSet<QString> kAvailable = {"Salir1",        "Desarrollarasimples1", "Bole
                                   "TBcondicionar", "BoletoBase1",          "BoletoBase2",  "ToolButton1",
                                   "ToolButton2",   "TBvisualizar",         "Visualizarenpantalla1",
                                   "Columnas2",     "CargarFichero1",       "Porcentajes1",
-                                  "GenerarCondiciones1"};
+                                  "GenerarCondiciones1", "Reducir1",           "TBreducir",
+                                  "Garantas1",     "Actualizar1",          "Mantenimiento1"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -248,6 +258,10 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Columnas2"], &QAction::triggered, this, &TFprincipal::Columnas2Click);
     connect(m_actions["Porcentajes1"], &QAction::triggered, this, &TFprincipal::Porcentajes1Click);
     connect(m_actions["GenerarCondiciones1"], &QAction::triggered, this, &TFprincipal::GenerarCondiciones1Click);
+    connect(m_actions["Reducir1"], &QAction::triggered, this, &TFprincipal::BReducirClick);
+    connect(m_actions["Garantas1"], &QAction::triggered, this, &TFprincipal::Garantas1Click);
+    connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
+    connect(m_actions["Mantenimiento1"], &QAction::triggered, this, &TFprincipal::Mantenimiento1Click);
 }
 
 void TFprincipal::buildToolBar() {
@@ -278,6 +292,7 @@ void TFprincipal::buildToolBar() {
     connect(m_toolButtons["ToolButton1"], &QToolButton::clicked, this, &TFprincipal::BoletoBase1Click);
     connect(m_toolButtons["ToolButton2"], &QToolButton::clicked, this, &TFprincipal::BoletoBase2Click);
     connect(m_toolButtons["TBvisualizar"], &QToolButton::clicked, this, &TFprincipal::Visualizarenpantalla1Click);
+    connect(m_toolButtons["TBreducir"], &QToolButton::clicked, this, &TFprincipal::BReducirClick);
 }
 
 void TFprincipal::buildCentralArea() {
@@ -439,12 +454,33 @@ QWidget* TFprincipal::buildCounterPanel() {
     Label24->setObjectName("Label24");
     Label24->hide();
     row->addWidget(Label24);
-    Edit1 = new QLineEdit(QStringLiteral("0"));
-    Edit1->setObjectName("Edit1");
-    Edit1->setReadOnly(true);
-    Edit1->setFixedWidth(60);
-    Edit1->hide();
-    row->addWidget(Edit1);
+    // progress of a reduction: attempts (or seconds) / budget, best, last
+    m_reductionProgress = new QWidget;
+    auto* progress = new QGridLayout(m_reductionProgress);
+    progress->setContentsMargins(0, 0, 0, 0);
+    const auto box = [](const char* name) {
+        auto* e = new QLineEdit(QStringLiteral("0"));
+        e->setObjectName(name);
+        e->setReadOnly(true);
+        e->setFixedWidth(60);
+        return e;
+    };
+    Edit1 = box("Edit1");
+    Edit2 = box("Edit2");
+    Edit3 = box("Edit3");
+    Edit4 = box("Edit4");
+    progress->addWidget(Edit1, 0, 0);
+    progress->addWidget(new QLabel(QStringLiteral("/")), 0, 1);
+    progress->addWidget(Edit2, 0, 2);
+    progress->addWidget(new QLabel(QStringLiteral("Min. Columnas")), 1, 0);
+    progress->addWidget(Edit3, 1, 2);
+    progress->addWidget(new QLabel(QString::fromUtf8("Últ. Iteración")), 2, 0);
+    progress->addWidget(Edit4, 2, 2);
+    m_reductionStatus = new QLabel;
+    m_reductionStatus->setObjectName("LabelEstado");
+    progress->addWidget(m_reductionStatus, 0, 3, 3, 1);
+    m_reductionProgress->hide();
+    row->addWidget(m_reductionProgress);
     return holder;
 }
 
@@ -1059,6 +1095,218 @@ void TFprincipal::CargarFichero1Click() {
             }
             emit columnFileLoaded();
         });
+}
+
+void TFprincipal::BReducirClick() {
+    if (m_busy || !m_dialog) return; // never a reduction inside another
+    CancelRequested = false;
+    Label24->show();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_dialog, &QDialog::finished, this, [this, connection](int) {
+        disconnect(*connection);
+        runReduction();
+    });
+    m_dialog->open();
+}
+
+void TFprincipal::runReduction() {
+    const Tdialogo::Outcome outcome = m_dialog->outcome();
+    if (outcome == Tdialogo::OpenCrystalliser) {
+        Label24->hide();
+        Dialogs::message(this, QStringLiteral("El Cristalizador todavía no está disponible en esta versión."));
+        return;
+    }
+    if (outcome != Tdialogo::Run) {
+        Label24->hide();
+        return;
+    }
+    const bool progressive = m_dialog->method() == Tdialogo::DiferenciasProgr;
+    BruteForceSettings fuerza;
+    ProgressiveSettings distances;
+    try {
+        if (progressive) {
+            distances = m_dialog->progressiveSettings();
+        } else {
+            fuerza = m_dialog->bruteForceSettings();
+        }
+    } catch (const std::invalid_argument& e) {
+        Label24->hide();
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    const bool evaluate = m_dialog->hitPercentages();
+    m_tabs->collect();
+    AnalysisRequested = false;
+    if (const std::string refused = checkConditions(m_conditions); !refused.empty()) {
+        Label24->hide();
+        Dialogs::message(this, qs(refused));
+        return;
+    }
+    AttemptCounter = 0;
+    if (!progressive) {
+        const int budget = fuerza.timeBudget ? fuerza.budget * 60 : fuerza.budget;
+        m_dialog->setBudgetText(QString::number(budget));
+        Edit2->setText(QString::number(budget));
+        Edit1->setText(QStringLiteral("0"));
+        m_reductionStatus->setText(QStringLiteral("Buscando %1 columnas al %2\nAsegurando el %3 %")
+                                       .arg(fuerza.wanted)
+                                       .arg(14 - fuerza.radius)
+                                       .arg(fuerza.percent));
+        m_reductionProgress->show();
+        if (fuerza.timeBudget) Timer1->start();
+    }
+    setBusy(true);
+    statusBar()->showMessage(QStringLiteral("Condicionando..."));
+
+    struct Result {
+        std::string failure;
+        bool empty = false;
+        BruteForceOutcome fuerza;
+        ProgressiveResult distances;
+        std::vector<std::string> chosen;
+        std::shared_ptr<PrizeEvaluation> evaluation;
+        std::int32_t conditioned = 0;
+    };
+    ConditionSettings conditions = m_conditions;
+    ColumnStore* store = &m_store;
+    const std::atomic<bool>* stop = &CancelRequested;
+    auto progress = [this](const std::string& text, double) {
+        QMetaObject::invokeMethod(this, [this, text] { statusBar()->showMessage(qs(text)); }, Qt::QueuedConnection);
+    };
+    const std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    m_work = runInBackground(
+        this,
+        [=]() mutable {
+            Result r;
+            RunControl control(progress, stop);
+            // the reduction works on the survivors of the current conditions
+            std::atomic<bool> never{false};
+            RunControl conditionControl(progress, &never);
+            const ConditionOutcome c = runConditions(conditions, *store, conditionControl);
+            if (!c.completed) {
+                r.failure = c.message;
+                return r;
+            }
+            r.conditioned = c.conditioned;
+            if (c.conditioned == 0) {
+                r.empty = true;
+                return r;
+            }
+            if (progressive) {
+                packSurvivors(*store);
+                r.distances = runProgressive(*store, distances, control);
+                r.chosen = r.distances.chosen;
+                store->BestReduction = static_cast<std::int32_t>(r.chosen.size());
+            } else {
+                ReductionRng rng(seed);
+                const auto started = std::chrono::steady_clock::now();
+                r.fuerza = runBruteForce(*store, fuerza, rng, control, [started] {
+                    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                });
+                r.chosen = r.fuerza.chosen;
+            }
+            const bool reached = progressive || r.fuerza.reached();
+            if (reached && evaluate) {
+                std::vector<std::string> survivors;
+                for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
+                    survivors.emplace_back(&store->ReductionList[i][1], kMatches);
+                std::atomic<bool> none{false};
+                RunControl evaluation(progress, &none);
+                r.evaluation = std::make_shared<PrizeEvaluation>(evaluatePrizes(survivors, r.chosen, evaluation));
+            }
+            return r;
+        },
+        [this, progressive, distances, fuerza](const Result& r) {
+            Timer1->stop();
+            setBusy(false);
+            statusBar()->clearMessage();
+            Label24->hide();
+            m_reductionProgress->hide();
+            m_reductionStatus->setText(QStringLiteral(" "));
+            if (!r.failure.empty()) {
+                Dialogs::message(this, qs(r.failure));
+                emit reductionFinished();
+                return;
+            }
+            setConditionedLine(m_counter->state, r.conditioned);
+            m_counter->render();
+            if (r.empty) {
+                Dialogs::message(this, QStringLiteral("Ninguna columna cumple las condiciones: no hay columnas que reducir."));
+                emit reductionFinished();
+                return;
+            }
+            QStringList notes;
+            if (progressive) {
+                m_dialog->setWantedAndPercent(static_cast<int>(r.chosen.size()), 0);
+                if (!r.distances.message.empty()) Dialogs::message(this, qs(r.distances.message));
+                const auto band = [&](int i) {
+                    return QString::number(distances.bands[static_cast<std::size_t>(i)].first);
+                };
+                notes << QStringLiteral("%1 columnas a Distancia %2").arg(distances.stage1).arg(band(0))
+                      << QStringLiteral("%1 columnas a Distancia %2").arg(distances.stage2).arg(band(1))
+                      << QStringLiteral("Resto de columnas a Distancia %1").arg(band(2))
+                      << QStringLiteral("Ordenación: ") + QString::fromUtf8(orderCaption(distances.order));
+                m_reducedViewer->StageQuota1 = distances.stage1;
+                m_reducedViewer->StageQuota2 = distances.stage2;
+            } else {
+                m_dialog->setWantedAndPercent(r.fuerza.wanted, r.fuerza.percent);
+                Edit3->setText(QString::number(r.fuerza.best));
+                Edit4->setText(QString::number(r.fuerza.lastChosen));
+                if (!r.fuerza.reached() || r.fuerza.cancelled) {
+                    Dialogs::message(this, QStringLiteral("Mejor reducción encontrada: %1 columnas.Vuelva a repetir la "
+                                                          "operación. Cambien el número de columnas reductoras, el "
+                                                          "porciento mínimo que quiere asegurar o aumente el tiempo de "
+                                                          "búsqueda.")
+                                               .arg(r.fuerza.best));
+                    emit reductionFinished();
+                    return;
+                }
+                notes << QStringLiteral("ENHORABUENA ha conseguido el número de columnas")
+                      << QStringLiteral("deseadas. Recuerde que el proceso de reducción es")
+                      << QStringLiteral("aleatorio, si vuelve a reperirlo puede que obtenga co-")
+                      << QStringLiteral("lumnas y porcentajes distintos.");
+            }
+            QStringList chosen;
+            for (const auto& c : r.chosen) chosen << qs(c);
+            m_reducedViewer->setChosen(chosen);
+            m_reducedViewer->showReduction(r.evaluation.get(), notes);
+            m_reducedViewer->resetPaging();
+            if (progressive && !r.distances.listing.empty()) {
+                setMemoLines(m_ordered->memo(), r.distances.listing);
+                connect(m_ordered, &QDialog::finished, m_reducedViewer, &QDialog::open, Qt::SingleShotConnection);
+                m_ordered->open();
+            } else {
+                m_reducedViewer->open();
+            }
+            emit reductionFinished();
+        });
+}
+
+void TFprincipal::Garantas1Click() {
+    auto* window = new TFrmGarantia(*this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::Actualizar1Click() {
+    auto* window = new TFrmInsModEstadistica(*this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::Mantenimiento1Click() {
+    // The statistics program is a separate program beside this one: started
+    // by its full path, with no shell and no arguments, not waited for.
+    const std::filesystem::path program = m_camino / "estavenca";
+    std::error_code ec;
+    if (!std::filesystem::exists(program, ec)) {
+        Dialogs::message(this, QStringLiteral("El programa de estadísticas (estavenca) no está instalado en ") +
+                                   qs(caminoText(m_camino)));
+        return;
+    }
+    if (!QProcess::startDetached(fromPath(program), {}, fromPath(m_camino))) {
+        Dialogs::message(this, QStringLiteral("No se ha podido iniciar ") + fromPath(program));
+    }
 }
 
 } // namespace trivenca::ui

@@ -39,6 +39,7 @@ class TFVisualizar;
 class TFvisualizar2;
 class TFrmVerOrdenadas;
 class TFAnalisis;
+class Tdialogo;
 class TFanalisisDibujo;
 struct CounterPanelView;
 
@@ -60,6 +61,8 @@ public:
     void setSettingsWindow(TFrmCongImpresora* window) { m_settingsWindow = window; }
     void setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TFrmVerOrdenadas* ordered);
     void setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings);
+    void setReductionDialog(Tdialogo* dialog) { m_dialog = dialog; }
+    Tdialogo* reductionDialog() const { return m_dialog; }
     // Ticks base columns A-C and groups A-B as the condition generator made them.
     void applyGenerated(const std::array<SignBoxes, 3>& baseColumns, const std::array<SignBoxes, 2>& groups);
     TFVisualizar* developedViewer() const { return m_viewer; }
@@ -103,6 +106,10 @@ public slots:
     void Columnas2Click();
     void Porcentajes1Click();
     void GenerarCondiciones1Click();
+    void BReducirClick();
+    void Garantas1Click();
+    void Actualizar1Click();
+    void Mantenimiento1Click();
 
 signals:
     // Development finished (whatever its outcome) and the window is idle again.
@@ -113,6 +120,8 @@ signals:
     void conditionRunFinished();
     // Loading a column file ended (whatever its outcome).
     void columnFileLoaded();
+    // A reduction ended (whatever its outcome) and its result is on screen.
+    void reductionFinished();
 
 protected:
     bool event(QEvent* event) override;
@@ -143,6 +152,7 @@ private:
     Combination currentCombination();
     void showMessages(const QStringList& messages);
     void showDevelopedViewer(bool analysisEnabled);
+    void runReduction();
 
     std::filesystem::path m_camino;
     ColumnStore m_store;
@@ -158,6 +168,12 @@ private:
     TFrmVerOrdenadas* m_ordered = nullptr;
     TFAnalisis* m_analysisWindow = nullptr;
     TFanalisisDibujo* m_drawingWindow = nullptr;
+    Tdialogo* m_dialog = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QWidget* m_reductionProgress = nullptr;
+    QLabel* m_reductionStatus = nullptr;
     QStringList m_startupMessages;
     bool m_shown = false;
     bool m_busy = false;

@@ -108,7 +108,9 @@ TFvisualizar2::TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVer
     };
     int row = 2;
     for (const Line& l : lines) {
-        result->addWidget(figure(l.percent), row, 0);
+        QLineEdit* percent = figure(l.percent);
+        if (std::string_view(l.percent) == "Label23") percent->setFixedWidth(220); // the "Sin Premio" line
+        result->addWidget(percent, row, 0, 1, std::string_view(l.percent) == "Label23" ? 4 : 1);
         for (std::size_t i = 0; i < l.boxes.size(); ++i) result->addWidget(figure(l.boxes[i]), row, 1 + static_cast<int>(i));
         ++row;
     }
@@ -139,6 +141,52 @@ TFvisualizar2::TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVer
 void TFvisualizar2::setChosen(const QStringList& columns) {
     ListBox1->clear();
     ListBox1->addItems(columns);
+}
+
+void TFvisualizar2::showReduction(const PrizeEvaluation* e, const QStringList& notes) {
+    const auto set = [this](const char* name, const QString& text) {
+        if (auto* edit = findChild<QLineEdit*>(name)) edit->setText(text);
+    };
+    const auto show = [this](std::initializer_list<const char*> names, bool visible) {
+        for (const char* name : names)
+            if (auto* w = findChild<QWidget*>(name)) w->setVisible(visible);
+    };
+    auto* list = findChild<QListWidget*>("ListBox2");
+    list->clear();
+    for (const QString& n : notes) {
+        auto* item = new QListWidgetItem(n, list);
+        item->setForeground(QColor(0, 128, 0));
+    }
+    if (!e) {
+        for (const char* name : {"Eal14", "Ede13", "Edit1", "Label14", "Label17", "Label23"}) set(name, QString());
+        return;
+    }
+    const ReductionPercentages p = reductionPercentages(*e);
+    const auto range = [&](int cls, int k, const char* lo, const char* hi) {
+        const auto& r = e->ranges[static_cast<std::size_t>(cls - 1)][static_cast<std::size_t>(k - 1)];
+        set(lo, QString::number(r[0]));
+        set(hi, QString::number(r[1]));
+    };
+    set("Eal14", qs(p.p14));
+    set("Ede13", qs(p.p13));
+    range(1, 1, "Emin13B", "Emax13B");
+    range(1, 2, "Emin12B", "Emax12B");
+    range(1, 3, "Emin11B", "Emax11B");
+    range(1, 4, "Emin10B", "Emax10B");
+    set("Edit1", qs(p.p12));
+    range(2, 2, "Emin12", "Emax12");
+    range(2, 3, "Emin11", "Emax11");
+    range(2, 4, "Emin10", "Emax10");
+    show({"Edit1", "Emin12", "Emax12", "Emin11", "Emax11", "Emin10", "Emax10"}, e->classes[2] > 0);
+    set("Label14", qs(p.p11));
+    range(3, 3, "Emin11C", "EMax11C");
+    range(3, 4, "EMin10C", "EMax10C");
+    show({"Label14", "Emin11C", "EMax11C", "EMin10C", "EMax10C"}, e->classes[3] > 0);
+    set("Label17", qs(p.p10));
+    range(4, 4, "Label20", "Label21");
+    show({"Label17", "Label20", "Label21"}, e->classes[4] != 0);
+    set("Label23", qs(p.none));
+    show({"Label23"}, e->classes[5] != 0);
 }
 
 void TFvisualizar2::resetPaging() {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "app/ColumnViewer.h"
+#include "reduction/Guarantee.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,9 @@ public:
     // The chosen columns in the order the reducer added them (ListBox1).
     void setChosen(const QStringList& columns);
     void resetPaging();
+    // The figures of a reduction: the prize shares (none when not evaluated)
+    // and the lines of ListBox2.
+    void showReduction(const PrizeEvaluation* evaluation, const QStringList& notes);
 
     Paging paging;                  // ReducedViewerNextRow, ReducedViewerNextOrdinal
     bool ReductionOrdered = false;  // set by an ordering, cleared by every save

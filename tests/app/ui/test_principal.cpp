@@ -114,15 +114,15 @@ private slots:
             {"Visualizarenpantalla1", "Visualizar en pantalla", true},
             {"Columnas2", "Guardar", true},
             {"Imprimir1", "Escrutar", false},
-            {"Mantenimiento1", "Ver", false},
-            {"Actualizar1", "Actualizar", false},
+            {"Mantenimiento1", "Ver", true},
+            {"Actualizar1", "Actualizar", true},
             {"Boleto1", "Programa", true},
             {"CargarFichero1", "Cargar Columnas", true},
             {"PsaraASCII1", "Pasar a ASCII", false},
             {"Porcentajes1", "Porcentajes", true},
             {"InformsacinDistancias1", "Información Distancias", false},
             {"SeleccinporProbabilidad1", "Selección por Probabilidad", false},
-            {"Garantas1", "Garantías", false},
+            {"Garantas1", "Garantías", true},
             {"GenerarCondiciones1", "Generar Condiciones", true},
             {"GestinPlenoaGoles1", "Gestión Pleno a Goles", false},
             {"GenerarFicherosparaQR1", "Generar QR", false},
@@ -198,8 +198,10 @@ private slots:
         QVERIFY(!all->isVisible());
         QVERIFY(none->isVisible());
         QTest::mouseClick(none, Qt::LeftButton);
-        QCOMPARE(w.principal->findChildren<QCheckBox*>(QRegularExpression("^cb\\d+[1x2]$")).size(), 42);
-        for (QCheckBox* b : w.principal->findChildren<QCheckBox*>(QRegularExpression("^cb\\d+[1x2]$")))
+        // the reduction dialog has nodriza boxes of the same names: look in the window itself
+        QWidget* central = w.principal->centralWidget();
+        QCOMPARE(central->findChildren<QCheckBox*>(QRegularExpression("^cb\\d+[1x2]$")).size(), 42);
+        for (QCheckBox* b : central->findChildren<QCheckBox*>(QRegularExpression("^cb\\d+[1x2]$")))
             QVERIFY(!b->isChecked());
         QVERIFY(all->isVisible());
     }

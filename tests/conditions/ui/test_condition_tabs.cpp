@@ -115,7 +115,7 @@ private slots:
 
     void runShowsTheConditionedCount() {
         develop(3);
-        QVERIFY(!child<QAction>(w(), "Reducir1")->isEnabled());
+        QVERIFY(child<QAction>(w(), "Reducir1")->isEnabled());
         QVERIFY(child<QAction>(w(), "Condicionar1")->isEnabled());
         click("Evar0");
         click("Evar1");

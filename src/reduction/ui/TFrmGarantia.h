@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <QFuture>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace trivenca::ui {
+
+class TFprincipal;
+
+// "Garantías de una combinación": how a played file ("Hija") fares against
+// every column of a file of possible results ("Madre").
+class TFrmGarantia : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmGarantia(TFprincipal& principal);
+    ~TFrmGarantia() override;
+
+public slots:
+    void btnEntradaClick();
+    void btnSalidaClick();
+    void btnConfirmarClick();
+    void btnSaltosClick();
+
+signals:
+    void reportFinished();
+
+private:
+    bool load(std::vector<std::string>& rows, QLabel* label, const QString& status);
+    void report(bool jumps);
+
+    TFprincipal& m_principal;
+    std::vector<std::string> m_mothers, m_daughters;
+    QLabel* lFicheroEntrada = nullptr;
+    QLabel* lFicheroSalida = nullptr;
+    QPlainTextEdit* mdatos = nullptr;
+    QStatusBar* m_status = nullptr;
+    QList<QPushButton*> m_buttons;
+    std::atomic<bool> m_stop{false};
+};
+
+} // namespace trivenca::ui
