@@ -110,7 +110,9 @@ QWidget* Tdialogo::buildBruteForcePanel() {
     kind->setObjectName("RG1");
     auto* kindRow = new QHBoxLayout(kind);
     rbIntentos = new QRadioButton(QStringLiteral("Intentos"));
+    rbIntentos->setObjectName("rbIntentos");
     rbTiempo = new QRadioButton(QStringLiteral("Tiempo(min.) ."));
+    rbTiempo->setObjectName("rbTiempo");
     rbTiempo->setChecked(true);
     kindRow->addWidget(rbIntentos);
     kindRow->addWidget(rbTiempo);
