@@ -283,7 +283,10 @@ BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s,
             relaxedAt = secondsElapsed();
         }
         if (out.wanted > out.best) out.wanted = out.best;
-        control.progress("Buscando " + std::to_string(out.wanted) + " columnas; mejor " + std::to_string(out.best),
+        // past the budget the search only tries to reach the best again
+        control.progress(counter > budget ? "Encontrando las " + std::to_string(out.best) + " columnas."
+                                          : "Buscando " + std::to_string(out.wanted) + " columnas; mejor " +
+                                                std::to_string(out.best),
                          std::min(0.99, static_cast<double>(counter) / std::max(1, budget)));
         if (out.wanted >= out.lastChosen) break;
         if (control.stopRequested()) {
