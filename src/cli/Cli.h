@@ -7,6 +7,11 @@
 
 #include "common/RunControl.h"
 
+namespace trivenca {
+struct ColumnStore;
+struct Combination;
+}
+
 namespace trivenca::cli {
 
 // Bad input: main prints the message on stderr and exits 1.
@@ -25,6 +30,16 @@ RunControl makeRunControl();
 
 // Value of an option ("-o FILE"), removing both from args; empty when absent.
 std::string takeOption(Args& args, const std::string& name);
+
+// Whether a flag ("--analysis") is among the args, removing it.
+bool takeFlag(Args& args, const std::string& name);
+
+// The combination of a .trv file; its faults become CliError.
+Combination readCombinationArg(const std::string& path);
+
+// The columns to work on: the development of the combination's forecast, or
+// the columns of a column file when `input` names one.
+void loadColumns(const Combination& combination, const std::string& input, ColumnStore& store, RunControl& control);
 
 int runDevelop(Args args);
 int runCondition(Args args);

@@ -53,25 +53,9 @@ std::vector<int> listOption(Args& args, const std::string& name, std::vector<int
 // (conditioned by the combination when both are given).
 void loadSurvivors(Args& args, const std::string& input, ColumnStore& store, RunControl& control) {
     if (args.empty() && input.empty()) throw CliError("Falta la combinación o el fichero de columnas (--input).");
-    Combination combination;
     const bool withCombination = !args.empty();
-    if (withCombination) {
-        try {
-            combination = readCombination(args[0], Combination{});
-        } catch (const CombinationError& e) {
-            throw CliError(e.what());
-        }
-    }
-    if (input.empty()) {
-        if (develop(combination.forecast, store, control) != DevelopOutcome::Done)
-            throw CliError("No se han podido desarrollar las columnas de la combinación.");
-    } else {
-        try {
-            loadColumnFile(input, store);
-        } catch (const ColumnFileError& e) {
-            throw CliError(e.what());
-        }
-    }
+    Combination combination = withCombination ? readCombinationArg(args[0]) : Combination{};
+    loadColumns(combination, input, store, control);
     if (!withCombination) {
         store.restore();
         return;
@@ -180,15 +164,7 @@ int runReduce(Args args) {
 }
 
 int runGuarantee(Args args) {
-    bool jumps = false;
-    for (auto it = args.begin(); it != args.end();) {
-        if (*it == "--saltos") {
-            jumps = true;
-            it = args.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const bool jumps = takeFlag(args, "--saltos");
     if (args.size() != 2) throw CliError("Uso: trivenca-cli guarantee MADRE.txt HIJA.txt [--saltos]");
     const auto read = [](const std::string& file) {
         std::vector<std::string> rows;

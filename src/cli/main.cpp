@@ -6,7 +6,10 @@
 #include <iostream>
 #include <map>
 
+#include "app/CombinationFile.h"
+#include "app/Development.h"
 #include "cli/Cli.h"
+#include "common/ColumnFile.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 
@@ -38,6 +41,40 @@ std::string takeOption(Args& args, const std::string& name) {
         }
     }
     return {};
+}
+
+bool takeFlag(Args& args, const std::string& name) {
+    bool found = false;
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it == name) {
+            found = true;
+            it = args.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return found;
+}
+
+Combination readCombinationArg(const std::string& path) {
+    try {
+        return readCombination(path, Combination{});
+    } catch (const CombinationError& e) {
+        throw CliError(e.what());
+    }
+}
+
+void loadColumns(const Combination& combination, const std::string& input, ColumnStore& store, RunControl& control) {
+    if (input.empty()) {
+        if (develop(combination.forecast, store, control) != DevelopOutcome::Done)
+            throw CliError("No se han podido desarrollar las columnas de la combinación.");
+        return;
+    }
+    try {
+        loadColumnFile(input, store);
+    } catch (const ColumnFileError& e) {
+        throw CliError(e.what());
+    }
 }
 
 } // namespace trivenca::cli

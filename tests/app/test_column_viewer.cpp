@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -29,9 +31,9 @@ ColumnStore storeOf(int n, const std::vector<int>& eliminated = {}) {
     return s;
 }
 
+// One folder for the whole test program, emptied once.
 fs::path freshDir() {
-    const fs::path dir = fs::temp_directory_path() / ("trivenca_viewer_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    static const fs::path dir = trivenca::test::freshDir("viewer");
     return dir;
 }
 

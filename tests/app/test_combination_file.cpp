@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <filesystem>
 #include <random>
 
@@ -66,9 +68,9 @@ Combination everythingSet(unsigned seed) {
     return c;
 }
 
+// One folder for the whole test program, emptied once.
 fs::path freshDir() {
-    const fs::path dir = fs::temp_directory_path() / ("trivenca_trv_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    static const fs::path dir = trivenca::test::freshDir("trv");
     return dir;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <filesystem>
 
 #include <unistd.h>
@@ -10,14 +12,7 @@
 using namespace trivenca;
 namespace fs = std::filesystem;
 
-namespace {
-fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("trivenca_test_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-} // namespace
+using trivenca::test::freshDir;
 
 TEST(ProgramSettings, FirstReadCreatesFourLinesAndLeavesMoneyEmpty) {
     const fs::path dir = freshDir("config_first");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -27,14 +29,10 @@ ColumnStore packed(int triples) {
     return s;
 }
 
-fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("trivenca_prog_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 } // namespace
+
+using trivenca::test::freshDir;
 
 TEST(Progressive, DefaultsKeepAcceptedColumnsThreeApart) {
     ColumnStore s = packed(6);

@@ -21,25 +21,18 @@
 #include "common/TextFile.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Dialogs.h"
+#include "support/WindowTest.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
 using namespace trivenca::ui;
+using trivenca::test::child;
 
 namespace {
 
 std::vector<std::string> lines(const std::filesystem::path& file) { return readTextLines(file); }
 
-void writeCompleteConfig(const std::filesystem::path& dir, const std::string& font = "Courier New") {
-    writeTextLines(dir / "config.txt", {"147", "365", "01/01/2000", font, "11000000", "0,5", "0,10",
-                                        "0,12", "0,08", "0,08", "0,08", "0,09"});
-}
 
-template <class T> T* child(QObject* parent, const char* name) {
-    T* w = parent->findChild<T*>(name);
-    if (!w) qFatal("no control named %s", name);
-    return w;
-}
 
 } // namespace
 
@@ -50,10 +43,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::filesystem::path camino() const { return toPath(m_dir->path()); }
 
-    // A folder that already ran the program once: settings complete and a
-    // matchday file, so start-up shows no message.
+    // A folder that already ran the program once, on matchday 12.
     void prepareUsedFolder() {
-        writeCompleteConfig(camino());
+        trivenca::test::prepareUsedFolder(camino());
         writeJornada(camino(), {"12", "2023/2024"});
     }
 
@@ -377,8 +369,7 @@ private slots:
     }
 
     void settingsReopenWithWhatWasSaved() {
-        writeCompleteConfig(camino(), "Liberation Mono");
-        writeJornada(camino(), {"01", "2016/2017"});
+        trivenca::test::prepareUsedFolder(camino(), "Liberation Mono");
         AppWindows w = createAppWindows(camino());
         w.principal->show();
         QTest::qWait(50);

@@ -21,18 +21,16 @@
 #include "common/TextFile.h"
 #include "operations/ui/TFrmPorcentajes.h"
 #include "ui/Dialogs.h"
+#include "support/WindowTest.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
 using namespace trivenca::ui;
+using trivenca::test::child;
+using trivenca::test::prepareUsedFolder;
 
 namespace {
 
-template <class T> T* child(QObject* parent, const QString& name) {
-    T* w = parent->findChild<T*>(name);
-    if (!w) qFatal("no control named %s", qPrintable(name));
-    return w;
-}
 
 QStringList lines(QObject* w, const char* memo) { return child<QPlainTextEdit>(w, memo)->toPlainText().split('\n'); }
 
@@ -78,9 +76,7 @@ private slots:
         Dialogs::script().reset();
         setDecimalSeparator('.');
         const auto camino = toPath(m_dir->path());
-        writeTextLines(camino / "config.txt", {"147", "365", "01/01/2000", "Courier New", "11000000", "0,5",
-                                               "0,10", "0,12", "0,08", "0,08", "0,08", "0,09"});
-        writeJornada(camino, {"01", "2023/2024"});
+        prepareUsedFolder(camino);
         m_w = createAppWindows(camino);
         w()->show();
     }

@@ -18,18 +18,16 @@
 #include "ui/Cell.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Dialogs.h"
+#include "support/WindowTest.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
 using namespace trivenca::ui;
+using trivenca::test::child;
+using trivenca::test::prepareUsedFolder;
 
 namespace {
 
-template <class T> T* child(QObject* parent, const QString& name) {
-    T* w = parent->findChild<T*>(name);
-    if (!w) qFatal("no control named %s", qPrintable(name));
-    return w;
-}
 
 QStringList memoLines(QObject* w, const char* name) {
     return child<QPlainTextEdit>(w, name)->toPlainText().split('\n');
@@ -77,9 +75,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         Dialogs::script().reset();
         const auto camino = toPath(m_dir->path());
-        writeTextLines(camino / "config.txt", {"147", "365", "01/01/2000", "Courier New", "11000000", "0,5",
-                                               "0,10", "0,12", "0,08", "0,08", "0,08", "0,09"});
-        writeJornada(camino, {"01", "2023/2024"});
+        prepareUsedFolder(camino);
         m_w = createAppWindows(camino);
         w()->show();
     }

@@ -26,17 +26,15 @@
 #include "scrutiny/Statistics.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "ui/Dialogs.h"
+#include "support/WindowTest.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
 using namespace trivenca::ui;
+using trivenca::test::child;
+using trivenca::test::prepareUsedFolder;
 
 namespace {
-template <class T> T* child(QObject* parent, const QString& name) {
-    T* w = parent->findChild<T*>(name);
-    if (!w) qFatal("no control named %s", qPrintable(name));
-    return w;
-}
 } // namespace
 
 class TestReductionWindows : public QObject {
@@ -70,9 +68,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         Dialogs::script().reset();
         setDecimalSeparator(',');
-        writeTextLines(camino() / "config.txt", {"147", "365", "01/01/2000", "Courier New", "11000000", "0,5", "0,10",
-                                                 "0,12", "0,08", "0,08", "0,08", "0,09"});
-        writeJornada(camino(), {"01", "2023/2024"});
+        prepareUsedFolder(camino());
         m_w = createAppWindows(camino());
         w()->show();
     }
