@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 
 #include "app/Development.h"
 #include "reduction/BruteForce.h"
+#include "support/PlainCovering.h"
 
 using namespace trivenca;
 
@@ -19,47 +19,6 @@ std::vector<std::string> triples(int n) {
     out.reserve(static_cast<std::size_t>(s.DevelopedCount));
     for (std::int32_t r = 1; r <= s.DevelopedCount; ++r) out.emplace_back(&s.DevelopedList[r][1], kMatches);
     return out;
-}
-
-int distance(const std::string& a, const std::string& b, int limit) {
-    int d = 0;
-    for (int m = 0; m < kMatches && d <= limit; ++m) d += a[static_cast<std::size_t>(m)] != b[static_cast<std::size_t>(m)];
-    return d;
-}
-
-// The all-pairs reading of one attempt, for the ratio.
-std::size_t plainAttempt(const std::vector<std::string>& rows, int radius, ReductionRng& rng) {
-    const std::size_t n = rows.size();
-    std::vector<char> status(n, '0');
-    std::vector<int> counts(n);
-    std::size_t covered = 0, chosen = 0;
-    int previous = -1;
-    do {
-        std::fill(counts.begin(), counts.end(), 0);
-        int best = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            if (status[j] != '0') continue;
-            int c = 0;
-            for (std::size_t k = 0; k < n; ++k) c += status[k] == '0' && distance(rows[j], rows[k], radius) <= radius;
-            counts[j] = c - 1;
-            best = std::max(best, counts[j]);
-            if (counts[j] == previous) break;
-        }
-        if (best == 0) break;
-        std::uniform_int_distribution<std::size_t> start(0, n - 1);
-        std::size_t j = start(rng);
-        while (counts[j] < best) j = (j + 1) % n;
-        status[j] = 'R';
-        ++covered;
-        ++chosen;
-        for (std::size_t k = 0; k < n; ++k)
-            if (status[k] == '0' && distance(rows[j], rows[k], radius) <= radius) {
-                status[k] = 'N';
-                ++covered;
-            }
-        previous = best;
-    } while (covered < n);
-    return chosen + (n - covered);
 }
 
 } // namespace
@@ -87,7 +46,8 @@ static void BM_BruteForceAttemptPlain(benchmark::State& state) {
     ReductionRng rng(1);
     std::size_t columns = 0;
     for (auto _ : state) {
-        columns = plainAttempt(rows, 1, rng);
+        std::vector<char> status;
+        columns = test::plainCoveringAttempt(rows, 1, 0, 100, rng, status).size();
         benchmark::DoNotOptimize(columns);
     }
     state.counters["columns"] = static_cast<double>(columns);

@@ -43,7 +43,10 @@ public:
         QStringList fileNames;
         QList<std::optional<QString>> inputs;
         QStringList fonts;
-        void reset() { *this = Script{true}; }
+        void reset() {
+            *this = Script{};
+            active = true;
+        }
     };
     static Script& script();
 };

@@ -6,66 +6,13 @@
 #include "app/Development.h"
 #include "common/Hamming.h"
 #include "reduction/BruteForce.h"
+#include "support/PlainCovering.h"
 
 using namespace trivenca;
 
 namespace {
 
-int distance(const std::string& a, const std::string& b, int limit) {
-    int d = 0;
-    for (int m = 0; m < 14 && d <= limit; ++m) d += a[m] != b[m];
-    return d;
-}
-
-// The plain reading of an attempt: every pick recounts, for each free
-// candidate in row order, the free rows within the radius, stopping at the
-// previous pick's maximum.
-std::vector<std::int32_t> referenceAttempt(const std::vector<std::string>& rows, int radius, int tolerance,
-                                           double percent, ReductionRng& rng, std::vector<char>& status) {
-    const std::size_t n = rows.size();
-    status.assign(n, '0');
-    std::vector<std::int32_t> chosen;
-    std::vector<int> counts(n);
-    double covered = 0;
-    int previous = -1;
-    do {
-        std::fill(counts.begin(), counts.end(), 0);
-        int best = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            if (status[j] != '0') continue;
-            int c = 0;
-            for (std::size_t k = 0; k < n; ++k)
-                if (status[k] == '0' && distance(rows[j], rows[k], radius) <= radius) ++c;
-            counts[j] = c - 1;
-            best = std::max(best, counts[j]);
-            if (counts[j] == previous) break;
-        }
-        if (best > 0) {
-            const int threshold = tolerance < best ? best - tolerance : best;
-            std::uniform_int_distribution<std::size_t> start(0, n - 1);
-            std::size_t j = start(rng);
-            while (counts[j] < threshold) j = (j + 1) % n;
-            status[j] = 'R';
-            covered += 1;
-            chosen.push_back(static_cast<std::int32_t>(j));
-            for (std::size_t k = 0; k < n; ++k)
-                if (status[k] == '0' && distance(rows[j], rows[k], radius) <= radius) {
-                    status[k] = 'N';
-                    covered += 1;
-                }
-            previous = best;
-        } else {
-            for (std::size_t i = 0; i < n; ++i)
-                if (status[i] == '0' && covered <= percent * n / 100.0) {
-                    status[i] = 'R';
-                    covered += 1;
-                    chosen.push_back(static_cast<std::int32_t>(i));
-                }
-            break;
-        }
-    } while (covered < n && covered < percent * n / 100.0);
-    return chosen;
-}
+int distance(const std::string& a, const std::string& b, int limit) { return test::plainDistance(a, b, limit); }
 
 std::vector<std::string> triples(int count, int twos = 0) {
     BaseForecast f;
@@ -104,7 +51,7 @@ TEST(BruteForce, ChoosesExactlyAsThePlainReading) {
         for (std::uint64_t seed : {1u, 2u, 3u, 42u}) {
             ReductionRng fast(seed), plain(seed);
             std::vector<char> status;
-            const auto expected = referenceAttempt(c.rows, c.radius, c.tolerance, c.percent, plain, status);
+            const auto expected = test::plainCoveringAttempt(c.rows, c.radius, c.tolerance, c.percent, plain, status);
             const AttemptResult got = bruteForceAttempt(c.rows, c.radius, c.tolerance, c.percent, fast);
             ASSERT_EQ(got.chosen, expected) << "case " << i << " seed " << seed;
             ASSERT_EQ(got.status, status) << "case " << i << " seed " << seed;

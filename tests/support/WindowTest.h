@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QAction>
 #include <QObject>
+#include <QSignalSpy>
 #include <QString>
 
 #include <filesystem>
 
 #include "app/StartUp.h"
+#include "app/ui/TFprincipal.h"
 #include "common/TextFile.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
 
 namespace trivenca::test {
 
@@ -23,6 +28,15 @@ inline void prepareUsedFolder(const std::filesystem::path& camino, const std::st
     writeTextLines(camino / "config.txt", {"147", "365", "01/01/2000", font, "11000000", "0,5", "0,10", "0,12",
                                            "0,08", "0,08", "0,08", "0,09"});
     writeJornada(camino, {"01", "2023/2024"});
+}
+
+// Loads a column file through "Cargar Columnas", as a player does; false
+// when the load did not end in time.
+inline bool loadThroughWindow(ui::TFprincipal* window, const std::filesystem::path& file) {
+    ui::Dialogs::script().fileNames << ui::fromPath(file);
+    QSignalSpy loaded(window, &ui::TFprincipal::columnFileLoaded);
+    child<QAction>(window, "CargarFichero1")->trigger();
+    return loaded.wait(10000);
 }
 
 } // namespace trivenca::test

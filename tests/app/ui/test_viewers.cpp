@@ -57,12 +57,7 @@ class TestViewers : public QObject {
     TFVisualizar* viewer() { return w()->developedViewer(); }
     std::filesystem::path file(const char* name) { return toPath(m_dir->path()) / name; }
 
-    void load(const std::filesystem::path& path) {
-        Dialogs::script().fileNames << fromPath(path);
-        QSignalSpy loaded(w(), &TFprincipal::columnFileLoaded);
-        child<QAction>(w(), "CargarFichero1")->trigger();
-        QVERIFY(loaded.wait(10000));
-    }
+    void load(const std::filesystem::path& path) { QVERIFY(trivenca::test::loadThroughWindow(w(), path)); }
 
     void expectPage(const char* first, const char* last, const char* total) {
         QCOMPARE(child<QLabel>(viewer(), "EPrimera")->text(), QString(first));

@@ -46,10 +46,7 @@ class TestAnalysisWindows : public QObject {
     void loadColumns(const std::vector<std::string>& columns) {
         const auto file = toPath(m_dir->path()) / "columnas.txt";
         writeTextLines(file, columns);
-        Dialogs::script().fileNames << fromPath(file);
-        QSignalSpy loaded(w(), &TFprincipal::columnFileLoaded);
-        child<QAction>(w(), "CargarFichero1")->trigger();
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(trivenca::test::loadThroughWindow(w(), file));
     }
 
     void analyse() {
