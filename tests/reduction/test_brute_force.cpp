@@ -38,13 +38,15 @@ TEST(BruteForce, ChoosesExactlyAsThePlainReading) {
     for (const auto& c : triples(6))
         if (pickRows() % 5 == 0) scattered.push_back(c);
     scattered.push_back(scattered[3]);
+    std::vector<std::string> withDuplicate = triples(5); // looked up through the outcome table
+    withDuplicate.insert(withDuplicate.begin() + 100, withDuplicate[7]);
     scattered.push_back("1x1111111111X1");
     scattered.push_back("1y1111111111X1");
     const std::vector<Case> cases = {
         {triples(5), 1, 0, 100},  {triples(5), 1, 2, 100}, {triples(6), 1, 0, 90},
         {triples(6), 1, 5, 100},  {triples(4, 2), 2, 1, 95}, {scattered, 1, 0, 100},
         {scattered, 2, 1, 80},    {scattered, 3, 0, 100},  {scattered, 4, 3, 100},
-        {triples(3), 1, 0, 0},
+        {triples(3), 1, 0, 0},    {withDuplicate, 1, 0, 100}, {withDuplicate, 1, 3, 97},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
