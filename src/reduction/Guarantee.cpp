@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "common/Numbers.h"
+#include "common/OutcomeIndex.h"
 #include "common/Sign.h"
 #include "reduction/ExchangeSort.h"
 
@@ -78,6 +79,53 @@ std::string percent00(double v) {
 
 } // namespace
 
+namespace {
+
+// Only the counts of 14 to 10 hits matter here. With many results, each
+// played column marks the outcomes within 4 signs of it once, and every
+// result reads its counts there: played x 19,321 steps instead of results x
+// played comparisons.
+template <class F>
+bool forEachNearProfile(const std::vector<std::string>& results, const std::vector<std::string>& played,
+                        RunControl& control, F&& f) {
+    const Packed r(results), p(played);
+    const double pairs = static_cast<double>(results.size()) * static_cast<double>(played.size());
+    const double marks = static_cast<double>(played.size()) * 19321.0 * 4.0;
+    if (!(r.plain && p.plain) || pairs <= marks)
+        return forEachProfile(results, played, control, "Calculando Porcentajes", f);
+    std::array<std::vector<std::uint32_t>, 5> near;
+    for (auto& level : near) level.assign(kOutcomeTableSize, 0);
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        if ((i & 255) == 0) {
+            if (control.stopRequested()) return false;
+            control.progress("Calculando Porcentajes", 0.5 * static_cast<double>(i) / static_cast<double>(played.size()));
+        }
+        const OutcomeIndex o = encodeOutcome(played[i].data());
+        ++near[0][o];
+        forEachWithin(o, 4, [&](OutcomeIndex n, int d) { ++near[static_cast<std::size_t>(d)][n]; });
+    }
+    std::array<std::int32_t, 15> hits{};
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if ((i & 4095) == 0) {
+            if (control.stopRequested()) return false;
+            control.progress("Calculando Porcentajes", 0.5 + 0.5 * static_cast<double>(i) / static_cast<double>(results.size()));
+        }
+        const OutcomeIndex o = encodeOutcome(results[i].data());
+        hits.fill(0);
+        std::int64_t close = 0;
+        for (int d = 0; d <= 4; ++d) {
+            hits[static_cast<std::size_t>(14 - d)] = static_cast<std::int32_t>(near[static_cast<std::size_t>(d)][o]);
+            close += near[static_cast<std::size_t>(d)][o];
+        }
+        hits[0] = static_cast<std::int32_t>(static_cast<std::int64_t>(played.size()) - close); // fewer than 10
+        f(i, hits);
+    }
+    control.progress("Calculando Porcentajes", 1.0);
+    return true;
+}
+
+} // namespace
+
 PrizeEvaluation evaluatePrizes(const std::vector<std::string>& results, const std::vector<std::string>& played,
                                RunControl& control) {
     PrizeEvaluation e;
@@ -85,7 +133,7 @@ PrizeEvaluation evaluatePrizes(const std::vector<std::string>& results, const st
     e.played = static_cast<std::int64_t>(played.size());
     for (auto& cls : e.ranges)
         for (auto& r : cls) r = {5000, 0};
-    const bool done = forEachProfile(results, played, control, "Calculando Porcentajes", [&](std::size_t, const auto& h) {
+    const bool done = forEachNearProfile(results, played, control, [&](std::size_t, const auto& h) {
         int best = 5;
         for (int k = 0; k < 5; ++k)
             if (h[static_cast<std::size_t>(14 - k)] > 0) {

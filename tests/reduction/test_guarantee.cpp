@@ -61,3 +61,47 @@ TEST(Guarantee, JumpsGroupEqualProfiles) {
     EXPECT_EQ(lines[6], "Saltos: 3");
     setDecimalSeparator(',');
 }
+
+TEST(Guarantee, ManyResultsGiveTheSameFiguresThroughTheOutcomeTable) {
+    // 11 triples: enough results for the played columns to mark their
+    // surroundings instead of being compared with every result
+    std::vector<std::string> results;
+    for (int r = 0; r < 177147; ++r) {
+        std::string c(14, '1');
+        int x = r;
+        for (int m = 0; m < 11; ++m, x /= 3) c[m] = "1X2"[x % 3];
+        results.push_back(c);
+    }
+    std::vector<std::string> played;
+    for (int i = 0; i < 40; ++i) played.push_back(results[static_cast<std::size_t>(i * 4421 % 177147)]);
+    played.push_back(played[3]); // a column played twice counts twice
+    RunControl rc;
+    const PrizeEvaluation fast = evaluatePrizes(results, played, rc);
+
+    PrizeEvaluation plain;
+    for (auto& cls : plain.ranges)
+        for (auto& r : cls) r = {5000, 0};
+    for (const auto& res : results) {
+        std::array<int, 15> h{};
+        for (const auto& p : played) {
+            int hits = 0;
+            for (int m = 0; m < 14; ++m) hits += res[m] == p[m];
+            ++h[hits];
+        }
+        int best = 5;
+        for (int k = 0; k < 5; ++k)
+            if (h[14 - k] > 0) {
+                best = k;
+                break;
+            }
+        ++plain.classes[best];
+        for (int k = std::max(best, 1); best >= 1 && best <= 4 && k <= 4; ++k) {
+            auto& r = plain.ranges[best - 1][k - 1];
+            r[0] = std::min(r[0], h[14 - k]);
+            r[1] = std::max(r[1], h[14 - k]);
+        }
+    }
+    EXPECT_EQ(fast.classes, plain.classes);
+    for (int c = 0; c < 4; ++c)
+        for (int k = c; k < 4; ++k) EXPECT_EQ(fast.ranges[c][k], plain.ranges[c][k]) << c << " " << k;
+}
