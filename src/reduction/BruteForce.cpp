@@ -11,18 +11,29 @@ namespace trivenca {
 namespace {
 
 // Maximum over rows with a fanout-64 tree: values only fall, so an update
-// climbs only while it lowered its node's maximum. Answers the largest value
-// and the first row at or after a position holding at least a value.
+// climbs only while it lowered its node's maximum, and each node counts the
+// children holding its maximum so that most updates stop at once. Answers
+// the largest value and the first row in a range holding at least a value.
 class MaxIndex {
 public:
     explicit MaxIndex(const std::vector<std::int32_t>& values) {
-        std::vector<std::int32_t> level = values;
-        m_levels.push_back(level);
-        while (level.size() > 1) {
-            std::vector<std::int32_t> up((level.size() + 63) / 64, -1);
-            for (std::size_t i = 0; i < level.size(); ++i) up[i / 64] = std::max(up[i / 64], level[i]);
-            m_levels.push_back(up);
-            level = up;
+        m_levels.push_back(values);
+        m_ties.emplace_back(values.size(), 1);
+        while (m_levels.back().size() > 1) {
+            const auto& below = m_levels.back();
+            std::vector<std::int32_t> up((below.size() + 63) / 64, -1);
+            std::vector<std::int32_t> ties(up.size(), 0);
+            for (std::size_t i = 0; i < below.size(); ++i) {
+                std::int32_t& m = up[i / 64];
+                if (below[i] > m) {
+                    m = below[i];
+                    ties[i / 64] = 1;
+                } else if (below[i] == m) {
+                    ++ties[i / 64];
+                }
+            }
+            m_levels.push_back(std::move(up));
+            m_ties.push_back(std::move(ties));
         }
     }
 
@@ -34,16 +45,25 @@ public:
         if (v >= old) return;
         m_levels[0][i] = v;
         for (std::size_t l = 1; l < m_levels.size(); ++l) {
-            std::int32_t& parent = m_levels[l][i / 64];
+            const std::size_t p = i / 64;
+            std::int32_t& parent = m_levels[l][p];
             if (parent != old) return; // the maximum lies elsewhere
-            const std::size_t first = (i / 64) * 64;
+            if (--m_ties[l][p] > 0) return; // another child still holds it
+            const std::size_t first = p * 64;
             const std::size_t last = std::min(first + 64, m_levels[l - 1].size());
-            std::int32_t m = -1;
-            for (std::size_t k = first; k < last; ++k) m = std::max(m, m_levels[l - 1][k]);
-            if (m == parent) return;
-            old = parent;
+            std::int32_t m = -1, ties = 0;
+            for (std::size_t k = first; k < last; ++k) {
+                const std::int32_t c = m_levels[l - 1][k];
+                if (c > m) {
+                    m = c;
+                    ties = 1;
+                } else if (c == m) {
+                    ++ties;
+                }
+            }
             parent = m;
-            i /= 64;
+            m_ties[l][p] = ties;
+            i = p;
         }
     }
 
@@ -74,6 +94,7 @@ private:
     }
 
     std::vector<std::vector<std::int32_t>> m_levels;
+    std::vector<std::vector<std::int32_t>> m_ties; // children holding the node's maximum
 };
 
 // Two bits per match, match 1 lowest; 3 for a character that is not a sign.
