@@ -120,7 +120,13 @@ int runReduce(Args args) {
     progressive.camino = findCamino(std::getenv("TRIVENCA_HOME"), std::filesystem::current_path());
     progressive.today = today();
     const std::string valuations = takeOption(args, "--valuations");
-    if (!valuations.empty()) progressive.valuations = valuationTableFromFile(valuations);
+    if (!valuations.empty()) {
+        try {
+            progressive.valuations = valuationTableFromFile(valuations);
+        } catch (const ProgressiveError& e) {
+            throw CliError(e.what());
+        }
+    }
     for (const auto& a : args)
         if (a.rfind("--", 0) == 0) throw CliError("Opción desconocida: " + a);
     if (args.size() > 1) throw CliError("Sobran argumentos: sólo se admite una combinación.");
@@ -144,11 +150,10 @@ int runReduce(Args args) {
         chosen = result.chosen;
     } else {
         packSurvivors(store);
-        try {
-            chosen = runProgressive(store, progressive, control).chosen;
-        } catch (const ProgressiveError& e) {
-            throw CliError(e.what());
-        }
+        const ProgressiveResult result = runProgressive(store, progressive, control);
+        if (result.cancelled) throw CliError("Reducción cancelada.");
+        if (!result.message.empty()) std::cerr << result.message << "\n";
+        chosen = result.chosen;
     }
     if (store.SurvivorCount == 0) throw CliError("No hay columnas que reducir: ninguna columna cumple las condiciones.");
 

@@ -148,7 +148,13 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             }
             case ProgressiveOrder::None: key = (n - i) * 0.1; break;
             }
-            if ((i & 4095) == 0) control.progress("Obteniendo datos para ordenar...", static_cast<double>(i) / n / 2);
+            if ((i & 4095) == 0) {
+                if (control.stopRequested()) {
+                    out.cancelled = true;
+                    return out;
+                }
+                control.progress("Obteniendo datos para ordenar...", static_cast<double>(i) / n / 2);
+            }
         }
         control.progress("Ordenando columnas... ", 0.5);
         exchangeSort(keys, 1, n, [&](std::ptrdiff_t a, std::ptrdiff_t b) {
@@ -238,7 +244,13 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             accepted.emplace_back(&row[1], kMatches);
             out.chosen.push_back(accepted.back());
         }
-        if ((i & 1023) == 0) control.progress("Calculando Distancias...", 0.5 + 0.5 * (n - i) / std::max(1, n));
+        if ((i & 1023) == 0) {
+            if (control.stopRequested()) {
+                out.cancelled = true;
+                return out;
+            }
+            control.progress("Calculando Distancias...", 0.5 + 0.5 * (n - i) / std::max(1, n));
+        }
     }
     if (pending && !s.externals) {
         // the nodriza joins the reduced set in place of the most preferred unchosen survivor

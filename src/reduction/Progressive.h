@@ -56,12 +56,14 @@ struct ProgressiveResult {
     std::string message;             // a problem of the ordering, reported and passed over
     std::string winningKind;         // "DAT" or "TXT" for the prize order
     std::string status;              // stages and order, as the main window shows them
+    bool cancelled = false;          // the stop flag ended the walk; the choices so far stay marked
 };
 
 // Orders the packed survivors of the reduction list (most preferred last),
 // then walks them from the most preferred, accepting a column when its
 // distance to every column accepted so far lies in the band of the stage
-// reached; the nodriza is accepted first. Marks the chosen rows 'R'.
+// reached; the nodriza is accepted first. Marks the chosen rows 'R'. Polls
+// the stop flag while it orders and walks.
 ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& settings, RunControl& control);
 
 // Caption of an order as the dialog lists it.

@@ -137,3 +137,12 @@ TEST(Statistics, AddChangeDeleteAndReopen) {
     EXPECT_EQ(statisticColumnKey('3'), std::nullopt);
     EXPECT_EQ(statisticColumnKey('\b'), std::nullopt);
 }
+
+TEST(Progressive, StopEndsTheWalk) {
+    ColumnStore s = packed(8);
+    ProgressiveSettings settings;
+    settings.camino = freshDir("stop");
+    std::atomic<bool> stop{true};
+    RunControl rc({}, &stop);
+    EXPECT_TRUE(runProgressive(s, settings, rc).cancelled);
+}

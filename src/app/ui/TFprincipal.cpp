@@ -1205,14 +1205,14 @@ void TFprincipal::runReduction() {
                 });
                 r.chosen = r.fuerza.chosen;
             }
-            const bool reached = progressive || r.fuerza.reached();
+            const bool reached = progressive ? !r.distances.cancelled : r.fuerza.reached();
             if (reached && evaluate) {
                 std::vector<std::string> survivors;
                 for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
                     survivors.emplace_back(&store->ReductionList[i][1], kMatches);
-                std::atomic<bool> none{false};
-                RunControl evaluation(progress, &none);
+                RunControl evaluation(progress, stop);
                 r.evaluation = std::make_shared<PrizeEvaluation>(evaluatePrizes(survivors, r.chosen, evaluation));
+                if (r.evaluation->cancelled) r.evaluation.reset(); // F7 during the figures: shown without them
             }
             return r;
         },
@@ -1236,6 +1236,11 @@ void TFprincipal::runReduction() {
                 return;
             }
             QStringList notes;
+            if (progressive && r.distances.cancelled) {
+                Dialogs::message(this, QStringLiteral("Reducción cancelada."));
+                emit reductionFinished();
+                return;
+            }
             if (progressive) {
                 m_dialog->setWantedAndPercent(static_cast<int>(r.chosen.size()), 0);
                 if (!r.distances.message.empty()) Dialogs::message(this, qs(r.distances.message));
