@@ -7,7 +7,8 @@ using namespace trivenca;
 namespace {
 BaseForecast triples(int n) {
     BaseForecast f;
-    for (int m = 0; m < kMatches; ++m) f.boxes[m] = {true, m < n, m < n};
+    for (int m = 0; m < kMatches; ++m)
+        f.boxes[m] = {true, m < n, m < n};
     return f;
 }
 } // namespace

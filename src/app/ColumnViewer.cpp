@@ -31,10 +31,13 @@ ViewerPage nextDevelopedPage(const ColumnStore& store, Paging& paging) {
     return page;
 }
 
-ViewerPage nextReducedPage(const std::vector<std::string>& chosen, std::int32_t total, Paging& paging) {
+ViewerPage nextReducedPage(const std::vector<std::string>& chosen, std::int32_t total,
+                           Paging& paging) {
     std::vector<const char*> columns;
     std::int32_t e = paging.nextRow;
-    for (; e <= static_cast<std::int32_t>(chosen.size()) && static_cast<int>(columns.size()) < kColumnsPerPage; ++e) {
+    for (; e <= static_cast<std::int32_t>(chosen.size()) &&
+           static_cast<int>(columns.size()) < kColumnsPerPage;
+         ++e) {
         const std::string& text = chosen[static_cast<std::size_t>(e - 1)];
         if (text.size() >= kMatches) columns.push_back(text.c_str());
     }
@@ -50,7 +53,8 @@ ViewerPage nextReducedPage(const std::vector<std::string>& chosen, std::int32_t 
 
 std::int32_t chosenCount(const ColumnStore& store) {
     std::int32_t n = 0;
-    for (std::int32_t r = 1; r <= store.DevelopedCount; ++r) n += store.ReductionList[r][kStatusCell] == 'R';
+    for (std::int32_t r = 1; r <= store.DevelopedCount; ++r)
+        n += store.ReductionList[r][kStatusCell] == 'R';
     return n;
 }
 
@@ -68,7 +72,8 @@ SignPercentages reducedSignPercentages(const ColumnStore& store) {
         }
     }
     for (auto& match : pct)
-        for (double& v : match) v = n > 0 ? v * 100 / n : 0;
+        for (double& v : match)
+            v = n > 0 ? v * 100 / n : 0;
     return pct;
 }
 
@@ -88,13 +93,15 @@ std::vector<std::string> chosenSummary(const ColumnStore& store, int stage1, int
     std::vector<std::string> lines = {"Columnas seleccionadas:", ""};
     std::vector<std::int32_t> positions;
     for (std::int32_t r = store.SurvivorCount; r >= 1; --r)
-        if (store.ReductionList[r][kStatusCell] == 'R') positions.push_back(store.SurvivorCount - r + 1);
+        if (store.ReductionList[r][kStatusCell] == 'R')
+            positions.push_back(store.SurvivorCount - r + 1);
     const auto mark = [&](std::size_t i) {
         const auto k = static_cast<int>(i + 1);
         return (k == stage1 || k == stage1 + stage2) ? "***" : "-";
     };
     std::string line;
-    for (std::size_t i = 0; i < positions.size(); ++i) line += std::to_string(positions[i]) + mark(i);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        line += std::to_string(positions[i]) + mark(i);
     lines.push_back(line);
     lines.insert(lines.end(), {"", "Distancias entre ellas:", ""});
     line.clear();
@@ -107,7 +114,8 @@ std::vector<std::string> chosenSummary(const ColumnStore& store, int stage1, int
 std::vector<std::string> onlyColumns(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     out.reserve(lines.size());
-    for (const auto& l : lines) out.push_back(l.size() > 8 ? l.substr(8, 15) : std::string());
+    for (const auto& l : lines)
+        out.push_back(l.size() > 8 ? l.substr(8, 15) : std::string());
     return out;
 }
 

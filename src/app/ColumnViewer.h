@@ -38,7 +38,8 @@ ViewerPage nextDevelopedPage(const ColumnStore& store, Paging& paging);
 
 // The next page of a list of chosen columns (14-sign texts); `total` is the
 // number of rows of the reduction list marked chosen.
-ViewerPage nextReducedPage(const std::vector<std::string>& chosen, std::int32_t total, Paging& paging);
+ViewerPage nextReducedPage(const std::vector<std::string>& chosen, std::int32_t total,
+                           Paging& paging);
 
 // Rows of the reduction list marked 'R'.
 std::int32_t chosenCount(const ColumnStore& store);

@@ -8,11 +8,13 @@ namespace {
 
 void putBoxes(std::string& line, const SignBoxes& boxes) {
     for (const auto& match : boxes)
-        for (bool b : match) line += b ? '1' : '0';
+        for (bool b : match)
+            line += b ? '1' : '0';
 }
 
 template <class Flags> void putFlags(std::string& line, const Flags& flags, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) line += flags[i] ? '1' : '0';
+    for (std::size_t i = 0; i < count; ++i)
+        line += flags[i] ? '1' : '0';
 }
 
 void putText(std::string& line, const std::string& text) {
@@ -45,13 +47,15 @@ public:
     SignBoxes boxes() {
         const auto d = digits(3 * kMatches);
         SignBoxes b{};
-        for (int i = 0; i < 3 * kMatches; ++i) b[i / 3][i % 3] = d[static_cast<std::size_t>(i)];
+        for (int i = 0; i < 3 * kMatches; ++i)
+            b[i / 3][i % 3] = d[static_cast<std::size_t>(i)];
         return b;
     }
 
     template <class Flags> void flags(Flags& target, std::size_t count) {
         const auto d = digits(count);
-        for (std::size_t i = 0; i < count; ++i) target[i] = d[i] ? 1 : 0;
+        for (std::size_t i = 0; i < count; ++i)
+            target[i] = d[i] ? 1 : 0;
     }
 
     std::string text() {
@@ -63,8 +67,8 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw CombinationError("La combinación no se puede abrir: la línea " + std::to_string(m_number) +
-                               " " + what + ". No se ha cambiado nada.");
+        throw CombinationError("La combinación no se puede abrir: la línea " +
+                               std::to_string(m_number) + " " + what + ". No se ha cambiado nada.");
     }
 
 private:
@@ -90,22 +94,31 @@ std::vector<std::string> combinationLines(const Combination& c) {
     putFlags(lines[2], s.EquisAccepted, 15);
     putFlags(lines[2], s.DosAccepted, 15);
     putFlags(lines[3], s.InterruptionsAccepted, 15);
-    for (const CountFlags* f : {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
+    for (const CountFlags* f :
+         {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
         putFlags(lines[4], *f, 15);
-    for (const auto& row : s.PairFormatAccepted) putFlags(lines[5], row, 8);
+    for (const auto& row : s.PairFormatAccepted)
+        putFlags(lines[5], row, 8);
     putFlags(lines[6], s.SymmetryAccepted, 7);
-    for (const auto& t : s.symmetryMatches) putText(lines[6], t);
-    for (int g = 0; g < 3; ++g) putBoxes(lines[static_cast<std::size_t>(7 + g)], s.groups[static_cast<std::size_t>(g)].boxes);
+    for (const auto& t : s.symmetryMatches)
+        putText(lines[6], t);
+    for (int g = 0; g < 3; ++g)
+        putBoxes(lines[static_cast<std::size_t>(7 + g)],
+                 s.groups[static_cast<std::size_t>(g)].boxes);
     for (const auto& g : s.groups)
-        for (const auto& b : g.bounds) putText(lines[10], b);
-    for (int b = 0; b < 3; ++b) putBoxes(lines[static_cast<std::size_t>(11 + b)], s.baseColumns[static_cast<std::size_t>(b)].boxes);
+        for (const auto& b : g.bounds)
+            putText(lines[10], b);
+    for (int b = 0; b < 3; ++b)
+        putBoxes(lines[static_cast<std::size_t>(11 + b)],
+                 s.baseColumns[static_cast<std::size_t>(b)].boxes);
     for (const auto& b : s.baseColumns) {
         putText(lines[14], b.minimum);
         putText(lines[14], b.maximum);
     }
     for (int t = 0; t < 2; ++t)
         for (const auto& row : s.valuations[static_cast<std::size_t>(t)].values)
-            for (const auto& v : row) putText(lines[static_cast<std::size_t>(15 + t)], v);
+            for (const auto& v : row)
+                putText(lines[static_cast<std::size_t>(15 + t)], v);
     putText(lines[17], s.valuations[0].sums ? "-1" : "0");
     putText(lines[17], s.valuations[1].sums ? "-1" : "0");
     for (int t = 0; t < 2; ++t) {
@@ -114,19 +127,25 @@ std::vector<std::string> combinationLines(const Combination& c) {
     }
     for (int x = 0; x <= 14; ++x)
         for (int y = 0; y <= 14; ++y)
-            lines[18] += (x + y <= 14 && s.DrawingAccepted[static_cast<std::size_t>(x * 15 + y)]) ? '1' : '0';
+            lines[18] += (x + y <= 14 && s.DrawingAccepted[static_cast<std::size_t>(x * 15 + y)])
+                             ? '1'
+                             : '0';
     lines[19] = s.drawingActive ? "1" : "0";
     putFlags(lines[20], s.pairFigures, 15);
     lines[20] += s.pairFiguresActive ? '1' : '0';
     putFlags(lines[21], s.trioFigures, 7);
     lines[21] += s.trioFiguresActive ? '1' : '0';
     for (const auto& row : s.valuations[2].values)
-        for (const auto& v : row) putText(lines[22], v);
+        for (const auto& v : row)
+            putText(lines[22], v);
     putText(lines[23], s.valuations[2].minimum);
     putText(lines[23], s.valuations[2].maximum);
     putBoxes(lines[24], s.baseColumns[3].boxes);
-    for (int r = 0; r < 4; ++r) putBoxes(lines[static_cast<std::size_t>(25 + r)], s.relatedColumns[static_cast<std::size_t>(r)]);
-    for (const auto& list : s.RelatedListAccepted) putFlags(lines[29], list, 15);
+    for (int r = 0; r < 4; ++r)
+        putBoxes(lines[static_cast<std::size_t>(25 + r)],
+                 s.relatedColumns[static_cast<std::size_t>(r)]);
+    for (const auto& list : s.RelatedListAccepted)
+        putFlags(lines[29], list, 15);
     // Notes of several lines keep their breaks, as CR LF like every line end.
     std::string notes;
     for (std::size_t i = 0; i < c.notes.size(); ++i) {
@@ -145,7 +164,8 @@ void writeCombination(const std::filesystem::path& path, const Combination& comb
 
 Combination parseCombination(const std::vector<std::string>& lines, const Combination& current) {
     if (lines.size() < kLines) {
-        throw CombinationError("La combinación no se puede abrir: tiene " + std::to_string(lines.size()) +
+        throw CombinationError("La combinación no se puede abrir: tiene " +
+                               std::to_string(lines.size()) +
                                " líneas y debe tener 31. No se ha cambiado nada.");
     }
     Combination c = current;
@@ -174,26 +194,32 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
     line(4).flags(s.InterruptionsAccepted, 15);
     {
         auto l = line(5);
-        for (CountFlags* f : {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
+        for (CountFlags* f :
+             {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
             l.flags(*f, 15);
     }
     {
         auto l = line(6);
-        for (auto& row : s.PairFormatAccepted) l.flags(row, 8);
+        for (auto& row : s.PairFormatAccepted)
+            l.flags(row, 8);
     }
     {
         auto l = line(7);
         s.SymmetryAccepted = {};
         l.flags(s.SymmetryAccepted, 7);
-        for (auto& t : s.symmetryMatches) t = l.text();
+        for (auto& t : s.symmetryMatches)
+            t = l.text();
     }
-    for (int g = 0; g < 3; ++g) s.groups[static_cast<std::size_t>(g)].boxes = line(8 + g).boxes();
+    for (int g = 0; g < 3; ++g)
+        s.groups[static_cast<std::size_t>(g)].boxes = line(8 + g).boxes();
     {
         auto l = line(11);
         for (auto& g : s.groups)
-            for (auto& b : g.bounds) b = l.text();
+            for (auto& b : g.bounds)
+                b = l.text();
     }
-    for (int b = 0; b < 3; ++b) s.baseColumns[static_cast<std::size_t>(b)].boxes = line(12 + b).boxes();
+    for (int b = 0; b < 3; ++b)
+        s.baseColumns[static_cast<std::size_t>(b)].boxes = line(12 + b).boxes();
     {
         auto l = line(15);
         for (auto& b : s.baseColumns) {
@@ -204,7 +230,8 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
     for (int t = 0; t < 2; ++t) {
         auto l = line(16 + t);
         for (auto& row : s.valuations[static_cast<std::size_t>(t)].values)
-            for (auto& v : row) v = l.text();
+            for (auto& v : row)
+                v = l.text();
     }
     {
         auto l = line(18);
@@ -230,19 +257,22 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
     {
         auto l = line(21);
         const auto d = l.digits(16);
-        for (std::size_t i = 0; i < 15; ++i) s.pairFigures[i] = d[i];
+        for (std::size_t i = 0; i < 15; ++i)
+            s.pairFigures[i] = d[i];
         s.pairFiguresActive = d[15];
     }
     {
         auto l = line(22);
         const auto d = l.digits(8);
-        for (std::size_t i = 0; i < 7; ++i) s.trioFigures[i] = d[i];
+        for (std::size_t i = 0; i < 7; ++i)
+            s.trioFigures[i] = d[i];
         s.trioFiguresActive = d[7];
     }
     {
         auto l = line(23);
         for (auto& row : s.valuations[2].values)
-            for (auto& v : row) v = l.text();
+            for (auto& v : row)
+                v = l.text();
     }
     {
         auto l = line(24);
@@ -250,7 +280,8 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
         s.valuations[2].maximum = l.text();
     }
     s.baseColumns[3].boxes = line(25).boxes();
-    for (int r = 0; r < 4; ++r) s.relatedColumns[static_cast<std::size_t>(r)] = line(26 + r).boxes();
+    for (int r = 0; r < 4; ++r)
+        s.relatedColumns[static_cast<std::size_t>(r)] = line(26 + r).boxes();
     {
         auto l = line(30);
         for (auto& list : s.RelatedListAccepted) {

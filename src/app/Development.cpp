@@ -26,8 +26,10 @@ ForecastCounts countForecast(const BaseForecast& forecast) {
             ++c.doubles;
         }
     }
-    for (int i = 0; i < c.doubles; ++i) c.columns *= 2;
-    for (int i = 0; i < c.triples; ++i) c.columns *= 3;
+    for (int i = 0; i < c.doubles; ++i)
+        c.columns *= 2;
+    for (int i = 0; i < c.triples; ++i)
+        c.columns *= 3;
     return c;
 }
 
@@ -41,10 +43,12 @@ DevelopOutcome develop(const BaseForecast& forecast, ColumnStore& store, RunCont
     }
 
     std::array<std::string, kMatches> signs;
-    for (int m = 0; m < kMatches; ++m) signs[m] = matchSigns(forecast.boxes[m]);
+    for (int m = 0; m < kMatches; ++m)
+        signs[m] = matchSigns(forecast.boxes[m]);
 
     ColumnRow* rows = store.DevelopedMaster.data();
-    for (int m = 0; m < kMatches; ++m) rows[1][m + 1] = signs[m][0];
+    for (int m = 0; m < kMatches; ++m)
+        rows[1][m + 1] = signs[m][0];
 
     // Each match multiplies the rows built so far: the block 1..n is copied
     // once per further sign and the new sign is written into that match's cell.
@@ -59,7 +63,8 @@ DevelopOutcome develop(const BaseForecast& forecast, ColumnStore& store, RunCont
             ColumnRow* block = rows + 1 + static_cast<std::size_t>(n) * k;
             std::memcpy(block, rows + 1, sizeof(ColumnRow) * static_cast<std::size_t>(n));
             const char sign = s[k];
-            for (std::int32_t r = 0; r < n; ++r) block[r][m + 1] = sign;
+            for (std::int32_t r = 0; r < n; ++r)
+                block[r][m + 1] = sign;
         }
         n *= static_cast<std::int32_t>(s.size());
         control.progress("Desarrollando", static_cast<double>(m + 1) / (kMatches + 1));
@@ -85,7 +90,8 @@ std::optional<BaseForecast> forecastFromDigits(std::string_view digits) {
 std::string forecastDigits(const BaseForecast& forecast) {
     std::string s;
     for (const auto& b : forecast.boxes)
-        for (bool t : b) s += t ? '1' : '0';
+        for (bool t : b)
+            s += t ? '1' : '0';
     return s;
 }
 

@@ -38,7 +38,8 @@ std::vector<std::string> fixtureMemoFromFile(const std::vector<std::string>& fil
     std::vector<std::string> memo(17);
     for (int m = 1; m <= kMatches; ++m) {
         const std::size_t i = static_cast<std::size_t>(m - 1);
-        if (i < fileLines.size()) memo[static_cast<std::size_t>(fixtureMemoLine(m))] = fixtureLine(m, fileLines[i]);
+        if (i < fileLines.size())
+            memo[static_cast<std::size_t>(fixtureMemoLine(m))] = fixtureLine(m, fileLines[i]);
     }
     return memo;
 }

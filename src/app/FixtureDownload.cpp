@@ -23,7 +23,9 @@ FixtureServers readFixtureServers(const fs::path& camino) {
     } catch (const FileError&) {
         return s;
     }
-    const auto line = [&](std::size_t i) { return i < lines.size() ? trimmed(lines[i]) : std::string(); };
+    const auto line = [&](std::size_t i) {
+        return i < lines.size() ? trimmed(lines[i]) : std::string();
+    };
     s.ftpServer = line(0);
     s.ftpFolder = line(1);
     s.webServer = line(2);
@@ -66,7 +68,8 @@ void commonOptions(CURL* h, const FixtureServers& servers) {
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     // Credentials live in a netrc file, never in the program's settings.
     curl_easy_setopt(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-    if (!servers.netrcFile.empty()) curl_easy_setopt(h, CURLOPT_NETRC_FILE, servers.netrcFile.c_str());
+    if (!servers.netrcFile.empty())
+        curl_easy_setopt(h, CURLOPT_NETRC_FILE, servers.netrcFile.c_str());
 }
 
 std::string escaped(CURL* h, const std::string& text) {
@@ -109,10 +112,13 @@ CURLcode ftpDownload(const FixtureServers& servers, const std::string& remoteNam
     CurlHandle c;
     if (!c.h) return CURLE_FAILED_INIT;
     std::string folder = servers.ftpFolder;
-    while (!folder.empty() && folder.front() == '/') folder.erase(0, 1);
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    while (!folder.empty() && folder.front() == '/')
+        folder.erase(0, 1);
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
     std::string url = withScheme(servers.ftpServer, "ftp");
-    while (!url.empty() && url.back() == '/') url.pop_back();
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
     url += "/";
     if (!folder.empty()) url += folder + "/";
     // The matchday text is typed by the player: escaped, it can only ever
@@ -135,7 +141,8 @@ CURLcode httpGet(const FixtureServers& servers, const std::string& path, std::st
     CurlHandle c;
     if (!c.h) return CURLE_FAILED_INIT;
     std::string url = withScheme(servers.webServer, "http");
-    while (!url.empty() && url.back() == '/') url.pop_back();
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
     url += path;
     commonOptions(c.h, servers);
     curl_easy_setopt(c.h, CURLOPT_URL, url.c_str());
@@ -184,7 +191,8 @@ FixtureFetch fetchFixture(const FixtureServers& servers, const std::string& seas
     if (received.empty()) {
         if (servers.webServer.empty()) {
             result.success = false;
-            result.messages.push_back("No se ha podido descagar los datos. No hay servidor web configurado.");
+            result.messages.push_back(
+                "No se ha podido descagar los datos. No hay servidor web configurado.");
         } else {
             std::string php;
             if (httpGet(servers, "/partidos/partidos.php", php) == CURLE_OK) received += php;
@@ -199,8 +207,8 @@ FixtureFetch fetchFixture(const FixtureServers& servers, const std::string& seas
                 if (received.empty()) {
                     // An empty answer must not wipe a fixture kept from before.
                     result.success = false;
-                    result.messages.push_back(
-                        "No se ha podido descagar los datos. El servidor no ha enviado ningún partido.");
+                    result.messages.push_back("No se ha podido descagar los datos. El servidor no "
+                                              "ha enviado ningún partido.");
                 }
             }
         }
@@ -211,7 +219,8 @@ FixtureFetch fetchFixture(const FixtureServers& servers, const std::string& seas
             writeFileAtomic(camino / "partidos.txt", received);
         } catch (const FileError& e) {
             result.success = false;
-            result.messages.push_back(std::string("No se ha podido grabar al fichero PARTIDOS.TXT ") + e.what());
+            result.messages.push_back(
+                std::string("No se ha podido grabar al fichero PARTIDOS.TXT ") + e.what());
         }
     }
     return result;

@@ -63,16 +63,18 @@ std::string memoryLimitLine(std::optional<std::uint64_t> availableKb) {
     return std::to_string(nearest(std::sqrt(v)));
 }
 
-MemoryLimitResult writeMemoryLimit(const fs::path& camino, std::optional<std::uint64_t> availableKb) {
+MemoryLimitResult writeMemoryLimit(const fs::path& camino,
+                                   std::optional<std::uint64_t> availableKb) {
     MemoryLimitResult result;
     const fs::path folder = camino / "ficheros";
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec) {
-            result.message = "Imposible crear directorio; creá la carpeta \"Ficheros\" donde  tenga "
-                             "el ejecutable, es decir en la carpeta " +
-                             caminoText(camino);
+            result.message =
+                "Imposible crear directorio; creá la carpeta \"Ficheros\" donde  tenga "
+                "el ejecutable, es decir en la carpeta " +
+                caminoText(camino);
         }
     }
     try {
@@ -109,7 +111,8 @@ std::vector<std::string> matchdayItems() {
 
 std::vector<std::string> seasonItems() {
     std::vector<std::string> items;
-    for (int y = 2016; y <= 2339; ++y) items.push_back(std::to_string(y) + "/" + std::to_string(y + 1));
+    for (int y = 2016; y <= 2339; ++y)
+        items.push_back(std::to_string(y) + "/" + std::to_string(y + 1));
     return items;
 }
 

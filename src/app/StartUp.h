@@ -45,8 +45,8 @@ std::string memoryLimitLine(std::optional<std::uint64_t> availableKb);
 
 // Outcome of writing the memory-derived limit.
 struct MemoryLimitResult {
-    std::string message;     // to show when not empty
-    bool skipRest = false;   // cm.txt could not be written: skip the rest of start-up
+    std::string message;   // to show when not empty
+    bool skipRest = false; // cm.txt could not be written: skip the rest of start-up
 };
 
 // Creates CAMINO/ficheros when missing and writes ficheros/cm.txt.

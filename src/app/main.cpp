@@ -14,10 +14,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(trivenca::kProgramTitle));
     const QLocale locale = QLocale::system();
-    if (locale.language() != QLocale::C) trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
+    if (locale.language() != QLocale::C)
+        trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
 
-    const auto camino = trivenca::findCamino(std::getenv("TRIVENCA_HOME"),
-                                             trivenca::ui::toPath(QApplication::applicationDirPath()));
+    const auto camino = trivenca::findCamino(
+        std::getenv("TRIVENCA_HOME"), trivenca::ui::toPath(QApplication::applicationDirPath()));
     trivenca::ui::AppWindows windows = trivenca::ui::createAppWindows(camino);
     trivenca::ui::TFprincipal& principal = *windows.principal;
     principal.adjustSize();

@@ -10,7 +10,7 @@
 namespace trivenca {
 struct ColumnStore;
 struct Combination;
-}
+} // namespace trivenca
 
 namespace trivenca::cli {
 
@@ -39,7 +39,8 @@ Combination readCombinationArg(const std::string& path);
 
 // The columns to work on: the development of the combination's forecast, or
 // the columns of a column file when `input` names one.
-void loadColumns(const Combination& combination, const std::string& input, ColumnStore& store, RunControl& control);
+void loadColumns(const Combination& combination, const std::string& input, ColumnStore& store,
+                 RunControl& control);
 
 int runDevelop(Args args);
 int runCondition(Args args);

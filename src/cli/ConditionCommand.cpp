@@ -15,7 +15,8 @@ int runCondition(Args args) {
     const std::string out = takeOption(args, "-o");
     const bool withAnalysis = takeFlag(args, "--analysis");
     if (args.size() != 1) {
-        throw CliError("Uso: trivenca-cli condition COMBINACION.trv [--input COLUMNAS.txt] [-o SUPERVIVIENTES.txt] "
+        throw CliError("Uso: trivenca-cli condition COMBINACION.trv [--input COLUMNAS.txt] [-o "
+                       "SUPERVIVIENTES.txt] "
                        "[--analysis]");
     }
     // Table C's mode and the related-columns switch are not in the file: they
@@ -26,13 +27,16 @@ int runCondition(Args args) {
     loadColumns(combination, input, store, control);
 
     ConditionSettings& settings = combination.conditions;
-    if (const std::string refused = checkConditions(settings); !refused.empty()) throw CliError(refused);
+    if (const std::string refused = checkConditions(settings); !refused.empty())
+        throw CliError(refused);
     ConditionAnalysis analysis;
-    const ConditionOutcome outcome = runConditions(settings, store, control, withAnalysis ? &analysis : nullptr);
+    const ConditionOutcome outcome =
+        runConditions(settings, store, control, withAnalysis ? &analysis : nullptr);
     if (!outcome.completed) throw CliError(outcome.message);
     if (!out.empty()) writeFileAtomic(out, liveColumnBytes(store));
     if (withAnalysis)
-        for (const auto& line : analysisText(analysis)) std::cout << line << "\n";
+        for (const auto& line : analysisText(analysis))
+            std::cout << line << "\n";
     std::cout << "columnas: " << store.DevelopedCount << "\n"
               << "condicionadas: " << outcome.conditioned << "\n";
     return 0;

@@ -21,7 +21,8 @@ int comboValue(Args& args, const std::string& name, int fallback) {
     const std::string text = takeOption(args, name);
     if (text.empty()) return fallback;
     const auto v = parseInteger(text);
-    if (!v || *v < 0 || *v > 14) throw CliError("El valor de " + name + " debe estar entre 0 y 14.");
+    if (!v || *v < 0 || *v > 14)
+        throw CliError("El valor de " + name + " debe estar entre 0 y 14.");
     return *v;
 }
 
@@ -42,12 +43,14 @@ int runGenerate(Args args) {
     s.grb = comboValue(args, "--grb", s.grb);
     const std::string fixture = takeOption(args, "--fixture");
     if (args.size() != 1) {
-        throw CliError("Uso: trivenca-cli generate VALORACIONES.txt [--cba N --cbb N --cbc N --gra N --grb N] "
-                       "[--fixture partidos.txt]");
+        throw CliError(
+            "Uso: trivenca-cli generate VALORACIONES.txt [--cba N --cbb N --cbc N --gra N --grb N] "
+            "[--fixture partidos.txt]");
     }
     const ValuationRows rows = readValuationFile(args[0], valuationLayout(15));
     for (std::size_t r = 0; r < 15; ++r)
-        for (std::size_t k = 0; k < 3; ++k) s.values[r][k] = rows[r][k];
+        for (std::size_t k = 0; k < 3; ++k)
+            s.values[r][k] = rows[r][k];
 
     // The money figures come from the program's config.txt, as in the window.
     const auto camino = findCamino(std::getenv("TRIVENCA_HOME"), programFolder());
@@ -55,15 +58,18 @@ int runGenerate(Args args) {
     try {
         config = readTextLines(camino / "config.txt");
     } catch (const FileError&) {
-        throw CliError("No se encuentra " + caminoText(camino) +
-                       "config.txt: configure el programa (Recaudación, Para el 14, Importe Apuesta).");
+        throw CliError(
+            "No se encuentra " + caminoText(camino) +
+            "config.txt: configure el programa (Recaudación, Para el 14, Importe Apuesta).");
     }
     const ProgramSettings settings = ProgramSettings::fromLines(config);
     const auto number = [](const std::string& text, const char* what) {
         if (auto v = parseDecimal(text)) return *v;
-        throw CliError(std::string("config.txt: el valor de ") + what + " ('" + text + "') no es un número.");
+        throw CliError(std::string("config.txt: el valor de ") + what + " ('" + text +
+                       "') no es un número.");
     };
-    const PrizeSettings prizes{number(settings.takings, "Recaudación"), number(settings.share14, "Para el 14"),
+    const PrizeSettings prizes{number(settings.takings, "Recaudación"),
+                               number(settings.share14, "Para el 14"),
                                number(settings.betPrice, "Importe Apuesta")};
     std::vector<std::string> memo;
     if (!fixture.empty()) memo = fixtureMemoFromFile(readTextLines(fixture));
@@ -84,7 +90,8 @@ int runGenerate(Args args) {
         std::cout << line << "\n";
     }
     std::cout << "\n";
-    for (const auto& line : report.lines) std::cout << line << "\n";
+    for (const auto& line : report.lines)
+        std::cout << line << "\n";
     return 0;
 }
 

@@ -9,11 +9,13 @@ namespace trivenca::cli {
 
 int runPercentages(Args args) {
     const std::string fixture = takeOption(args, "--fixture");
-    if (args.size() != 1) throw CliError("Uso: trivenca-cli percentages COLUMNAS.txt [--fixture partidos.txt]");
+    if (args.size() != 1)
+        throw CliError("Uso: trivenca-cli percentages COLUMNAS.txt [--fixture partidos.txt]");
     const auto lines = splitLines(readFileBytes(args[0]));
     std::vector<std::string> memo;
     if (!fixture.empty()) memo = fixtureMemoFromFile(readTextLines(fixture));
-    for (const auto& line : percentageLines(signPercentages(lines), memo)) std::cout << line << "\n";
+    for (const auto& line : percentageLines(signPercentages(lines), memo))
+        std::cout << line << "\n";
     return 0;
 }
 

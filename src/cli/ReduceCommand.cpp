@@ -24,8 +24,8 @@ int integerOption(Args& args, const std::string& name, int fallback, int lo, int
     if (text.empty()) return fallback;
     const auto v = parseInteger(text);
     if (!v || *v < lo || *v > hi) {
-        throw CliError("'" + text + "' no es un valor válido para " + name + " (de " + std::to_string(lo) + " a " +
-                       std::to_string(hi) + ").");
+        throw CliError("'" + text + "' no es un valor válido para " + name + " (de " +
+                       std::to_string(lo) + " a " + std::to_string(hi) + ").");
     }
     return *v;
 }
@@ -37,14 +37,17 @@ std::vector<int> listOption(Args& args, const std::string& name, std::vector<int
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        const auto v = parseInteger(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (!v) throw CliError("'" + text + "' no es una lista de números válida para " + name + ".");
+        const auto v = parseInteger(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!v)
+            throw CliError("'" + text + "' no es una lista de números válida para " + name + ".");
         out.push_back(*v);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
     if (out.size() != fallback.size()) {
-        throw CliError(name + " espera " + std::to_string(fallback.size()) + " números separados por comas.");
+        throw CliError(name + " espera " + std::to_string(fallback.size()) +
+                       " números separados por comas.");
     }
     return out;
 }
@@ -52,7 +55,8 @@ std::vector<int> listOption(Args& args, const std::string& name, std::vector<int
 // The survivors of a combination's conditions, or the columns of a file
 // (conditioned by the combination when both are given).
 void loadSurvivors(Args& args, const std::string& input, ColumnStore& store, RunControl& control) {
-    if (args.empty() && input.empty()) throw CliError("Falta la combinación o el fichero de columnas (--input).");
+    if (args.empty() && input.empty())
+        throw CliError("Falta la combinación o el fichero de columnas (--input).");
     const bool withCombination = !args.empty();
     Combination combination = withCombination ? readCombinationArg(args[0]) : Combination{};
     loadColumns(combination, input, store, control);
@@ -60,7 +64,8 @@ void loadSurvivors(Args& args, const std::string& input, ColumnStore& store, Run
         store.restore();
         return;
     }
-    if (const std::string refused = checkConditions(combination.conditions); !refused.empty()) throw CliError(refused);
+    if (const std::string refused = checkConditions(combination.conditions); !refused.empty())
+        throw CliError(refused);
     const ConditionOutcome outcome = runConditions(combination.conditions, store, control);
     if (!outcome.completed) throw CliError(outcome.message);
 }
@@ -72,12 +77,14 @@ int runReduce(Args args) {
     const std::string out = takeOption(args, "-o");
     const std::string method = takeOption(args, "--method");
     if (out.empty() || (method != "fuerza" && method != "progresiva")) {
-        throw CliError("Uso: trivenca-cli reduce (COMBINACION.trv [--input COLUMNAS.txt] | --input COLUMNAS.txt) "
+        throw CliError("Uso: trivenca-cli reduce (COMBINACION.trv [--input COLUMNAS.txt] | --input "
+                       "COLUMNAS.txt) "
                        "--method fuerza|progresiva --radius 1..4 [opciones] -o SALIDA.txt");
     }
     const int radius = integerOption(args, "--radius", 1, 1, 4);
     const std::string seedText = takeOption(args, "--seed");
-    std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     if (!seedText.empty()) {
         const auto v = parseInteger(seedText);
         if (!v) throw CliError("'" + seedText + "' no es una semilla válida.");
@@ -92,11 +99,14 @@ int runReduce(Args args) {
     fuerza.step = integerOption(args, "--step", 1, 0, 1000000);
     const std::string attempts = takeOption(args, "--attempts");
     const std::string minutes = takeOption(args, "--minutes");
-    if (!attempts.empty() && !minutes.empty()) throw CliError("Use --attempts o --minutes, no ambos.");
+    if (!attempts.empty() && !minutes.empty())
+        throw CliError("Use --attempts o --minutes, no ambos.");
     fuerza.timeBudget = attempts.empty();
     const std::string budget = attempts.empty() ? (minutes.empty() ? "2" : minutes) : attempts;
-    if (const auto v = parseInteger(budget); v && *v >= 0) fuerza.budget = *v;
-    else throw CliError("'" + budget + "' no es un presupuesto válido.");
+    if (const auto v = parseInteger(budget); v && *v >= 0)
+        fuerza.budget = *v;
+    else
+        throw CliError("'" + budget + "' no es un presupuesto válido.");
     const std::string relax = takeOption(args, "--relax");
     if (!relax.empty() && relax != "columnas" && relax != "porcentaje")
         throw CliError("--relax admite columnas o porcentaje.");
@@ -104,17 +114,23 @@ int runReduce(Args args) {
 
     ProgressiveSettings progressive;
     const std::string order = takeOption(args, "--order");
-    if (order.empty() || order == "nodriza") progressive.order = ProgressiveOrder::Nodriza;
-    else if (order == "valoracion") progressive.order = ProgressiveOrder::Valuation;
-    else if (order == "premio") progressive.order = ProgressiveOrder::Prize;
-    else if (order == "ninguna") progressive.order = ProgressiveOrder::None;
-    else throw CliError("--order admite nodriza, valoracion, premio o ninguna.");
+    if (order.empty() || order == "nodriza")
+        progressive.order = ProgressiveOrder::Nodriza;
+    else if (order == "valoracion")
+        progressive.order = ProgressiveOrder::Valuation;
+    else if (order == "premio")
+        progressive.order = ProgressiveOrder::Prize;
+    else if (order == "ninguna")
+        progressive.order = ProgressiveOrder::None;
+    else
+        throw CliError("--order admite nodriza, valoracion, premio o ninguna.");
     const auto stages = listOption(args, "--stages", {99999, 99999});
     const auto mins = listOption(args, "--min", {3, 4, 5});
     const auto maxs = listOption(args, "--max", {14, 14, 14});
     progressive.stage1 = stages[0];
     progressive.stage2 = stages[1];
-    for (std::size_t i = 0; i < 3; ++i) progressive.bands[i] = {mins[i], maxs[i]};
+    for (std::size_t i = 0; i < 3; ++i)
+        progressive.bands[i] = {mins[i], maxs[i]};
     progressive.limit = integerOption(args, "--limit", 99999, 0, 99999999);
     progressive.nodriza = takeOption(args, "--nodriza");
     progressive.camino = findCamino(std::getenv("TRIVENCA_HOME"), std::filesystem::current_path());
@@ -140,12 +156,15 @@ int runReduce(Args args) {
         ReductionRng rng(seed);
         const auto started = std::chrono::steady_clock::now();
         const BruteForceOutcome result = runBruteForce(store, fuerza, rng, control, [started] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                .count();
         });
         if (!result.reached()) {
-            throw CliError("Mejor reducción encontrada: " + std::to_string(result.best) +
-                           " columnas.Vuelva a repetir la operación. Cambien el número de columnas reductoras, "
-                           "el porciento mínimo que quiere asegurar o aumente el tiempo de búsqueda.");
+            throw CliError(
+                "Mejor reducción encontrada: " + std::to_string(result.best) +
+                " columnas.Vuelva a repetir la operación. Cambien el número de columnas "
+                "reductoras, "
+                "el porciento mínimo que quiere asegurar o aumente el tiempo de búsqueda.");
         }
         chosen = result.chosen;
     } else {
@@ -155,37 +174,44 @@ int runReduce(Args args) {
         if (!result.message.empty()) std::cerr << result.message << "\n";
         chosen = result.chosen;
     }
-    if (store.SurvivorCount == 0) throw CliError("No hay columnas que reducir: ninguna columna cumple las condiciones.");
+    if (store.SurvivorCount == 0)
+        throw CliError("No hay columnas que reducir: ninguna columna cumple las condiciones.");
 
     std::vector<std::string> survivors;
-    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r) survivors.emplace_back(&store.ReductionList[r][1], kMatches);
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
+        survivors.emplace_back(&store.ReductionList[r][1], kMatches);
     writeFileAtomic(out, chosenColumnBytes(store, "", false));
     const PrizeEvaluation e = evaluatePrizes(survivors, chosen, control);
     const ReductionPercentages p = reductionPercentages(e);
-    std::cout << "14: " << p.p14 << "\n13: " << p.p13 << "\n12: " << p.p12 << "\n11: " << p.p11 << "\n10: " << p.p10
-              << "\n" << p.none << "\n"
+    std::cout << "14: " << p.p14 << "\n13: " << p.p13 << "\n12: " << p.p12 << "\n11: " << p.p11
+              << "\n10: " << p.p10 << "\n"
+              << p.none << "\n"
               << "columnas: " << chosen.size() << "\n";
     return 0;
 }
 
 int runGuarantee(Args args) {
     const bool jumps = takeFlag(args, "--saltos");
-    if (args.size() != 2) throw CliError("Uso: trivenca-cli guarantee MADRE.txt HIJA.txt [--saltos]");
+    if (args.size() != 2)
+        throw CliError("Uso: trivenca-cli guarantee MADRE.txt HIJA.txt [--saltos]");
     const auto read = [](const std::string& file) {
         std::vector<std::string> rows;
-        for (const auto& l : splitLines(readFileBytes(file))) rows.push_back(l.substr(0, 15));
+        for (const auto& l : splitLines(readFileBytes(file)))
+            rows.push_back(l.substr(0, 15));
         return rows;
     };
     const auto mothers = read(args[0]);
     const auto daughters = read(args[1]);
     if (mothers.empty() || daughters.empty()) {
-        throw CliError("Los ficheros madre e hija deben tener columnas (madre: " + std::to_string(mothers.size()) +
+        throw CliError("Los ficheros madre e hija deben tener columnas (madre: " +
+                       std::to_string(mothers.size()) +
                        ", hija: " + std::to_string(daughters.size()) + ").");
     }
     RunControl control = makeRunControl();
     const auto lines = jumps ? jumpGuaranteeLines(mothers, daughters, control)
                              : classicGuaranteeLines(evaluatePrizes(mothers, daughters, control));
-    for (const auto& l : lines) std::cout << l << "\n";
+    for (const auto& l : lines)
+        std::cout << l << "\n";
     return 0;
 }
 

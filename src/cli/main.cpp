@@ -36,7 +36,8 @@ std::string takeOption(Args& args, const std::string& name) {
         if (args[i] == name) {
             if (i + 1 >= args.size()) throw CliError("Falta el valor de la opción " + name + ".");
             std::string value = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            args.erase(args.begin() + static_cast<long>(i),
+                       args.begin() + static_cast<long>(i) + 2);
             return value;
         }
     }
@@ -64,7 +65,8 @@ Combination readCombinationArg(const std::string& path) {
     }
 }
 
-void loadColumns(const Combination& combination, const std::string& input, ColumnStore& store, RunControl& control) {
+void loadColumns(const Combination& combination, const std::string& input, ColumnStore& store,
+                 RunControl& control) {
     if (input.empty()) {
         if (develop(combination.forecast, store, control) != DevelopOutcome::Done)
             throw CliError("No se han podido desarrollar las columnas de la combinación.");
@@ -92,7 +94,8 @@ const char* kUsage =
     "                            desarrollo o a un fichero de columnas\n"
     "  percentages COLUMNAS.txt [--fixture partidos.txt]\n"
     "                            porcentajes de 1, X y 2 de cada partido\n"
-    "  generate VALORACIONES.txt [--cba N --cbb N --cbc N --gra N --grb N] [--fixture partidos.txt]\n"
+    "  generate VALORACIONES.txt [--cba N --cbb N --cbc N --gra N --grb N] [--fixture "
+    "partidos.txt]\n"
     "                            informe del generador de condiciones\n"
     "  reduce (COMBINACION.trv [--input COLUMNAS.txt] | --input COLUMNAS.txt)\n"
     "         --method fuerza|progresiva --radius 1..4 [--wanted N] [--percent P]\n"
@@ -104,7 +107,9 @@ const char* kUsage =
     "  guarantee MADRE.txt HIJA.txt [--saltos]\n"
     "                            garantías de una combinación\n";
 
-void onInterrupt(int) { trivenca::cli::stopFlag().store(true); }
+void onInterrupt(int) {
+    trivenca::cli::stopFlag().store(true);
+}
 
 } // namespace
 
@@ -122,7 +127,9 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop}, {"condition", runCondition}, {"percentages", runPercentages}, {"generate", runGenerate}, {"reduce", runReduce}, {"guarantee", runGuarantee}};
+    const std::map<std::string, int (*)(Args)> commands = {
+        {"develop", runDevelop},   {"condition", runCondition}, {"percentages", runPercentages},
+        {"generate", runGenerate}, {"reduce", runReduce},       {"guarantee", runGuarantee}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

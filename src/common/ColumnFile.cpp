@@ -13,15 +13,19 @@ std::string columnFileBytes(const RowList& list, std::int32_t count, const std::
     char* p = out.data();
     for (std::int32_t r = 1; r <= count; ++r) {
         const ColumnRow& row = list[r];
-        for (int m = 1; m <= kMatches; ++m) *p++ = row[m];
-        for (char c : pleno) *p++ = c;
+        for (int m = 1; m <= kMatches; ++m)
+            *p++ = row[m];
+        for (char c : pleno)
+            *p++ = c;
         *p++ = '\r';
         *p++ = '\n';
     }
     return out;
 }
 
-std::string liveColumnBytes(const ColumnStore& store) { return liveColumnBytes(store, {}); }
+std::string liveColumnBytes(const ColumnStore& store) {
+    return liveColumnBytes(store, {});
+}
 
 std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno) {
     std::string out;
@@ -44,9 +48,11 @@ std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno
         out += "\r\n";
     };
     if (descending) {
-        for (std::int32_t r = store.DevelopedCount; r >= 1; --r) add(r);
+        for (std::int32_t r = store.DevelopedCount; r >= 1; --r)
+            add(r);
     } else {
-        for (std::int32_t r = 1; r <= store.DevelopedCount; ++r) add(r);
+        for (std::int32_t r = 1; r <= store.DevelopedCount; ++r)
+            add(r);
     }
     return out;
 }
@@ -58,11 +64,15 @@ std::optional<std::string> plenoCodeFromAnswer(std::string_view answer) {
         // whole characters, also when they take more than one byte
         std::size_t len = 1;
         const auto b = static_cast<unsigned char>(answer[i]);
-        if (b >= 0xF0) len = 4;
-        else if (b >= 0xE0) len = 3;
-        else if (b >= 0xC0) len = 2;
+        if (b >= 0xF0)
+            len = 4;
+        else if (b >= 0xE0)
+            len = 3;
+        else if (b >= 0xC0)
+            len = 2;
         std::string ch(answer.substr(i, len));
-        if (ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z') ch[0] = static_cast<char>(ch[0] - 'a' + 'A');
+        if (ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z')
+            ch[0] = static_cast<char>(ch[0] - 'a' + 'A');
         t += ch;
         i += len;
     }
@@ -77,14 +87,16 @@ void loadColumnFile(const std::filesystem::path& path, ColumnStore& store) {
     const auto lines = splitLines(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].size() < kMatches) {
-            throw ColumnFileError("La línea " + std::to_string(i + 1) + " del fichero " + pathText(path.filename()) +
+            throw ColumnFileError("La línea " + std::to_string(i + 1) + " del fichero " +
+                                  pathText(path.filename()) +
                                   " tiene menos de 14 signos; no se ha cargado nada.");
         }
     }
     const auto n = static_cast<std::int32_t>(lines.size());
     store.prepare(n, 1);
     for (std::int32_t r = 1; r <= n; ++r) {
-        std::memcpy(&store.DevelopedMaster[r][1], lines[static_cast<std::size_t>(r - 1)].data(), kMatches);
+        std::memcpy(&store.DevelopedMaster[r][1], lines[static_cast<std::size_t>(r - 1)].data(),
+                    kMatches);
         std::memcpy(&store.DevelopedList[r][1], &store.DevelopedMaster[r][1], kMatches);
     }
 }

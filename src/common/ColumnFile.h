@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "common/ColumnStore.h"
 

@@ -8,7 +8,9 @@
 
 namespace trivenca {
 
-void RowList::FreeDeleter::operator()(ColumnRow* p) const { std::free(p); }
+void RowList::FreeDeleter::operator()(ColumnRow* p) const {
+    std::free(p);
+}
 
 void RowList::resize(std::int32_t rows) {
     if (rows < 0) rows = 0;
@@ -64,7 +66,8 @@ void ColumnStore::restore() {
 
 std::int32_t ColumnStore::countLive() const {
     std::int32_t n = 0;
-    for (std::int32_t r = 1; r <= DevelopedCount; ++r) n += isLive(r);
+    for (std::int32_t r = 1; r <= DevelopedCount; ++r)
+        n += isLive(r);
     return n;
 }
 

@@ -7,7 +7,8 @@ namespace trivenca {
 // Number of matches 1..14 at which two columns differ (0..14).
 inline int hammingDistance(const Sign* a, const Sign* b) {
     int d = 0;
-    for (int m = 0; m < kMatches; ++m) d += a[m] != b[m];
+    for (int m = 0; m < kMatches; ++m)
+        d += a[m] != b[m];
     return d;
 }
 

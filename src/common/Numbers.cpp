@@ -10,14 +10,20 @@ namespace {
 std::atomic<char> g_separator{','};
 }
 
-char decimalSeparator() { return g_separator.load(std::memory_order_relaxed); }
-void setDecimalSeparator(char separator) { g_separator.store(separator, std::memory_order_relaxed); }
+char decimalSeparator() {
+    return g_separator.load(std::memory_order_relaxed);
+}
+void setDecimalSeparator(char separator) {
+    g_separator.store(separator, std::memory_order_relaxed);
+}
 
 std::string trimmed(std::string_view text) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::size_t b = 0, e = text.size();
-    while (b < e && isSpace(text[b])) ++b;
-    while (e > b && isSpace(text[e - 1])) --e;
+    while (b < e && isSpace(text[b]))
+        ++b;
+    while (e > b && isSpace(text[e - 1]))
+        --e;
     return std::string(text.substr(b, e - b));
 }
 

@@ -4,7 +4,8 @@ namespace trivenca {
 
 OutcomeIndex encodeOutcome(const Sign* signs) {
     OutcomeIndex v = 0;
-    for (int m = kMatches - 1; m >= 0; --m) v = v * 3 + static_cast<OutcomeIndex>(signDigit(signs[m]));
+    for (int m = kMatches - 1; m >= 0; --m)
+        v = v * 3 + static_cast<OutcomeIndex>(signDigit(signs[m]));
     return v;
 }
 
@@ -20,7 +21,8 @@ Column decodeOutcome(OutcomeIndex index) {
 std::uint32_t neighbourCount(int distance) {
     if (distance < 0 || distance > kMatches) return 0;
     std::uint64_t binom = 1;
-    for (int i = 0; i < distance; ++i) binom = binom * (kMatches - i) / (i + 1);
+    for (int i = 0; i < distance; ++i)
+        binom = binom * (kMatches - i) / (i + 1);
     return static_cast<std::uint32_t>(binom << distance);
 }
 

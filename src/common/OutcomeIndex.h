@@ -14,7 +14,8 @@ using OutcomeIndex = std::uint32_t;
 inline constexpr std::array<std::uint32_t, kMatches + 1> kPow3 = [] {
     std::array<std::uint32_t, kMatches + 1> p{};
     p[0] = 1;
-    for (int i = 1; i <= kMatches; ++i) p[i] = p[i - 1] * 3;
+    for (int i = 1; i <= kMatches; ++i)
+        p[i] = p[i - 1] * 3;
     return p;
 }();
 
@@ -25,7 +26,9 @@ inline constexpr std::uint32_t kOutcomeTableSize = kOutcomes + 1;
 
 // Signs other than 'X' and '2' count as '1'.
 OutcomeIndex encodeOutcome(const Sign* signs);
-inline OutcomeIndex encodeOutcome(const Column& c) { return encodeOutcome(c.data()); }
+inline OutcomeIndex encodeOutcome(const Column& c) {
+    return encodeOutcome(c.data());
+}
 Column decodeOutcome(OutcomeIndex index);
 
 // Number of columns at exactly the given distance (0..14) from one column:
@@ -39,7 +42,8 @@ template <class F> void forEachNeighbour(OutcomeIndex index, int distance, F&& f
 
 // Calls f(OutcomeIndex, distance) for every column at distance 1..radius.
 template <class F> void forEachWithin(OutcomeIndex index, int radius, F&& f) {
-    for (int d = 1; d <= radius; ++d) forEachNeighbour(index, d, [&](OutcomeIndex n) { f(n, d); });
+    for (int d = 1; d <= radius; ++d)
+        forEachNeighbour(index, d, [&](OutcomeIndex n) { f(n, d); });
 }
 
 namespace detail {

@@ -18,12 +18,18 @@ inline constexpr Sign kEmpty = '0';
 
 inline constexpr int kMatches = 14;
 
-inline constexpr bool isSign(char c) { return c == kHome || c == kDraw || c == kAway; }
+inline constexpr bool isSign(char c) {
+    return c == kHome || c == kDraw || c == kAway;
+}
 
 // Digit of a sign in an OutcomeIndex: 0 for '1', 1 for 'X', 2 for '2'.
 // Anything that is not 'X' or '2' counts as '1'.
-inline constexpr int signDigit(char c) { return c == kDraw ? 1 : (c == kAway ? 2 : 0); }
-inline constexpr Sign digitSign(int d) { return d == 1 ? kDraw : (d == 2 ? kAway : kHome); }
+inline constexpr int signDigit(char c) {
+    return c == kDraw ? 1 : (c == kAway ? 2 : 0);
+}
+inline constexpr Sign digitSign(int d) {
+    return d == 1 ? kDraw : (d == 2 ? kAway : kHome);
+}
 
 // Fourteen signs; index 0 is match 1.
 using Column = std::array<Sign, kMatches>;
@@ -32,10 +38,13 @@ using Column = std::array<Sign, kMatches>;
 // checks the length. Characters are taken as they are.
 inline Column columnFromText(std::string_view text) {
     Column c{};
-    for (int m = 0; m < kMatches; ++m) c[m] = m < static_cast<int>(text.size()) ? text[m] : kEmpty;
+    for (int m = 0; m < kMatches; ++m)
+        c[m] = m < static_cast<int>(text.size()) ? text[m] : kEmpty;
     return c;
 }
 
-inline std::string columnText(const Column& c) { return std::string(c.begin(), c.end()); }
+inline std::string columnText(const Column& c) {
+    return std::string(c.begin(), c.end());
+}
 
 } // namespace trivenca

@@ -15,10 +15,10 @@ namespace {
 
 // Code points of bytes 0x80..0x9F; 0 where Windows-1252 defines no character
 // (those bytes map to the C1 control of the same value).
-constexpr char32_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -75,7 +75,9 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-std::string systemError(int err) { return std::strerror(err); }
+std::string systemError(int err) {
+    return std::strerror(err);
+}
 
 } // namespace
 
@@ -120,7 +122,8 @@ std::string cp1252FromUtf8(std::string_view utf8) {
 
 std::size_t utf8Length(std::string_view utf8) {
     std::size_t n = 0;
-    for (char ch : utf8) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    for (char ch : utf8)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
     return n;
 }
 
@@ -165,7 +168,8 @@ std::string readFileBytes(const std::filesystem::path& path) {
 
 std::vector<std::string> readTextLines(const std::filesystem::path& path) {
     auto lines = splitLines(readFileBytes(path));
-    for (auto& l : lines) l = utf8FromCp1252(l);
+    for (auto& l : lines)
+        l = utf8FromCp1252(l);
     return lines;
 }
 
@@ -195,21 +199,20 @@ void writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        throw FileError("Error al escribir el fichero " + pathText(path) + ": " +
-                        systemError(err));
+        throw FileError("Error al escribir el fichero " + pathText(path) + ": " + systemError(err));
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        throw FileError("Error al escribir el fichero " + pathText(path) + ": " +
-                        systemError(err));
+        throw FileError("Error al escribir el fichero " + pathText(path) + ": " + systemError(err));
     }
 }
 
 std::string encodeTextLines(const std::vector<std::string>& lines) {
     std::string out;
     std::size_t size = 0;
-    for (const auto& l : lines) size += l.size() + 2;
+    for (const auto& l : lines)
+        size += l.size() + 2;
     out.reserve(size);
     for (const auto& l : lines) {
         out += cp1252FromUtf8(l);
@@ -222,6 +225,8 @@ void writeTextLines(const std::filesystem::path& path, const std::vector<std::st
     writeFileAtomic(path, encodeTextLines(lines));
 }
 
-std::string pathText(const std::filesystem::path& path) { return path.string(); }
+std::string pathText(const std::filesystem::path& path) {
+    return path.string();
+}
 
 } // namespace trivenca

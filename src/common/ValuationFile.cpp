@@ -7,7 +7,8 @@ namespace trivenca {
 std::vector<int> valuationLayout(int lineCount) {
     std::vector<int> layout(static_cast<std::size_t>(lineCount), 3);
     if (lineCount == 16 || lineCount == 18) {
-        for (int i = 14; i < lineCount; ++i) layout[static_cast<std::size_t>(i)] = 4;
+        for (int i = 14; i < lineCount; ++i)
+            layout[static_cast<std::size_t>(i)] = 4;
     }
     return layout;
 }
@@ -33,9 +34,8 @@ ValuationRows parseValuationLines(const std::vector<std::string>& lines,
     ValuationRows rows;
     rows.reserve(layout.size());
     for (std::size_t i = 0; i < layout.size(); ++i) {
-        rows.push_back(valuationFields(i < lines.size() ? std::string_view(lines[i])
-                                                        : std::string_view(),
-                                       layout[i]));
+        rows.push_back(valuationFields(
+            i < lines.size() ? std::string_view(lines[i]) : std::string_view(), layout[i]));
     }
     return rows;
 }

@@ -12,13 +12,13 @@ namespace trivenca {
 using TextGrid = std::vector<std::vector<std::string>>;
 
 struct AnalysisGrids {
-    TextGrid SGG;     // "V", "X", "2" by 0..12 and +12
-    TextGrid SGI;     // interruptions "0-1", 2..12, "13-14"
-    TextGrid SGseg;   // longest runs of 1, X, 2, V by 0..11 and +11
-    TextGrid SGF1;    // formats 11, 1X, 12, X1, XX by 0..5 and +5
-    TextGrid SGF2;    // formats X2, 21, 2X, 22
-    TextGrid sgPares; // pair figures 1111111 .. 52
-    TextGrid SgTrios; // trio figures
+    TextGrid SGG;       // "V", "X", "2" by 0..12 and +12
+    TextGrid SGI;       // interruptions "0-1", 2..12, "13-14"
+    TextGrid SGseg;     // longest runs of 1, X, 2, V by 0..11 and +11
+    TextGrid SGF1;      // formats 11, 1X, 12, X1, XX by 0..5 and +5
+    TextGrid SGF2;      // formats X2, 21, 2X, 22
+    TextGrid sgPares;   // pair figures 1111111 .. 52
+    TextGrid SgTrios;   // trio figures
     std::string Label2; // "Figura 61 y 7 : " + count, empty for 0
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "common/Numbers.h"
@@ -17,7 +17,8 @@ namespace {
 struct DigitTable {
     std::array<std::uint8_t, 256> d{};
     constexpr DigitTable() {
-        for (auto& v : d) v = 3;
+        for (auto& v : d)
+            v = 3;
         d[static_cast<unsigned char>('1')] = 0;
         d[static_cast<unsigned char>('X')] = 1;
         d[static_cast<unsigned char>('2')] = 2;
@@ -25,7 +26,9 @@ struct DigitTable {
 };
 constexpr DigitTable kDigits;
 
-inline int digitOf(char c) { return kDigits.d[static_cast<unsigned char>(c)]; }
+inline int digitOf(char c) {
+    return kDigits.d[static_cast<unsigned char>(c)];
+}
 
 // Thrown inside the run when it must end; caught by runConditions.
 struct RunStop {
@@ -52,7 +55,8 @@ template <int Parts> struct FigureKeys {
     static constexpr int radix(int c) { return Parts / c + 1; }
     static int key(const std::array<int, Parts + 1>& byCount) {
         int k = 0;
-        for (int c = Parts; c >= 1; --c) k = k * radix(c) + byCount[c];
+        for (int c = Parts; c >= 1; --c)
+            k = k * radix(c) + byCount[c];
         return k;
     }
 };
@@ -60,11 +64,13 @@ template <int Parts> struct FigureKeys {
 template <int Parts, std::size_t N>
 std::vector<int> figureLookup(const std::array<const char*, N>& captions) {
     int size = 1;
-    for (int c = 1; c <= Parts; ++c) size *= FigureKeys<Parts>::radix(c);
+    for (int c = 1; c <= Parts; ++c)
+        size *= FigureKeys<Parts>::radix(c);
     std::vector<int> table(static_cast<std::size_t>(size), -1);
     for (std::size_t i = 0; i < N; ++i) {
         std::array<int, Parts + 1> byCount{};
-        for (const char* p = captions[i]; *p; ++p) ++byCount[*p - '0'];
+        for (const char* p = captions[i]; *p; ++p)
+            ++byCount[*p - '0'];
         table[static_cast<std::size_t>(FigureKeys<Parts>::key(byCount))] = static_cast<int>(i);
     }
     return table;
@@ -89,13 +95,15 @@ inline int pairKind(const char* s, int i) {
 
 inline int trioKind(const char* s, int i) {
     const int a = 3 * i, b = 3 * i + 1, c = (3 * i + 2) % kMatches;
-    return (std::min(digitOf(s[a]), 2) * 3 + std::min(digitOf(s[b]), 2)) * 3 + std::min(digitOf(s[c]), 2);
+    return (std::min(digitOf(s[a]), 2) * 3 + std::min(digitOf(s[b]), 2)) * 3 +
+           std::min(digitOf(s[c]), 2);
 }
 
 std::string figureText(std::array<int, kMatches> counts, int kinds) {
     std::sort(counts.begin(), counts.begin() + kinds, std::greater<>());
     std::string out;
-    for (int i = 0; i < kinds && counts[i] > 0; ++i) out += static_cast<char>('0' + counts[i]);
+    for (int i = 0; i < kinds && counts[i] > 0; ++i)
+        out += static_cast<char>('0' + counts[i]);
     return out;
 }
 
@@ -124,9 +132,31 @@ std::array<int, kPairFormats> formatsOf(const std::uint8_t* d) {
 
 // The filters of a run, in their fixed order.
 enum Stage : int {
-    stVariants, stEquis, stDos, stRunOnes, stRunEquis, stRunDos, stRunVariants, stSymmetry, stFormats,
-    stGroupA, stGroupB, stGroupC, stBaseA, stBaseB, stBaseC, stBaseD, stInterruptions,
-    stValuationA, stValuationB, stValuationC, stPairFigures, stTrioFigures, stRelated, stDrawing, stStages
+    stVariants,
+    stEquis,
+    stDos,
+    stRunOnes,
+    stRunEquis,
+    stRunDos,
+    stRunVariants,
+    stSymmetry,
+    stFormats,
+    stGroupA,
+    stGroupB,
+    stGroupC,
+    stBaseA,
+    stBaseB,
+    stBaseC,
+    stBaseD,
+    stInterruptions,
+    stValuationA,
+    stValuationB,
+    stValuationC,
+    stPairFigures,
+    stTrioFigures,
+    stRelated,
+    stDrawing,
+    stStages
 };
 
 // During a run every column is held as a code of two bits per match (digit
@@ -137,13 +167,19 @@ enum Stage : int {
 constexpr int kHalfBits = 14;
 constexpr std::uint32_t kHalfSize = 1u << kHalfBits;
 constexpr std::uint32_t kHalfMask = kHalfSize - 1;
-constexpr std::uint32_t kDead = 1u << 31;   // eliminated in this run
-constexpr std::uint32_t kOdd = 1u << 30;    // holds a character that is not a sign
+constexpr std::uint32_t kDead = 1u << 31; // eliminated in this run
+constexpr std::uint32_t kOdd = 1u << 30;  // holds a character that is not a sign
 constexpr std::uint32_t kCodeMask = (1u << 28) - 1;
 
-inline int digitAt(std::uint32_t code, int m) { return static_cast<int>((code >> (2 * m)) & 3u); }
-inline std::uint32_t lowHalf(std::uint32_t code) { return code & kHalfMask; }
-inline std::uint32_t highHalf(std::uint32_t code) { return (code >> kHalfBits) & kHalfMask; }
+inline int digitAt(std::uint32_t code, int m) {
+    return static_cast<int>((code >> (2 * m)) & 3u);
+}
+inline std::uint32_t lowHalf(std::uint32_t code) {
+    return code & kHalfMask;
+}
+inline std::uint32_t highHalf(std::uint32_t code) {
+    return (code >> kHalfBits) & kHalfMask;
+}
 
 template <class T> using HalfTable = std::vector<T>;
 
@@ -152,7 +188,8 @@ template <class T, class F> HalfTable<T> makeHalfTable(F&& f) {
     HalfTable<T> t(kHalfSize);
     std::array<int, 7> d{};
     for (std::uint32_t h = 0; h < kHalfSize; ++h) {
-        for (int i = 0; i < 7; ++i) d[static_cast<std::size_t>(i)] = static_cast<int>((h >> (2 * i)) & 3u);
+        for (int i = 0; i < 7; ++i)
+            d[static_cast<std::size_t>(i)] = static_cast<int>((h >> (2 * i)) & 3u);
         t[h] = f(d);
     }
     return t;
@@ -166,8 +203,12 @@ struct RunInfo {
 
 // Classes of runs: 0 '1', 1 'X', 2 '2', 3 variants (a run of variants goes on
 // over any sign that is not '1'; the class is present with an X or a 2).
-inline bool inRunClass(int cls, int d) { return cls == 3 ? d != 0 : d == cls; }
-inline bool presentInClass(int cls, int d) { return cls == 3 ? (d == 1 || d == 2) : d == cls; }
+inline bool inRunClass(int cls, int d) {
+    return cls == 3 ? d != 0 : d == cls;
+}
+inline bool presentInClass(int cls, int d) {
+    return cls == 3 ? (d == 1 || d == 2) : d == cls;
+}
 
 struct ConstantTables {
     HalfTable<std::uint8_t> xs, ds, interruptions;
@@ -186,17 +227,20 @@ struct ConstantTables {
     ConstantTables() {
         xs = makeHalfTable<std::uint8_t>([](const auto& d) {
             int n = 0;
-            for (int v : d) n += v == 1;
+            for (int v : d)
+                n += v == 1;
             return static_cast<std::uint8_t>(n);
         });
         ds = makeHalfTable<std::uint8_t>([](const auto& d) {
             int n = 0;
-            for (int v : d) n += v == 2;
+            for (int v : d)
+                n += v == 2;
             return static_cast<std::uint8_t>(n);
         });
         interruptions = makeHalfTable<std::uint8_t>([](const auto& d) {
             int n = 0;
-            for (int i = 1; i < 7; ++i) n += d[static_cast<std::size_t>(i)] != d[static_cast<std::size_t>(i - 1)];
+            for (int i = 1; i < 7; ++i)
+                n += d[static_cast<std::size_t>(i)] != d[static_cast<std::size_t>(i - 1)];
             return static_cast<std::uint8_t>(n);
         });
         for (int cls = 0; cls < 4; ++cls) {
@@ -211,7 +255,8 @@ struct ConstantTables {
                 }
                 r.suffix = static_cast<std::uint8_t>(current);
                 int p = 0;
-                while (p < 7 && inRunClass(cls, d[static_cast<std::size_t>(p)])) ++p;
+                while (p < 7 && inRunClass(cls, d[static_cast<std::size_t>(p)]))
+                    ++p;
                 r.prefix = static_cast<std::uint8_t>(p);
                 return r;
             });
@@ -220,7 +265,8 @@ struct ConstantTables {
             std::uint64_t packed = 0;
             int taken = firstTaken ? 0 : -1;
             for (int p = 1; p < 7; ++p) {
-                const int a = d[static_cast<std::size_t>(p - 1)], b = d[static_cast<std::size_t>(p)];
+                const int a = d[static_cast<std::size_t>(p - 1)],
+                          b = d[static_cast<std::size_t>(p)];
                 if (a == 3 || b == 3) continue;
                 const int kind = kFormatOfPair[static_cast<std::size_t>(a * 3 + b)];
                 if (a != b) {
@@ -233,19 +279,21 @@ struct ConstantTables {
             if (lastTaken) *lastTaken = taken == 6;
             return packed;
         };
-        formatsLow = makeHalfTable<std::uint64_t>([&](const auto& d) { return formats(d, false, nullptr); });
+        formatsLow =
+            makeHalfTable<std::uint64_t>([&](const auto& d) { return formats(d, false, nullptr); });
         lowLastTaken = makeHalfTable<std::uint8_t>([&](const auto& d) {
             bool last = false;
             formats(d, false, &last);
             return static_cast<std::uint8_t>(last);
         });
         for (int taken = 0; taken < 2; ++taken)
-            formatsHigh[static_cast<std::size_t>(taken)] =
-                makeHalfTable<std::uint64_t>([&](const auto& d) { return formats(d, taken != 0, nullptr); });
+            formatsHigh[static_cast<std::size_t>(taken)] = makeHalfTable<std::uint64_t>(
+                [&](const auto& d) { return formats(d, taken != 0, nullptr); });
         const auto pairs = [](const std::array<int, 7>& d, int first) {
             std::uint32_t packed = 0;
             for (int i = first; i + 1 < 7; i += 2) {
-                const int kind = std::min(d[static_cast<std::size_t>(i)], 2) * 3 + std::min(d[static_cast<std::size_t>(i + 1)], 2);
+                const int kind = std::min(d[static_cast<std::size_t>(i)], 2) * 3 +
+                                 std::min(d[static_cast<std::size_t>(i + 1)], 2);
                 packed += 1u << (3 * kind);
             }
             return packed;
@@ -266,7 +314,8 @@ HalfTable<T> perMatchTable(const std::array<std::array<T, 4>, kMatches>& values,
     return makeHalfTable<T>([&](const auto& d) {
         T sum{};
         for (int i = 0; i < 7; ++i)
-            sum += values[static_cast<std::size_t>(firstMatch + i)][static_cast<std::size_t>(d[static_cast<std::size_t>(i)])];
+            sum += values[static_cast<std::size_t>(firstMatch + i)]
+                         [static_cast<std::size_t>(d[static_cast<std::size_t>(i)])];
         return sum;
     });
 }
@@ -274,7 +323,8 @@ HalfTable<T> perMatchTable(const std::array<std::array<T, 4>, kMatches>& values,
 std::array<std::array<std::uint8_t, 4>, kMatches> tickTable(const SignBoxes& boxes) {
     std::array<std::array<std::uint8_t, 4>, kMatches> t{};
     for (std::size_t m = 0; m < kMatches; ++m)
-        for (std::size_t d = 0; d < 3; ++d) t[m][d] = boxes[m][d];
+        for (std::size_t d = 0; d < 3; ++d)
+            t[m][d] = boxes[m][d];
     return t;
 }
 
@@ -293,20 +343,30 @@ struct HitTables {
 // (5, 7, 9, 11, 13, 17, 25 for 11111 ... 5).
 int trioFigureIndex(std::uint32_t code) {
     const auto kind = [&](int a, int b, int c) {
-        return (std::min(digitAt(code, a), 2) * 3 + std::min(digitAt(code, b), 2)) * 3 + std::min(digitAt(code, c), 2);
+        return (std::min(digitAt(code, a), 2) * 3 + std::min(digitAt(code, b), 2)) * 3 +
+               std::min(digitAt(code, c), 2);
     };
-    const int k[5] = {kind(0, 1, 2), kind(3, 4, 5), kind(6, 7, 8), kind(9, 10, 11), kind(12, 13, 0)};
+    const int k[5] = {kind(0, 1, 2), kind(3, 4, 5), kind(6, 7, 8), kind(9, 10, 11),
+                      kind(12, 13, 0)};
     int squares = 0;
     for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 5; ++j) squares += k[i] == k[j];
+        for (int j = 0; j < 5; ++j)
+            squares += k[i] == k[j];
     switch (squares) {
-    case 5: return 0;
-    case 7: return 1;
-    case 9: return 2;
-    case 11: return 3;
-    case 13: return 4;
-    case 17: return 5;
-    default: return 6;
+    case 5:
+        return 0;
+    case 7:
+        return 1;
+    case 9:
+        return 2;
+    case 11:
+        return 3;
+    case 13:
+        return 4;
+    case 17:
+        return 5;
+    default:
+        return 6;
     }
 }
 
@@ -407,24 +467,34 @@ private:
     // Reads a filter's settings into its tables; false when it is not active.
     bool prepare(int stage, ConditionOutcome& out) {
         switch (stage) {
-        case stVariants: return anySet(m_s.VariantsAccepted);
-        case stEquis: return anySet(m_s.EquisAccepted);
-        case stDos: return anySet(m_s.DosAccepted);
-        case stRunOnes: return anySet(m_s.RunOnesAccepted);
-        case stRunEquis: return anySet(m_s.RunEquisAccepted);
-        case stRunDos: return anySet(m_s.RunDosAccepted);
-        case stRunVariants: return anySet(m_s.RunVariantsAccepted);
-        case stInterruptions: return anySet(m_s.InterruptionsAccepted);
+        case stVariants:
+            return anySet(m_s.VariantsAccepted);
+        case stEquis:
+            return anySet(m_s.EquisAccepted);
+        case stDos:
+            return anySet(m_s.DosAccepted);
+        case stRunOnes:
+            return anySet(m_s.RunOnesAccepted);
+        case stRunEquis:
+            return anySet(m_s.RunEquisAccepted);
+        case stRunDos:
+            return anySet(m_s.RunDosAccepted);
+        case stRunVariants:
+            return anySet(m_s.RunVariantsAccepted);
+        case stInterruptions:
+            return anySet(m_s.InterruptionsAccepted);
         case stSymmetry: {
             bool any = false;
-            for (const auto& t : m_s.symmetryMatches) any = any || !t.empty();
+            for (const auto& t : m_s.symmetryMatches)
+                any = any || !t.empty();
             if (!any) return false;
             m_pairCount = 0;
             for (std::size_t p = 0; p < 7; ++p) {
                 const std::string& a = m_s.symmetryMatches[2 * p];
                 const std::string& b = m_s.symmetryMatches[2 * p + 1];
                 if (a.empty() || b.empty()) continue;
-                m_pairs[static_cast<std::size_t>(m_pairCount++)] = {wholeNumber(a) - 1, wholeNumber(b) - 1};
+                m_pairs[static_cast<std::size_t>(m_pairCount++)] = {wholeNumber(a) - 1,
+                                                                    wholeNumber(b) - 1};
             }
             // Without the first pair the counts are made but nothing is eliminated.
             return !m_s.symmetryMatches[0].empty() && !m_s.symmetryMatches[1].empty();
@@ -433,8 +503,10 @@ private:
             m_formatRows = 0;
             for (std::size_t k = 0; k < kPairFormats; ++k) {
                 bool active = false;
-                for (auto f : m_s.PairFormatAccepted[k]) active = active || f;
-                if (active) m_formatKinds[static_cast<std::size_t>(m_formatRows++)] = static_cast<int>(k);
+                for (auto f : m_s.PairFormatAccepted[k])
+                    active = active || f;
+                if (active)
+                    m_formatKinds[static_cast<std::size_t>(m_formatRows++)] = static_cast<int>(k);
             }
             return m_formatRows > 0;
         }
@@ -444,7 +516,8 @@ private:
             const auto g = static_cast<std::size_t>(stage - stGroupA);
             const GroupSettings& grp = m_s.groups[g];
             if (!grp.active()) return false;
-            for (std::size_t i = 0; i < 6; ++i) m_groupBounds[i] = wholeNumber(grp.bounds[i]);
+            for (std::size_t i = 0; i < 6; ++i)
+                m_groupBounds[i] = wholeNumber(grp.bounds[i]);
             // X and 2 of the member matches, packed 4 bits each
             std::array<std::array<std::uint8_t, 4>, kMatches> values{};
             for (std::size_t m = 0; m < kMatches; ++m) {
@@ -462,7 +535,8 @@ private:
         case stBaseB:
         case stBaseC:
         case stBaseD: {
-            const BaseColumnSettings& bc = m_s.baseColumns[static_cast<std::size_t>(stage - stBaseA)];
+            const BaseColumnSettings& bc =
+                m_s.baseColumns[static_cast<std::size_t>(stage - stBaseA)];
             if (!bc.active()) return false;
             m_bounds = {wholeNumber(bc.minimum), wholeNumber(bc.maximum)};
             m_hits[0].make(bc.boxes);
@@ -475,23 +549,27 @@ private:
         case stPairFigures:
             if (m_s.pairFiguresActive) m_pairLookup = &pairFigureLookup();
             return m_s.pairFiguresActive;
-        case stTrioFigures: return m_s.trioFiguresActive;
+        case stTrioFigures:
+            return m_s.trioFiguresActive;
         case stRelated: {
             m_relatedUsed = 0;
             for (int k = 0; k < 4; ++k) {
                 bool any = false;
-                for (std::size_t c = 0; c < 15; ++c) any = any || m_s.RelatedListAccepted[static_cast<std::size_t>(k)][c];
+                for (std::size_t c = 0; c < 15; ++c)
+                    any = any || m_s.RelatedListAccepted[static_cast<std::size_t>(k)][c];
                 if (any) m_relatedUsed = k + 1;
             }
             if (m_relatedUsed == 0 || !m_s.relatedActive) return false;
             for (int j = 0; j < m_relatedUsed; ++j)
-                m_hits[static_cast<std::size_t>(j)].make(m_s.relatedColumns[static_cast<std::size_t>(j)]);
+                m_hits[static_cast<std::size_t>(j)].make(
+                    m_s.relatedColumns[static_cast<std::size_t>(j)]);
             // Lists that accept each count, as a mask over the lists; the
             // related columns past the lists in use count 15, accepted by none.
             for (std::size_t h = 0; h < 16; ++h) {
                 m_listsAccepting[h] = 0;
                 for (std::size_t k = 0; k < 4; ++k)
-                    if (m_s.RelatedListAccepted[k][h]) m_listsAccepting[h] |= static_cast<std::uint8_t>(1u << k);
+                    if (m_s.RelatedListAccepted[k][h])
+                        m_listsAccepting[h] |= static_cast<std::uint8_t>(1u << k);
             }
             // A column passes when each list 1..m can be given a different
             // related column whose count it accepts: decided once for every
@@ -512,8 +590,10 @@ private:
             }
             return true;
         }
-        case stDrawing: return m_s.drawingActive;
-        default: return false;
+        case stDrawing:
+            return m_s.drawingActive;
+        default:
+            return false;
         }
     }
 
@@ -525,7 +605,8 @@ private:
             m_bounds = {wholeNumber(v.minimum), wholeNumber(v.maximum)};
             std::array<std::array<std::int32_t, 4>, kMatches> values{};
             for (std::size_t m = 0; m < kMatches; ++m)
-                for (std::size_t d = 0; d < 3; ++d) values[m][d] = wholeNumber(v.values[m][d]);
+                for (std::size_t d = 0; d < 3; ++d)
+                    values[m][d] = wholeNumber(v.values[m][d]);
             m_sumLow = perMatchTable<std::int32_t>(values, 0);
             m_sumHigh = perMatchTable<std::int32_t>(values, 7);
             return true;
@@ -581,7 +662,7 @@ private:
         case stRunDos:
         case stRunVariants: {
             const int cls = stage - stRunOnes;
-            const CountFlags& acc = cls == 0 ? m_s.RunOnesAccepted
+            const CountFlags& acc = cls == 0   ? m_s.RunOnesAccepted
                                     : cls == 1 ? m_s.RunEquisAccepted
                                     : cls == 2 ? m_s.RunDosAccepted
                                                : m_s.RunVariantsAccepted;
@@ -595,7 +676,8 @@ private:
                 if (code & kOdd) { // two different odd characters differ as well
                     const char* s = cells(row);
                     i = 0;
-                    for (int p = 1; p < kMatches; ++p) i += s[p] != s[p - 1];
+                    for (int p = 1; p < kMatches; ++p)
+                        i += s[p] != s[p - 1];
                 } else {
                     i = k.interruptions[lowHalf(code)] + k.interruptions[highHalf(code)] +
                         (digitAt(code, 6) != digitAt(code, 7));
@@ -608,7 +690,8 @@ private:
                 if (code & kOdd) {
                     const char* s = cells(row);
                     for (int i = 0; i < m_pairCount; ++i)
-                        same += s[m_pairs[static_cast<std::size_t>(i)].first] == s[m_pairs[static_cast<std::size_t>(i)].second];
+                        same += s[m_pairs[static_cast<std::size_t>(i)].first] ==
+                                s[m_pairs[static_cast<std::size_t>(i)].second];
                 } else {
                     for (int i = 0; i < m_pairCount; ++i)
                         same += digitAt(code, m_pairs[static_cast<std::size_t>(i)].first) ==
@@ -635,7 +718,8 @@ private:
                 for (int i = 0; i < m_formatRows; ++i) {
                     const int kind = m_formatKinds[static_cast<std::size_t>(i)];
                     const auto count = static_cast<std::size_t>((packed >> (4 * kind)) & 15u);
-                    if (!m_s.PairFormatAccepted[static_cast<std::size_t>(kind)][count]) return false;
+                    if (!m_s.PairFormatAccepted[static_cast<std::size_t>(kind)][count])
+                        return false;
                 }
                 return true;
             });
@@ -646,7 +730,8 @@ private:
             return filter([&](std::uint32_t code, std::int32_t) {
                 const int packed = m_groupLow[lowHalf(code)] + m_groupHigh[highHalf(code)];
                 const int xs = packed & 15, ds = packed >> 4, v = xs + ds;
-                return b[0] <= v && v <= b[1] && b[2] <= xs && xs <= b[3] && b[4] <= ds && ds <= b[5];
+                return b[0] <= v && v <= b[1] && b[2] <= xs && xs <= b[3] && b[4] <= ds &&
+                       ds <= b[5];
             });
         }
         case stBaseA:
@@ -670,7 +755,8 @@ private:
                 // in match order, as the product is defined
                 double p = 1.0;
                 for (int m = 0; m < kMatches; ++m)
-                    p *= m_productTable[static_cast<std::size_t>(m)][static_cast<std::size_t>(digitAt(code, m))];
+                    p *= m_productTable[static_cast<std::size_t>(m)]
+                                       [static_cast<std::size_t>(digitAt(code, m))];
                 if (std::isnan(p) || p < 0) throw RunStop{kProductMessage};
                 if (p == 0) return false;
                 const double l = std::log(p);
@@ -678,12 +764,16 @@ private:
             });
         case stPairFigures:
             return filter([&](std::uint32_t code, std::int32_t) {
-                const int across = std::min(digitAt(code, 6), 2) * 3 + std::min(digitAt(code, 7), 2);
-                const std::uint32_t packed = k.pairsLow[lowHalf(code)] + k.pairsHigh[highHalf(code)] + (1u << (3 * across));
+                const int across =
+                    std::min(digitAt(code, 6), 2) * 3 + std::min(digitAt(code, 7), 2);
+                const std::uint32_t packed =
+                    k.pairsLow[lowHalf(code)] + k.pairsHigh[highHalf(code)] + (1u << (3 * across));
                 std::array<int, 8> byCount{};
-                for (int kind = 0; kind < 9; ++kind) ++byCount[(packed >> (3 * kind)) & 7u];
+                for (int kind = 0; kind < 9; ++kind)
+                    ++byCount[(packed >> (3 * kind)) & 7u];
                 byCount[0] = 0;
-                const int figure = (*m_pairLookup)[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
+                const int figure =
+                    (*m_pairLookup)[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
                 return figure >= 0 && m_s.pairFigures[static_cast<std::size_t>(figure)];
             });
         case stTrioFigures:
@@ -694,8 +784,10 @@ private:
             return filter([&](std::uint32_t code, std::int32_t) {
                 unsigned key = 0;
                 for (int j = 0; j < 4; ++j) {
-                    const int h = j < m_relatedUsed ? m_hits[static_cast<std::size_t>(j)].hits(code) : 15;
-                    key |= static_cast<unsigned>(m_listsAccepting[static_cast<std::size_t>(h)]) << (4 * j);
+                    const int h =
+                        j < m_relatedUsed ? m_hits[static_cast<std::size_t>(j)].hits(code) : 15;
+                    key |= static_cast<unsigned>(m_listsAccepting[static_cast<std::size_t>(h)])
+                           << (4 * j);
                 }
                 return m_pairing[key] != 0;
             });
@@ -720,7 +812,8 @@ private:
         std::array<std::array<std::uint8_t, kMatches>, 3> members{};
         for (std::size_t g = 0; g < 3; ++g) {
             const GroupSettings& grp = m_s.groups[g];
-            for (auto& mm : a.groups[g]) mm = MinMax{grp.active(), 14, 0};
+            for (auto& mm : a.groups[g])
+                mm = MinMax{grp.active(), 14, 0};
             for (std::size_t m = 0; m < kMatches; ++m)
                 members[g][m] = grp.boxes[m][0] || grp.boxes[m][1] || grp.boxes[m][2];
         }
@@ -752,29 +845,37 @@ private:
             ++a.survivors;
             const std::uint32_t lo = lowHalf(code), hi = highHalf(code);
             std::array<std::uint8_t, kMatches> d{};
-            for (int m = 0; m < kMatches; ++m) d[static_cast<std::size_t>(m)] = static_cast<std::uint8_t>(digitAt(code, m));
+            for (int m = 0; m < kMatches; ++m)
+                d[static_cast<std::size_t>(m)] = static_cast<std::uint8_t>(digitAt(code, m));
             const int xs = m_k.xs[lo] + m_k.xs[hi], ds = m_k.ds[lo] + m_k.ds[hi];
             ++a.signCounts[0][static_cast<std::size_t>(xs + ds)];
             ++a.signCounts[1][static_cast<std::size_t>(xs)];
             ++a.signCounts[2][static_cast<std::size_t>(ds)];
-            for (int cls = 0; cls < 4; ++cls) ++a.runs[static_cast<std::size_t>(cls)][static_cast<std::size_t>(runLength(cls, code))];
+            for (int cls = 0; cls < 4; ++cls)
+                ++a.runs[static_cast<std::size_t>(cls)]
+                        [static_cast<std::size_t>(runLength(cls, code))];
             int inter = 0;
             if (code & kOdd) {
                 const char* s = cells(r);
-                for (int p = 1; p < kMatches; ++p) inter += s[p] != s[p - 1];
+                for (int p = 1; p < kMatches; ++p)
+                    inter += s[p] != s[p - 1];
             } else {
                 inter = m_k.interruptions[lo] + m_k.interruptions[hi] + (d[6] != d[7]);
             }
             ++a.interruptions[static_cast<std::size_t>(inter)];
             const auto formats = formatsOf(d.data());
-            for (std::size_t k = 0; k < kPairFormats; ++k) ++a.formats[k][static_cast<std::size_t>(formats[k])];
+            for (std::size_t k = 0; k < kPairFormats; ++k)
+                ++a.formats[k][static_cast<std::size_t>(formats[k])];
             {
                 const int across = std::min<int>(d[6], 2) * 3 + std::min<int>(d[7], 2);
-                const std::uint32_t packed = m_k.pairsLow[lo] + m_k.pairsHigh[hi] + (1u << (3 * across));
+                const std::uint32_t packed =
+                    m_k.pairsLow[lo] + m_k.pairsHigh[hi] + (1u << (3 * across));
                 std::array<int, 8> byCount{};
-                for (int kind = 0; kind < 9; ++kind) ++byCount[(packed >> (3 * kind)) & 7u];
+                for (int kind = 0; kind < 9; ++kind)
+                    ++byCount[(packed >> (3 * kind)) & 7u];
                 byCount[0] = 0;
-                const int figure = pairFigureLookup()[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
+                const int figure =
+                    pairFigureLookup()[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
                 if (figure >= 0) ++a.pairFigures[static_cast<std::size_t>(figure)];
             }
             ++a.trioFigures[static_cast<std::size_t>(trioFigureIndex(code))];
@@ -792,18 +893,21 @@ private:
             for (std::size_t b = 0; b < 4; ++b) {
                 if (!a.baseColumns[b].active) continue;
                 int h = 0;
-                for (std::size_t m = 0; m < kMatches; ++m) h += baseTicks[b][m][d[m]];
+                for (std::size_t m = 0; m < kMatches; ++m)
+                    h += baseTicks[b][m][d[m]];
                 widen(a.baseColumns[b], h);
             }
             for (std::size_t t = 0; t < 3; ++t) {
                 if (!a.valuations[t].active) continue;
                 if (tables[t].product) {
                     double p = 1.0;
-                    for (std::size_t m = 0; m < kMatches; ++m) p *= tables[t].values[m][d[m]];
+                    for (std::size_t m = 0; m < kMatches; ++m)
+                        p *= tables[t].values[m][d[m]];
                     widen(a.valuations[t], std::log(p));
                 } else {
                     double sum = 0;
-                    for (std::size_t m = 0; m < kMatches; ++m) sum += tables[t].values[m][d[m]];
+                    for (std::size_t m = 0; m < kMatches; ++m)
+                        sum += tables[t].values[m][d[m]];
                     widen(a.valuations[t], sum);
                 }
             }
@@ -861,13 +965,15 @@ ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, 
 
 std::string pairFigure(const Sign* signs) {
     std::array<int, kMatches> counts{};
-    for (int i = 0; i < 7; ++i) ++counts[static_cast<std::size_t>(pairKind(signs, i))];
+    for (int i = 0; i < 7; ++i)
+        ++counts[static_cast<std::size_t>(pairKind(signs, i))];
     return figureText(counts, 9);
 }
 
 std::string trioFigure(const Sign* signs) {
     std::array<int, 27> counts{};
-    for (int i = 0; i < 5; ++i) ++counts[static_cast<std::size_t>(trioKind(signs, i))];
+    for (int i = 0; i < 5; ++i)
+        ++counts[static_cast<std::size_t>(trioKind(signs, i))];
     std::sort(counts.begin(), counts.end(), std::greater<>());
     std::string out;
     for (int c : counts)
@@ -877,12 +983,14 @@ std::string trioFigure(const Sign* signs) {
 
 std::array<int, kPairFormats> formatCounts(const Sign* signs) {
     std::array<std::uint8_t, kMatches> d{};
-    for (int m = 0; m < kMatches; ++m) d[static_cast<std::size_t>(m)] = kDigits.d[static_cast<unsigned char>(signs[m])];
+    for (int m = 0; m < kMatches; ++m)
+        d[static_cast<std::size_t>(m)] = kDigits.d[static_cast<unsigned char>(signs[m])];
     return formatsOf(d.data());
 }
 
-std::vector<std::string> drawingNeighbourLines(const std::array<std::uint8_t, kDrawingSlots>& present,
-                                               const std::array<std::uint8_t, kDrawingSlots>& accepted) {
+std::vector<std::string>
+drawingNeighbourLines(const std::array<std::uint8_t, kDrawingSlots>& present,
+                      const std::array<std::uint8_t, kDrawingSlots>& accepted) {
     std::array<std::string, 15> buckets;
     const auto inside = [](int x, int y) { return x >= 0 && y >= 0 && x + y <= 14; };
     const auto isAccepted = [&](int x, int y) {
@@ -895,14 +1003,17 @@ std::vector<std::string> drawingNeighbourLines(const std::array<std::uint8_t, kD
             if (isAccepted(x, y - 1) || isAccepted(x, y + 1) || isAccepted(x - 1, y) ||
                 isAccepted(x - 1, y + 1) || isAccepted(x + 1, y - 1) || isAccepted(x + 1, y)) {
                 const int v = x + y;
-                if (v <= 14) buckets[static_cast<std::size_t>(v)] += "  " + std::to_string(x) + "+" + std::to_string(y);
+                if (v <= 14)
+                    buckets[static_cast<std::size_t>(v)] +=
+                        "  " + std::to_string(x) + "+" + std::to_string(y);
             }
         }
     }
     std::vector<std::string> lines;
     for (int v = 0; v <= 14; ++v) {
         if (buckets[static_cast<std::size_t>(v)].empty()) continue;
-        lines.push_back(std::to_string(v) + (v <= 9 ? "  var.:" : " var.:") + buckets[static_cast<std::size_t>(v)]);
+        lines.push_back(std::to_string(v) + (v <= 9 ? "  var.:" : " var.:") +
+                        buckets[static_cast<std::size_t>(v)]);
     }
     return lines;
 }

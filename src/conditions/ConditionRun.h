@@ -12,7 +12,7 @@
 namespace trivenca {
 
 struct ConditionOutcome {
-    bool completed = false;  // false: the run ended early, `message` says why
+    bool completed = false; // false: the run ended early, `message` says why
     std::string message;
     std::int32_t conditioned = 0; // survivors, set only when completed
     // Drawings (x * 15 + y) of the columns that survived every filter before
@@ -35,14 +35,15 @@ struct MinMax {
 struct ConditionAnalysis {
     std::int64_t survivors = 0;
     std::array<std::array<std::int64_t, 15>, 3> signCounts{}; // variants, X, 2 -> count 0..14
-    std::array<std::array<std::int64_t, 15>, 4> runs{};       // 1, X, 2, variants -> longest run (0: none)
+    std::array<std::array<std::int64_t, 15>, 4>
+        runs{}; // 1, X, 2, variants -> longest run (0: none)
     std::array<std::int64_t, 15> interruptions{};
     std::array<std::array<std::int64_t, 8>, kPairFormats> formats{}; // kPairFormatNames order
-    std::array<std::int64_t, 15> pairFigures{};                // kPairFigures order
-    std::array<std::int64_t, 7> trioFigures{};                 // kTrioFigures order
-    std::array<std::array<MinMax, 3>, 3> groups{};             // group -> variants, X, 2
-    std::array<MinMax, 4> baseColumns{};                       // hits
-    std::array<MinMax, 3> valuations{};                        // sums, or ln of the product
+    std::array<std::int64_t, 15> pairFigures{};                      // kPairFigures order
+    std::array<std::int64_t, 7> trioFigures{};                       // kTrioFigures order
+    std::array<std::array<MinMax, 3>, 3> groups{};                   // group -> variants, X, 2
+    std::array<MinMax, 4> baseColumns{};                             // hits
+    std::array<MinMax, 3> valuations{};                              // sums, or ln of the product
     std::array<std::array<std::int64_t, 3>, kMatches> signsByMatch{};
     std::array<std::int64_t, kDrawingSlots> drawings{};
 };
@@ -81,7 +82,8 @@ std::array<int, kPairFormats> formatCounts(const Sign* signs);
 // Lines of the list "Dibujos que darían 13 aciertos": drawings present but not
 // accepted that are one sign change away from an accepted drawing, grouped by
 // their number of variants.
-std::vector<std::string> drawingNeighbourLines(const std::array<std::uint8_t, kDrawingSlots>& present,
-                                               const std::array<std::uint8_t, kDrawingSlots>& accepted);
+std::vector<std::string>
+drawingNeighbourLines(const std::array<std::uint8_t, kDrawingSlots>& present,
+                      const std::array<std::uint8_t, kDrawingSlots>& accepted);
 
 } // namespace trivenca

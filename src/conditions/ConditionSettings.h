@@ -15,12 +15,13 @@ using CountFlags = std::array<std::uint8_t, 15>;
 
 inline constexpr int kPairFormats = 9;
 // Order of the format rows: the ordered pair of neighbouring signs each counts.
-inline constexpr std::array<const char*, kPairFormats> kPairFormatNames = {"1X", "X1", "12", "X2", "21",
-                                                                           "2X", "11", "XX", "22"};
+inline constexpr std::array<const char*, kPairFormats> kPairFormatNames = {
+    "1X", "X1", "12", "X2", "21", "2X", "11", "XX", "22"};
 inline constexpr std::array<const char*, 15> kPairFigures = {
     "1111111", "211111", "22111", "2221", "31111", "3211", "322", "331",
     "4111",    "421",    "43",    "511",  "52",    "61",   "7"};
-inline constexpr std::array<const char*, 7> kTrioFigures = {"11111", "2111", "221", "311", "32", "41", "5"};
+inline constexpr std::array<const char*, 7> kTrioFigures = {"11111", "2111", "221", "311",
+                                                            "32",    "41",   "5"};
 inline constexpr int kDrawingSlots = 225; // x * 15 + y
 
 // Group of matches with bounds on its variants, X and 2 signs. Bounds are the
@@ -51,7 +52,8 @@ struct ValuationSettings {
     bool sums = true;
 
     ValuationSettings() {
-        for (auto& row : values) row = {"0", "0", "0"};
+        for (auto& row : values)
+            row = {"0", "0", "0"};
     }
     // Switching the mode resets the range to that mode's defaults (0..3000
     // for sums, -3000..0 for products).
@@ -72,7 +74,7 @@ struct ConditionSettings {
     CountFlags RunEquisAccepted{};
     CountFlags RunDosAccepted{};
     CountFlags RunVariantsAccepted{};
-    std::array<std::uint8_t, 8> SymmetryAccepted{}; // cells set 0..6; 7 is never set
+    std::array<std::uint8_t, 8> SymmetryAccepted{};      // cells set 0..6; 7 is never set
     std::array<std::string, kMatches> symmetryMatches{}; // Esimetria1..14, pairs (1,2), (3,4), ...
 
     std::array<std::array<std::uint8_t, 8>, kPairFormats> PairFormatAccepted{};
@@ -88,7 +90,7 @@ struct ConditionSettings {
 
     std::array<SignBoxes, 4> relatedColumns{};
     std::array<std::array<std::uint8_t, 16>, 4> RelatedListAccepted{}; // slot 15 is never set
-    bool relatedActive = true; // cbColRel
+    bool relatedActive = true;                                         // cbColRel
 
     std::array<std::uint8_t, kDrawingSlots> DrawingAccepted{};
     bool drawingActive = false; // CBdibujo

@@ -30,7 +30,8 @@ int favourite(const std::array<double, 3>& p) {
     for (int s = 0; s < 3; ++s) {
         bool above = true;
         for (int o = 0; o < 3; ++o)
-            if (o != s && !(p[static_cast<std::size_t>(s)] > p[static_cast<std::size_t>(o)])) above = false;
+            if (o != s && !(p[static_cast<std::size_t>(s)] > p[static_cast<std::size_t>(o)]))
+                above = false;
         if (above) return s;
     }
     return -1;
@@ -56,7 +57,8 @@ std::array<int, kMatches> rankMatches(const std::array<double, kMatches>& k) {
         // sorted ascending, position j gives rank 14 - j; ties take the
         // largest rank, that of their first position
         int below = 0;
-        for (std::size_t o = 0; o < kMatches; ++o) below += k[o] < k[m];
+        for (std::size_t o = 0; o < kMatches; ++o)
+            below += k[o] < k[m];
         rank[m] = kMatches - below;
     }
     return rank;
@@ -83,7 +85,8 @@ GeneratorResult generateConditions(const GeneratorSettings& settings) {
         const int fav = favourite(p[m]);
         if (fav < 0) continue;
         for (std::size_t b = 0; b < 3; ++b)
-            if (predictable[m] <= limits[b]) r.baseColumns[b][m][static_cast<std::size_t>(fav)] = true;
+            if (predictable[m] <= limits[b])
+                r.baseColumns[b][m][static_cast<std::size_t>(fav)] = true;
     }
     const auto home = rankMatches(keys(p, 1));
     const auto variants = rankMatches(keys(p, 2));
@@ -101,7 +104,8 @@ GeneratorResult generateConditions(const GeneratorSettings& settings) {
     return r;
 }
 
-GeneratorReport generatorReport(const GeneratorSettings& settings, const std::vector<std::string>& fixtureMemo,
+GeneratorReport generatorReport(const GeneratorSettings& settings,
+                                const std::vector<std::string>& fixtureMemo,
                                 const PrizeSettings& prizes) {
     const Table p = probabilityTable(settings);
     GeneratorReport rep;
@@ -127,11 +131,13 @@ GeneratorReport generatorReport(const GeneratorSettings& settings, const std::ve
         std::string name = line < fixtureMemo.size() ? fixtureMemo[line] : std::string();
         if (utf8Length(name) < 23) name.append(23 - utf8Length(name), ' ');
         row[0] = name;
-        for (std::size_t s = 0; s < 3; ++s) row[1 + s] = percentText(p[mi][s]);
+        for (std::size_t s = 0; s < 3; ++s)
+            row[1 + s] = percentText(p[mi][s]);
         row[4] = twoDigits(rep.predictabilityRank[mi]);
         const int fav = favourite(p[mi]);
         for (std::size_t b = 0; b < 3; ++b)
-            if (fav >= 0 && rep.predictabilityRank[mi] <= limits[b]) row[5 + b] = std::string(1, "1X2"[fav]);
+            if (fav >= 0 && rep.predictabilityRank[mi] <= limits[b])
+                row[5 + b] = std::string(1, "1X2"[fav]);
         if (home[mi] <= settings.gra) row[8] = "U";
         if (variants[mi] <= settings.grb) row[9] = "V";
     }
@@ -155,13 +161,15 @@ GeneratorReport generatorReport(const GeneratorSettings& settings, const std::ve
         v += sq - hn * hn;
     }
     const double bets = prizes.betPrice > 0 ? std::trunc(prizes.takings / prizes.betPrice) : 0;
-    rep.estimate = bets > 0 ? std::sqrt(std::max(v, 0.0)) * prizes.takings * prizes.share14 * std::exp(h) / bets : 0;
+    rep.estimate = bets > 0 ? std::sqrt(std::max(v, 0.0)) * prizes.takings * prizes.share14 *
+                                  std::exp(h) / bets
+                            : 0;
     const std::int64_t a = nearest(14 - static_cast<double>(nearest(ones)));
     rep.lines = {"Partidos con más del 75% de probabilidad: " + std::to_string(above75),
                  "Partidos con más del 60% de probabilidad: " + std::to_string(above60),
                  "",
-                 "Se esperan: " + std::to_string(a) + " var.," + std::to_string(nearest(draws)) + " equis y " +
-                     std::to_string(nearest(twos)) + " doses",
+                 "Se esperan: " + std::to_string(a) + " var.," + std::to_string(nearest(draws)) +
+                     " equis y " + std::to_string(nearest(twos)) + " doses",
                  "",
                  "PREMIO ESTIMADO: " + std::to_string(nearest(rep.estimate))};
     return rep;

@@ -16,15 +16,16 @@ struct GeneratorSettings {
     std::array<std::array<std::string, 3>, 15> values;
     int cba = 14, cbb = 7, cbc = 4, gra = 5, grb = 5;
     GeneratorSettings() {
-        for (auto& row : values) row = {"50", "25", "25"};
+        for (auto& row : values)
+            row = {"50", "25", "25"};
     }
 };
 
 // Money figures of the prize estimate (programme settings).
 struct PrizeSettings {
-    double takings = 0;   // Recaudación
-    double share14 = 0;   // share of the 14-hit category, a fraction of one
-    double betPrice = 0;  // Importe Apuesta
+    double takings = 0;  // Recaudación
+    double share14 = 0;  // share of the 14-hit category, a fraction of one
+    double betPrice = 0; // Importe Apuesta
 };
 
 class GeneratorError : public std::runtime_error {
@@ -39,7 +40,7 @@ std::array<int, kMatches> rankMatches(const std::array<double, kMatches>& keys);
 struct GeneratorReport {
     std::vector<std::vector<std::string>> grid; // 15 x 10, row 0 and column 0 headings
     std::array<int, kMatches> predictabilityRank{};
-    std::vector<std::string> lines;             // the report memo
+    std::vector<std::string> lines; // the report memo
     double estimate = 0;
 };
 
@@ -61,7 +62,8 @@ GeneratorResult generateConditions(const GeneratorSettings& settings);
 // The report: the ranking grid (names from the fixture memo), the counts of
 // likely signs, the expected variants and the prize estimate. Throws
 // GeneratorError.
-GeneratorReport generatorReport(const GeneratorSettings& settings, const std::vector<std::string>& fixtureMemo,
+GeneratorReport generatorReport(const GeneratorSettings& settings,
+                                const std::vector<std::string>& fixtureMemo,
                                 const PrizeSettings& prizes);
 
 } // namespace trivenca

@@ -18,6 +18,7 @@ SignPercentages signPercentages(const std::vector<std::string>& lines);
 // characters, then the percentages of 1, X and 2, each "00.00" (two decimals,
 // at least two integer digits, the system's separator) right-aligned in 7
 // characters, two spaces apart.
-std::vector<std::string> percentageLines(const SignPercentages& pct, const std::vector<std::string>& fixtureMemo);
+std::vector<std::string> percentageLines(const SignPercentages& pct,
+                                         const std::vector<std::string>& fixtureMemo);
 
 } // namespace trivenca

@@ -11,7 +11,7 @@ namespace trivenca {
 namespace fs = std::filesystem;
 
 std::vector<std::string> ProgramSettings::lines() const {
-    return {leftMargin, topMargin, statisticsDate, fontName, takings,  betPrice,
+    return {leftMargin, topMargin, statisticsDate, fontName, takings, betPrice,
             share15,    share14,   share13,        share12,  share11, share10};
 }
 
@@ -34,7 +34,8 @@ ProgramSettings ProgramSettings::fromLines(const std::vector<std::string>& l) {
 }
 
 bool ProgramSettings::incomplete() const {
-    for (const std::string* f : {&takings, &share14, &share13, &share12, &share11, &share10, &betPrice})
+    for (const std::string* f :
+         {&takings, &share14, &share13, &share12, &share11, &share10, &betPrice})
         if (f->empty()) return true;
     return false;
 }
@@ -62,7 +63,8 @@ std::optional<Date> parseShortDate(const std::string& text) {
     char tail = 0;
     if (std::sscanf(t.c_str(), "%2d/%2d/%4d%c", &d, &m, &y, &tail) != 3) return std::nullopt;
     using namespace std::chrono;
-    const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)},
+                             day{static_cast<unsigned>(d)}};
     if (!ymd.ok() || y < 1) return std::nullopt;
     return Date{y, m, d};
 }
@@ -76,7 +78,8 @@ std::string formatShortDate(const Date& date) {
 Date today() {
     using namespace std::chrono;
     const year_month_day ymd{floor<days>(system_clock::now())};
-    return Date{int(ymd.year()), static_cast<int>(unsigned(ymd.month())), static_cast<int>(unsigned(ymd.day()))};
+    return Date{int(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                static_cast<int>(unsigned(ymd.day()))};
 }
 
 Date addDays(const Date& date, int n) {
@@ -84,7 +87,8 @@ Date addDays(const Date& date, int n) {
     const sys_days base{year{date.year} / month{static_cast<unsigned>(date.month)} /
                         day{static_cast<unsigned>(date.day)}};
     const year_month_day ymd{base + days{n}};
-    return Date{int(ymd.year()), static_cast<int>(unsigned(ymd.month())), static_cast<int>(unsigned(ymd.day()))};
+    return Date{int(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                static_cast<int>(unsigned(ymd.day()))};
 }
 
 } // namespace trivenca

@@ -11,13 +11,13 @@ namespace trivenca {
 // Values are the texts of the settings window's fields; the money figures are
 // read with parseDecimal where they are used.
 struct ProgramSettings {
-    std::string leftMargin = "147";  // mm
-    std::string topMargin = "365";   // mm
+    std::string leftMargin = "147";            // mm
+    std::string topMargin = "365";             // mm
     std::string statisticsDate = "01/01/2000"; // dd/mm/yyyy
     std::string fontName = "Courier New";      // ColumnFontName
-    std::string takings;   // Recaudación
-    std::string betPrice;  // Importe Apuesta
-    std::string share15;   // fractions of one of the takings per category
+    std::string takings;                       // Recaudación
+    std::string betPrice;                      // Importe Apuesta
+    std::string share15;                       // fractions of one of the takings per category
     std::string share14;
     std::string share13;
     std::string share12;

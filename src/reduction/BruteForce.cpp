@@ -47,7 +47,7 @@ public:
         for (std::size_t l = 1; l < m_levels.size(); ++l) {
             const std::size_t p = i / 64;
             std::int32_t& parent = m_levels[l][p];
-            if (parent != old) return; // the maximum lies elsewhere
+            if (parent != old) return;      // the maximum lies elsewhere
             if (--m_ties[l][p] > 0) return; // another child still holds it
             const std::size_t first = p * 64;
             const std::size_t last = std::min(first + 64, m_levels[l - 1].size());
@@ -75,7 +75,8 @@ public:
     }
 
 private:
-    std::size_t find(std::size_t level, std::size_t node, std::size_t from, std::size_t to, std::int32_t v) const {
+    std::size_t find(std::size_t level, std::size_t node, std::size_t from, std::size_t to,
+                     std::int32_t v) const {
         if (m_levels[level][node] < v) return npos;
         if (level == 0) return (node >= from && node <= to) ? node : npos;
         const std::size_t span = std::size_t{1} << (6 * level); // rows under one node of this level
@@ -123,10 +124,12 @@ public:
         bool odd = false;
         for (std::size_t i = 0; i < n; ++i) {
             m_packed[i] = packed(survivors[i]);
-            for (int m = 0; m < kMatches; ++m) odd = odd || !isSign(survivors[i][static_cast<std::size_t>(m)]);
+            for (int m = 0; m < kMatches; ++m)
+                odd = odd || !isSign(survivors[i][static_cast<std::size_t>(m)]);
         }
         std::uint64_t ball = 0;
-        for (int d = 1; d <= radius; ++d) ball += neighbourCount(d);
+        for (int d = 1; d <= radius; ++d)
+            ball += neighbourCount(d);
         m_byOutcome = !odd && n > 4 * ball;
         if (odd) m_text = &survivors;
         if (!m_byOutcome) return;
@@ -144,7 +147,8 @@ public:
     // f(k) for every survivor k != i within the radius of i.
     template <class F> void forEach(std::size_t i, F&& f) const {
         if (m_byOutcome) {
-            for (std::int32_t k = m_head[m_outcome[i]]; k >= 0; k = m_next[static_cast<std::size_t>(k)])
+            for (std::int32_t k = m_head[m_outcome[i]]; k >= 0;
+                 k = m_next[static_cast<std::size_t>(k)])
                 if (static_cast<std::size_t>(k) != i) f(static_cast<std::size_t>(k));
             forEachWithin(m_outcome[i], m_radius, [&](OutcomeIndex o, int) {
                 for (std::int32_t k = m_head[o]; k >= 0; k = m_next[static_cast<std::size_t>(k)])
@@ -159,7 +163,8 @@ public:
                 if (k == i) continue;
                 int d = 0;
                 for (int m = 0; m < kMatches && d <= m_radius; ++m)
-                    d += a[static_cast<std::size_t>(m)] != (*m_text)[k][static_cast<std::size_t>(m)];
+                    d +=
+                        a[static_cast<std::size_t>(m)] != (*m_text)[k][static_cast<std::size_t>(m)];
                 if (d <= m_radius) f(k);
             }
             return;
@@ -180,8 +185,9 @@ private:
 
 } // namespace
 
-AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int radius, int tolerance,
-                                double percent, ReductionRng& rng, const std::atomic<bool>* stop) {
+AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int radius,
+                                int tolerance, double percent, ReductionRng& rng,
+                                const std::atomic<bool>* stop) {
     const std::size_t n = survivors.size();
     AttemptResult r;
     r.status.assign(n, '0');
@@ -189,7 +195,8 @@ AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int r
     const Neighbours near(survivors, radius);
 
     std::vector<std::int32_t> counts(n, 0);
-    for (std::size_t i = 0; i < n; ++i) near.forEach(i, [&](std::size_t) { ++counts[i]; });
+    for (std::size_t i = 0; i < n; ++i)
+        near.forEach(i, [&](std::size_t) { ++counts[i]; });
     MaxIndex index(counts);
 
     double covered = 0;
@@ -224,15 +231,18 @@ AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int r
             const std::int32_t threshold = tolerance < best ? best - tolerance : best;
             std::uniform_int_distribution<std::size_t> start(0, n - 1);
             const std::size_t j = start(rng);
-            std::size_t pick = j <= scanned ? index.firstAtLeast(j, scanned, threshold) : MaxIndex::npos;
-            if (pick == MaxIndex::npos) pick = index.firstAtLeast(0, std::min(j == 0 ? 0 : j - 1, scanned), threshold);
+            std::size_t pick =
+                j <= scanned ? index.firstAtLeast(j, scanned, threshold) : MaxIndex::npos;
+            if (pick == MaxIndex::npos)
+                pick = index.firstAtLeast(0, std::min(j == 0 ? 0 : j - 1, scanned), threshold);
             r.chosen.push_back(static_cast<std::int32_t>(pick));
             std::vector<std::size_t> newlyCovered;
             near.forEach(pick, [&](std::size_t k) {
                 if (r.status[k] == '0') newlyCovered.push_back(k);
             });
             take(pick, 'R');
-            for (std::size_t k : newlyCovered) take(k, 'N');
+            for (std::size_t k : newlyCovered)
+                take(k, 'N');
             previous = best;
         } else {
             // nothing free has a free neighbour: the free rows are chosen in
@@ -266,7 +276,8 @@ void packSurvivors(ColumnStore& store) {
 }
 
 BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s, ReductionRng& rng,
-                                RunControl& control, const std::function<double()>& secondsElapsed) {
+                                RunControl& control,
+                                const std::function<double()>& secondsElapsed) {
     BruteForceOutcome out;
     out.wanted = s.wanted;
     out.percent = s.percent;
@@ -279,11 +290,13 @@ BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s,
     packSurvivors(store);
     std::vector<std::string> survivors;
     survivors.reserve(static_cast<std::size_t>(store.SurvivorCount));
-    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r) survivors.emplace_back(&store.ReductionList[r][1], kMatches);
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
+        survivors.emplace_back(&store.ReductionList[r][1], kMatches);
 
     while (true) {
         // F7 ends the search after the attempt in progress
-        const AttemptResult a = bruteForceAttempt(survivors, s.radius, s.tolerance, out.percent, rng);
+        const AttemptResult a =
+            bruteForceAttempt(survivors, s.radius, s.tolerance, out.percent, rng);
         out.lastChosen = static_cast<std::int32_t>(a.chosen.size());
         ++out.attempts;
         if (!s.timeBudget) ++counter;
@@ -291,7 +304,8 @@ BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s,
         out.best = std::min(out.best, out.lastChosen);
         store.BestReduction = out.best;
         out.chosen.clear();
-        for (std::int32_t i : a.chosen) out.chosen.push_back(survivors[static_cast<std::size_t>(i)]);
+        for (std::int32_t i : a.chosen)
+            out.chosen.push_back(survivors[static_cast<std::size_t>(i)]);
         for (std::size_t i = 0; i < a.status.size(); ++i)
             store.ReductionList[static_cast<std::int32_t>(i + 1)][kStatusCell] = a.status[i];
         if (counter > budget && out.wanted < out.best) {
@@ -305,9 +319,10 @@ BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s,
         }
         if (out.wanted > out.best) out.wanted = out.best;
         // past the budget the search only tries to reach the best again
-        control.progress(counter > budget ? "Encontrando las " + std::to_string(out.best) + " columnas."
-                                          : "Buscando " + std::to_string(out.wanted) + " columnas; mejor " +
-                                                std::to_string(out.best),
+        control.progress(counter > budget
+                             ? "Encontrando las " + std::to_string(out.best) + " columnas."
+                             : "Buscando " + std::to_string(out.wanted) + " columnas; mejor " +
+                                   std::to_string(out.best),
                          std::min(0.99, static_cast<double>(counter) / std::max(1, budget)));
         if (out.wanted >= out.lastChosen) break;
         if (control.stopRequested()) {

@@ -30,26 +30,27 @@ struct AttemptResult {
     std::vector<std::int32_t> chosen;
     std::vector<char> status;
 };
-AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int radius, int tolerance,
-                                double percent, ReductionRng& rng, const std::atomic<bool>* stop = nullptr);
+AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int radius,
+                                int tolerance, double percent, ReductionRng& rng,
+                                const std::atomic<bool>* stop = nullptr);
 
 struct BruteForceSettings {
-    int wanted = 0;        // EQueden: reducing columns wanted
-    int percent = 90;      // EporAsegurar: share to guarantee
-    bool timeBudget = true; // budget in minutes (else attempts)
-    int budget = 2;        // edtMascara
-    int radius = 1;        // 1..4 for "al 13" .. "al 10"
-    int tolerance = 0;     // TB1 0..5
+    int wanted = 0;            // EQueden: reducing columns wanted
+    int percent = 90;          // EporAsegurar: share to guarantee
+    bool timeBudget = true;    // budget in minutes (else attempts)
+    int budget = 2;            // edtMascara
+    int radius = 1;            // 1..4 for "al 13" .. "al 10"
+    int tolerance = 0;         // TB1 0..5
     bool relaxColumns = false; // raise the columns wanted, else lower the share
-    int step = 1;          // edtCambio
+    int step = 1;              // edtCambio
 };
 
 struct BruteForceOutcome {
     bool cancelled = false;
-    std::int32_t best = 200000;   // BestReduction
-    int wanted = 0;               // EQueden after relaxation
-    int percent = 0;              // EporAsegurar after relaxation
-    std::int32_t lastChosen = 0;  // columns of the last attempt
+    std::int32_t best = 200000;  // BestReduction
+    int wanted = 0;              // EQueden after relaxation
+    int percent = 0;             // EporAsegurar after relaxation
+    std::int32_t lastChosen = 0; // columns of the last attempt
     int attempts = 0;
     std::vector<std::string> chosen; // the last attempt's columns, in the order chosen
     bool reached() const { return wanted >= lastChosen; }
@@ -61,8 +62,9 @@ struct BruteForceOutcome {
 // marks there ('R' chosen, 'N' covered). `secondsElapsed` tells the time
 // since the run began (time budget, counted in steps of 5 seconds). Polls
 // the stop flag between picks; may run off the UI thread.
-BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& settings, ReductionRng& rng,
-                                RunControl& control, const std::function<double()>& secondsElapsed);
+BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& settings,
+                                ReductionRng& rng, RunControl& control,
+                                const std::function<double()>& secondsElapsed);
 
 // Packs the live rows of the working list into the reduction list (cells 1
 // to 15 of rows 1..DevelopedCount set to '0' first); sets SurvivorCount.

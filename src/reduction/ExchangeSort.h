@@ -15,8 +15,10 @@ void exchangeSort(std::vector<Key>& key, std::ptrdiff_t lo, std::ptrdiff_t hi, S
         std::ptrdiff_t i = lo, j = hi;
         const Key pivot = key[static_cast<std::size_t>((lo + hi) / 2)];
         do {
-            while (key[static_cast<std::size_t>(i)] < pivot) ++i;
-            while (key[static_cast<std::size_t>(j)] > pivot) --j;
+            while (key[static_cast<std::size_t>(i)] < pivot)
+                ++i;
+            while (key[static_cast<std::size_t>(j)] > pivot)
+                --j;
             if (i <= j) {
                 std::swap(key[static_cast<std::size_t>(i)], key[static_cast<std::size_t>(j)]);
                 swapRows(i, j);

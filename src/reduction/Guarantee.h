@@ -13,8 +13,8 @@ namespace trivenca {
 // possible results: per result, the best prize (14 to 10 hits, or none) and,
 // for the lower prizes, how many played columns earn each.
 struct PrizeEvaluation {
-    std::int64_t results = 0;  // rows evaluated (survivors, or mother columns)
-    std::int64_t played = 0;   // reducing (or daughter) columns
+    std::int64_t results = 0;              // rows evaluated (survivors, or mother columns)
+    std::int64_t played = 0;               // reducing (or daughter) columns
     std::array<std::int64_t, 6> classes{}; // best prize 14, 13, 12, 11, 10, none
     // For results whose best prize is 13, 12, 11, 10 (index 0..3): least and
     // most played columns with 13, 12, 11, 10 hits (index 0..3); least starts
@@ -25,8 +25,8 @@ struct PrizeEvaluation {
 
 // Hits: positions 1..14 with equal characters. Cost results x played, with
 // packed signs and popcount; polls the stop flag. May run off the UI thread.
-PrizeEvaluation evaluatePrizes(const std::vector<std::string>& results, const std::vector<std::string>& played,
-                               RunControl& control);
+PrizeEvaluation evaluatePrizes(const std::vector<std::string>& results,
+                               const std::vector<std::string>& played, RunControl& control);
 
 // Lines of the reduced viewer's figures: the 14 line is 100 - (n - L) x 100 /
 // n, the others the share of each class, all with two decimals; the
@@ -43,6 +43,7 @@ std::vector<std::string> classicGuaranteeLines(const PrizeEvaluation& e);
 // to 14 hits) over the results, with how often each occurs, highest key
 // (7^6 h14 + 7^5 h13 + ... + 7 h9) first. Empty result when cancelled.
 std::vector<std::string> jumpGuaranteeLines(const std::vector<std::string>& results,
-                                            const std::vector<std::string>& played, RunControl& control);
+                                            const std::vector<std::string>& played,
+                                            RunControl& control);
 
 } // namespace trivenca

@@ -17,10 +17,14 @@ namespace fs = std::filesystem;
 
 const char* orderCaption(ProgressiveOrder order) {
     switch (order) {
-    case ProgressiveOrder::Nodriza: return "Proximidad a Columna Nodriza";
-    case ProgressiveOrder::Valuation: return "Valoración de signos";
-    case ProgressiveOrder::Prize: return "Probabilidad de Premio";
-    case ProgressiveOrder::None: return "No Ordenar";
+    case ProgressiveOrder::Nodriza:
+        return "Proximidad a Columna Nodriza";
+    case ProgressiveOrder::Valuation:
+        return "Valoración de signos";
+    case ProgressiveOrder::Prize:
+        return "Probabilidad de Premio";
+    case ProgressiveOrder::None:
+        return "No Ordenar";
     }
     return "";
 }
@@ -103,17 +107,20 @@ WinningColumns winningColumns(const ProgressiveSettings& s) {
 
 int agreements(const char* a, const std::string& b) {
     int n = 0;
-    for (std::size_t m = 0; m < kMatches; ++m) n += m < b.size() && a[m] == b[m];
+    for (std::size_t m = 0; m < kMatches; ++m)
+        n += m < b.size() && a[m] == b[m];
     return n;
 }
 
 } // namespace
 
-ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& s, RunControl& control) {
+ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& s,
+                                 RunControl& control) {
     ProgressiveResult out;
     const std::int32_t n = store.SurvivorCount;
     std::string nodriza = s.order == ProgressiveOrder::Nodriza ? s.nodriza : std::string();
-    if (nodriza.size() != kMatches && s.order == ProgressiveOrder::Nodriza) nodriza = "11111111111111";
+    if (nodriza.size() != kMatches && s.order == ProgressiveOrder::Nodriza)
+        nodriza = "11111111111111";
 
     // Ordering: a key per row, sorted ascending, so the most preferred column ends last.
     std::vector<double> keys(static_cast<std::size_t>(n) + 1, 0.0);
@@ -134,7 +141,9 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             }
             double& key = keys[static_cast<std::size_t>(i)];
             switch (s.order) {
-            case ProgressiveOrder::Valuation: key = s.centralValue ? -std::fabs(s.central - std::log(p)) : std::log(p); break;
+            case ProgressiveOrder::Valuation:
+                key = s.centralValue ? -std::fabs(s.central - std::log(p)) : std::log(p);
+                break;
             case ProgressiveOrder::Nodriza:
                 key = (s.centralValue ? -std::fabs(e - p) : p) + agreements(row, nodriza);
                 break;
@@ -146,14 +155,17 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
                 }
                 break;
             }
-            case ProgressiveOrder::None: key = (n - i) * 0.1; break;
+            case ProgressiveOrder::None:
+                key = (n - i) * 0.1;
+                break;
             }
             if ((i & 4095) == 0) {
                 if (control.stopRequested()) {
                     out.cancelled = true;
                     return out;
                 }
-                control.progress("Obteniendo datos para ordenar...", static_cast<double>(i) / n / 2);
+                control.progress("Obteniendo datos para ordenar...",
+                                 static_cast<double>(i) / n / 2);
             }
         }
         control.progress("Ordenando columnas... ", 0.5);
@@ -168,9 +180,10 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             out.listing.push_back(std::string("Ordenación: ") + orderCaption(s.order));
             out.listing.emplace_back();
             if (s.order == ProgressiveOrder::Prize && winners.size() > 1) {
-                out.listing.push_back("Nº Columnas Ganadoras Analizadas: " + std::to_string(winners.size()) +
-                                      " (La parte decimal es la probabilidad de salir; en caso de empate las más "
-                                      "probables va antes)");
+                out.listing.push_back(
+                    "Nº Columnas Ganadoras Analizadas: " + std::to_string(winners.size()) +
+                    " (La parte decimal es la probabilidad de salir; en caso de empate las más "
+                    "probables va antes)");
                 out.listing.emplace_back();
             }
             if (s.order == ProgressiveOrder::Valuation && s.centralValue) {
@@ -186,10 +199,12 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             for (std::int32_t r = n; r >= 1; --r) {
                 char rank[16];
                 std::snprintf(rank, sizeof rank, "%06d", n - r + 1);
-                std::string line = std::string(rank) + ". " + std::string(&store.ReductionList[r][1], kMatches) + " - " +
+                std::string line = std::string(rank) + ". " +
+                                   std::string(&store.ReductionList[r][1], kMatches) + " - " +
                                    fixed(keys[static_cast<std::size_t>(r)], 13) + "  ";
                 if (s.order == ProgressiveOrder::Valuation && !s.centralValue) {
-                    const double winners1 = std::max(1.0, std::floor(std::exp(keys[static_cast<std::size_t>(r)]) * bets + 0.5));
+                    const double winners1 = std::max(
+                        1.0, std::floor(std::exp(keys[static_cast<std::size_t>(r)]) * bets + 0.5));
                     line += grouped(s.takings * s.share14 / winners1);
                 }
                 out.listing.push_back(line);
@@ -198,8 +213,10 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             std::error_code ec;
             fs::create_directories(folder, ec);
             if (ec) {
-                out.message = "Imposible crear directorio; creá la carpeta \"Ficheros\" donde  tenga el ejecutable, es "
-                              "decir en la carpeta " + caminoText(s.camino);
+                out.message = "Imposible crear directorio; creá la carpeta \"Ficheros\" donde  "
+                              "tenga el ejecutable, es "
+                              "decir en la carpeta " +
+                              caminoText(s.camino);
             } else {
                 writeTextLines(folder / "colOrden.txt", out.listing);
             }
@@ -211,23 +228,28 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
     }
 
     out.status = std::to_string(s.stage1) + " Dist. " + std::to_string(s.bands[0].first) + " / " +
-                 std::to_string(s.stage2) + " Dist. " + std::to_string(s.bands[1].first) + " / Resto Dist. " +
-                 std::to_string(s.bands[2].first) + "\r\nOrdenación: " + orderCaption(s.order);
+                 std::to_string(s.stage2) + " Dist. " + std::to_string(s.bands[1].first) +
+                 " / Resto Dist. " + std::to_string(s.bands[2].first) +
+                 "\r\nOrdenación: " + orderCaption(s.order);
     if (s.order == ProgressiveOrder::Prize) out.status += " ( " + out.winningKind + ")";
 
-    if (nodriza.size() != kMatches && n > 0) nodriza = std::string(&store.ReductionList[n][1], kMatches);
+    if (nodriza.size() != kMatches && n > 0)
+        nodriza = std::string(&store.ReductionList[n][1], kMatches);
     if (nodriza.size() != kMatches) return out; // nothing survived
     std::vector<std::string> accepted{nodriza};
     out.chosen.push_back(nodriza);
     bool pending = true;
     const auto fits = [&](const char* row) {
         const std::size_t c = accepted.size();
-        const auto& band = c < static_cast<std::size_t>(s.stage1) ? s.bands[0]
-                           : c < static_cast<std::size_t>(s.stage1) + static_cast<std::size_t>(s.stage2) ? s.bands[1]
-                                                                                                           : s.bands[2];
+        const auto& band =
+            c < static_cast<std::size_t>(s.stage1) ? s.bands[0]
+            : c < static_cast<std::size_t>(s.stage1) + static_cast<std::size_t>(s.stage2)
+                ? s.bands[1]
+                : s.bands[2];
         for (const auto& a : accepted) {
             int d = 0;
-            for (std::size_t m = 0; m < kMatches; ++m) d += row[m] != a[m];
+            for (std::size_t m = 0; m < kMatches; ++m)
+                d += row[m] != a[m];
             if (d < band.first || d > band.second) return false;
         }
         return true;
@@ -238,8 +260,8 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             row[kStatusCell] = 'R';
             pending = false;
         }
-        if (row[kStatusCell] == '0' && static_cast<int>(accepted.size()) < s.limit && accepted.size() < 100000 &&
-            fits(&row[1])) {
+        if (row[kStatusCell] == '0' && static_cast<int>(accepted.size()) < s.limit &&
+            accepted.size() < 100000 && fits(&row[1])) {
             row[kStatusCell] = 'R';
             accepted.emplace_back(&row[1], kMatches);
             out.chosen.push_back(accepted.back());

@@ -29,34 +29,35 @@ SignValuations valuationTableFromFile(const std::filesystem::path& file);
 
 struct ProgressiveSettings {
     ProgressiveOrder order = ProgressiveOrder::Nodriza;
-    int stage1 = 99999; // "Primeras"
-    int stage2 = 99999; // "Siguientes"
+    int stage1 = 99999;                                                    // "Primeras"
+    int stage2 = 99999;                                                    // "Siguientes"
     std::array<std::pair<int, int>, 3> bands{{{3, 14}, {4, 14}, {5, 14}}}; // [Min, Max] per stage
-    int limit = 99999;        // most columns kept, the nodriza included
-    std::string nodriza;      // the nodriza's signs (fewer than 14: not given)
-    bool externals = false;   // do not put a nodriza that did not survive into the list
+    int limit = 99999;      // most columns kept, the nodriza included
+    std::string nodriza;    // the nodriza's signs (fewer than 14: not given)
+    bool externals = false; // do not put a nodriza that did not survive into the list
     SignValuations valuations = [] {
         SignValuations v{};
-        for (auto& m : v) m = {1.0, 1.0, 1.0};
+        for (auto& m : v)
+            m = {1.0, 1.0, 1.0};
         return v;
     }();
     bool centralValue = true; // "Valor Central:"
     double central = -14.7;   // its value, a natural logarithm
     int fromHits = 8;         // prize range of the "Probabilidad de Premio" order
     int toHits = 12;
-    bool listOrdered = false; // write ficheros/colOrden.txt and return its lines
+    bool listOrdered = false;     // write ficheros/colOrden.txt and return its lines
     std::filesystem::path camino; // Estadistica.dat, Ganadoras1x2.txt, ficheros/
     Date today{2026, 1, 1};
     double takings = 0, share14 = 0, betPrice = 0; // for the prize estimate of the listing
 };
 
 struct ProgressiveResult {
-    std::vector<std::string> chosen; // the nodriza first, then in acceptance order
+    std::vector<std::string> chosen;  // the nodriza first, then in acceptance order
     std::vector<std::string> listing; // colOrden.txt, when asked
-    std::string message;             // a problem of the ordering, reported and passed over
-    std::string winningKind;         // "DAT" or "TXT" for the prize order
-    std::string status;              // stages and order, as the main window shows them
-    bool cancelled = false;          // the stop flag ended the walk; the choices so far stay marked
+    std::string message;              // a problem of the ordering, reported and passed over
+    std::string winningKind;          // "DAT" or "TXT" for the prize order
+    std::string status;               // stages and order, as the main window shows them
+    bool cancelled = false; // the stop flag ended the walk; the choices so far stay marked
 };
 
 // Orders the packed survivors of the reduction list (most preferred last),
@@ -64,7 +65,8 @@ struct ProgressiveResult {
 // distance to every column accepted so far lies in the band of the stage
 // reached; the nodriza is accepted first. Marks the chosen rows 'R'. Polls
 // the stop flag while it orders and walks.
-ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& settings, RunControl& control);
+ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& settings,
+                                 RunControl& control);
 
 // Caption of an order as the dialog lists it.
 const char* orderCaption(ProgressiveOrder order);

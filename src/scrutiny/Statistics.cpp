@@ -13,9 +13,11 @@ std::vector<StatisticRecord> readStatisticRecords(const fs::path& file) {
     if (!fs::exists(file, ec)) return {};
     const std::string bytes = readFileBytes(file);
     std::vector<StatisticRecord> records;
-    for (std::size_t at = 0; at + kStatisticRecordSize <= bytes.size(); at += kStatisticRecordSize) {
+    for (std::size_t at = 0; at + kStatisticRecordSize <= bytes.size();
+         at += kStatisticRecordSize) {
         const auto dateLength = std::min<std::size_t>(static_cast<unsigned char>(bytes[at]), 10);
-        const auto columnLength = std::min<std::size_t>(static_cast<unsigned char>(bytes[at + 11]), 14);
+        const auto columnLength =
+            std::min<std::size_t>(static_cast<unsigned char>(bytes[at + 11]), 14);
         StatisticRecord r;
         if (dateLength > 0) {
             r.date = bytes.substr(at + 1, dateLength);
@@ -77,7 +79,8 @@ void appendStatistic(const fs::path& file, const StatisticRecord& record) {
 }
 
 namespace {
-template <class Change> bool changeFirstMatching(const fs::path& file, const std::string& line, Change&& change) {
+template <class Change>
+bool changeFirstMatching(const fs::path& file, const std::string& line, Change&& change) {
     auto records = readStatisticRecords(file);
     for (auto& r : records) {
         if (!r.deleted() && r.date + "  " + r.column == line) {
@@ -90,7 +93,8 @@ template <class Change> bool changeFirstMatching(const fs::path& file, const std
 }
 } // namespace
 
-bool replaceStatistic(const fs::path& file, const std::string& line, const StatisticRecord& record) {
+bool replaceStatistic(const fs::path& file, const std::string& line,
+                      const StatisticRecord& record) {
     return changeFirstMatching(file, line, [&](StatisticRecord& r) { r = record; });
 }
 

@@ -12,7 +12,7 @@ namespace trivenca {
 // Estadistica.dat: 26-byte records, no header: date length (0 marks a
 // deleted record), 10 date characters (dd/mm/yyyy), column length, 14 signs.
 struct StatisticRecord {
-    std::string date;   // empty in a deleted record
+    std::string date; // empty in a deleted record
     std::string column;
     bool deleted() const { return date.empty(); }
 };
@@ -39,7 +39,8 @@ std::vector<HistoryEntry> statisticsHistory(const std::vector<StatisticRecord>& 
 // changed or deleted is the first whose list line (date, two spaces, column)
 // equals `line`; false when none does. Throw FileError.
 void appendStatistic(const std::filesystem::path& file, const StatisticRecord& record);
-bool replaceStatistic(const std::filesystem::path& file, const std::string& line, const StatisticRecord& record);
+bool replaceStatistic(const std::filesystem::path& file, const std::string& line,
+                      const StatisticRecord& record);
 bool deleteStatistic(const std::filesystem::path& file, const std::string& line);
 
 // Keys typed into the column edit: a lower-case x becomes 'X'; '1', 'X', '2',

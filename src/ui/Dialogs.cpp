@@ -32,13 +32,15 @@ bool Dialogs::question(QWidget* parent, const QString& text) {
 QString Dialogs::qtFilter(const QString& filter) {
     const QStringList parts = filter.split('|', Qt::SkipEmptyParts);
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1] + ")";
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + " (" + parts[i + 1] + ")";
     return out.join(";;");
 }
 
 QString Dialogs::openFileName(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter, const QString& defaultSuffix) {
-    if (script().active) return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+    if (script().active)
+        return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
     QFileDialog dialog(parent, caption, folder, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -48,21 +50,23 @@ QString Dialogs::openFileName(QWidget* parent, const QString& caption, const QSt
 
 QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter, const QString& defaultSuffix) {
-    if (script().active) return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+    if (script().active)
+        return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
     QFileDialog dialog(parent, caption, folder, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-std::optional<QString> Dialogs::inputText(QWidget* parent, const QString& title, const QString& label,
-                                          const QString& initial) {
+std::optional<QString> Dialogs::inputText(QWidget* parent, const QString& title,
+                                          const QString& label, const QString& initial) {
     if (script().active) {
         script().shown << label;
         return script().inputs.isEmpty() ? std::nullopt : script().inputs.takeFirst();
     }
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
 }

@@ -27,7 +27,8 @@ ColumnStore storeOf(int n, const std::vector<int>& eliminated = {}) {
         std::memcpy(&s.DevelopedMaster[r][1], c.data(), 14);
     }
     s.restore();
-    for (int r : eliminated) s.DevelopedList[r][1] = kEmpty;
+    for (int r : eliminated)
+        s.DevelopedList[r][1] = kEmpty;
     return s;
 }
 
@@ -75,7 +76,8 @@ TEST(ColumnViewer, NineColumnsMakeLinesOfEleven) {
 TEST(ColumnViewer, ReducedPagesAndPercentages) {
     ColumnStore s = storeOf(4);
     s.SurvivorCount = 4;
-    for (int r = 1; r <= 4; ++r) std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+    for (int r = 1; r <= 4; ++r)
+        std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
     s.ReductionList[1][kStatusCell] = 'R';
     s.ReductionList[2][kStatusCell] = 'R';
     s.ReductionList[4][kStatusCell] = 'R';
@@ -123,11 +125,17 @@ TEST(ColumnFile, PlenoPromptAnswers) {
         std::optional<std::string> code;
     };
     const Case cases[] = {
-        {"21", "21"}, {"21 a favor", "21"}, {"x", "X"}, {"", ""}, {"1", "1"}, {"2", "2"},
-        {"m0", "M0"}, {"MM", "MM"}, {"1m", "1M"}, {"2-1", std::nullopt}, {"1X", std::nullopt},
-        {"3", std::nullopt}, {"M", std::nullopt}, {"ñ", std::nullopt}, {"03", std::nullopt},
+        {"21", "21"},         {"21 a favor", "21"},
+        {"x", "X"},           {"", ""},
+        {"1", "1"},           {"2", "2"},
+        {"m0", "M0"},         {"MM", "MM"},
+        {"1m", "1M"},         {"2-1", std::nullopt},
+        {"1X", std::nullopt}, {"3", std::nullopt},
+        {"M", std::nullopt},  {"ñ", std::nullopt},
+        {"03", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(plenoCodeFromAnswer(c.answer), c.code) << c.answer;
+    for (const Case& c : cases)
+        EXPECT_EQ(plenoCodeFromAnswer(c.answer), c.code) << c.answer;
 }
 
 TEST(ColumnFile, SaveAndLoadRoundTripWithPleno) {
@@ -141,7 +149,8 @@ TEST(ColumnFile, SaveAndLoadRoundTripWithPleno) {
     EXPECT_EQ(loaded.DevelopedCount, 5);
     EXPECT_EQ(loaded.DevelopedMaster.size(), 6);
     EXPECT_EQ(loaded.DevelopedList.size(), 15);
-    EXPECT_EQ(std::string(&loaded.DevelopedList[2][1], 14), std::string(&s.DevelopedList[3][1], 14));
+    EXPECT_EQ(std::string(&loaded.DevelopedList[2][1], 14),
+              std::string(&s.DevelopedList[3][1], 14));
     EXPECT_EQ(loaded.countLive(), 5);
 
     writeTextLines(freshDir() / "tres.txt", {"1X21X21X21X21X", "11111111111111", "22222222222222"});
@@ -159,8 +168,11 @@ TEST(ColumnFile, ShortLineRefusesTheWholeFile) {
         loadColumnFile(file, s);
         FAIL() << "accepted";
     } catch (const ColumnFileError& e) {
-        EXPECT_STREQ(e.what(), "La línea 2 del fichero corta.txt tiene menos de 14 signos; no se ha cargado nada.");
+        EXPECT_STREQ(
+            e.what(),
+            "La línea 2 del fichero corta.txt tiene menos de 14 signos; no se ha cargado nada.");
     }
     EXPECT_EQ(s.DevelopedCount, 3); // nothing replaced
-    EXPECT_EQ(std::string(&s.DevelopedMaster[1][1], 14), "X111111111111" "1");
+    EXPECT_EQ(std::string(&s.DevelopedMaster[1][1], 14), "X111111111111"
+                                                         "1");
 }

@@ -19,27 +19,37 @@ namespace {
 Combination everythingSet(unsigned seed) {
     std::mt19937 rng(seed);
     const auto bit = [&] { return static_cast<std::uint8_t>(rng() % 2); };
-    const auto number = [&](int lo, int hi) { return std::to_string(lo + static_cast<int>(rng() % (hi - lo + 1))); };
+    const auto number = [&](int lo, int hi) {
+        return std::to_string(lo + static_cast<int>(rng() % (hi - lo + 1)));
+    };
     Combination c;
-    for (int m = 0; m < kMatches; ++m) c.names[m] = "Local " + std::to_string(m + 1) + " - Visitante";
+    for (int m = 0; m < kMatches; ++m)
+        c.names[m] = "Local " + std::to_string(m + 1) + " - Visitante";
     c.names[2] = "Cádiz - Málaga";
     const auto boxes = [&](SignBoxes& b) {
         for (auto& m : b)
-            for (auto& x : m) x = bit();
+            for (auto& x : m)
+                x = bit();
     };
     boxes(c.forecast.boxes);
     ConditionSettings& s = c.conditions;
-    for (CountFlags* f : {&s.VariantsAccepted, &s.EquisAccepted, &s.DosAccepted, &s.InterruptionsAccepted,
-                          &s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
-        for (auto& v : *f) v = bit();
-    for (int i = 0; i < 7; ++i) s.SymmetryAccepted[i] = bit();
-    for (auto& t : s.symmetryMatches) t = number(1, 14);
+    for (CountFlags* f :
+         {&s.VariantsAccepted, &s.EquisAccepted, &s.DosAccepted, &s.InterruptionsAccepted,
+          &s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
+        for (auto& v : *f)
+            v = bit();
+    for (int i = 0; i < 7; ++i)
+        s.SymmetryAccepted[i] = bit();
+    for (auto& t : s.symmetryMatches)
+        t = number(1, 14);
     s.symmetryMatches[5] = "";
     for (auto& row : s.PairFormatAccepted)
-        for (auto& v : row) v = bit();
+        for (auto& v : row)
+            v = bit();
     for (auto& g : s.groups) {
         boxes(g.boxes);
-        for (auto& b : g.bounds) b = number(0, 14);
+        for (auto& b : g.bounds)
+            b = number(0, 14);
     }
     for (auto& b : s.baseColumns) {
         boxes(b.boxes);
@@ -48,21 +58,27 @@ Combination everythingSet(unsigned seed) {
     }
     for (auto& v : s.valuations) {
         for (auto& row : v.values)
-            for (auto& x : row) x = number(0, 100);
+            for (auto& x : row)
+                x = number(0, 100);
         v.setSums(bit());
         v.minimum = number(-30, 0);
         v.maximum = number(0, 3000);
     }
     s.valuations[1].values[4][2] = "12,5";
     s.pairFiguresActive = true;
-    for (auto& f : s.pairFigures) f = bit();
+    for (auto& f : s.pairFigures)
+        f = bit();
     s.trioFiguresActive = true;
-    for (auto& f : s.trioFigures) f = bit();
-    for (auto& r : s.relatedColumns) boxes(r);
+    for (auto& f : s.trioFigures)
+        f = bit();
+    for (auto& r : s.relatedColumns)
+        boxes(r);
     for (auto& list : s.RelatedListAccepted)
-        for (int i = 0; i < 15; ++i) list[i] = bit();
+        for (int i = 0; i < 15; ++i)
+            list[i] = bit();
     for (int x = 0; x <= 14; ++x)
-        for (int y = 0; x + y <= 14; ++y) s.DrawingAccepted[x * 15 + y] = bit();
+        for (int y = 0; x + y <= 14; ++y)
+            s.DrawingAccepted[x * 15 + y] = bit();
     s.drawingActive = true;
     c.notes = "Notas de la jornada";
     return c;
@@ -141,16 +157,22 @@ TEST(CombinationFile, FaultyFilesAreRefusedWhole) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {0, "", "La combinación no se puede abrir: tiene 30 líneas y debe tener 31. No se ha cambiado nada."},
+        {0, "",
+         "La combinación no se puede abrir: tiene 30 líneas y debe tener 31. No se ha cambiado "
+         "nada."},
         {3, std::string(44, '1'),
-         "La combinación no se puede abrir: la línea 3 debe tener 15 dígitos 0 o 1 y es más corta. No se ha "
+         "La combinación no se puede abrir: la línea 3 debe tener 15 dígitos 0 o 1 y es más corta. "
+         "No se ha "
          "cambiado nada."},
         {2, "10X" + std::string(39, '0'),
-         "La combinación no se puede abrir: la línea 2 el carácter 3 es 'X' y debe ser 0 o 1. No se ha "
+         "La combinación no se puede abrir: la línea 2 el carácter 3 es 'X' y debe ser 0 o 1. No "
+         "se ha "
          "cambiado nada."},
         {11, "0 14 0 14 ",
-         "La combinación no se puede abrir: la línea 11 le faltan valores. No se ha cambiado nada."},
-        {20, "2", "La combinación no se puede abrir: la línea 20 debe ser 0 o 1. No se ha cambiado nada."},
+         "La combinación no se puede abrir: la línea 11 le faltan valores. No se ha cambiado "
+         "nada."},
+        {20, "2",
+         "La combinación no se puede abrir: la línea 20 debe ser 0 o 1. No se ha cambiado nada."},
     };
     for (const Case& c : cases) {
         auto lines = good;

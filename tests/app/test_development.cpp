@@ -46,8 +46,9 @@ std::string mixedRadixRow(const BaseForecast& f, std::int32_t r) {
 
 TEST(Development, SixRowExample) {
     ColumnStore s = developed(forecast("1X,1X2,1,1,1,1,1,1,1,1,1,1,1,1"));
-    const std::vector<std::string> expected = {"11111111111111", "X1111111111111", "1X111111111111",
-                                               "XX111111111111", "12111111111111", "X2111111111111"};
+    const std::vector<std::string> expected = {"11111111111111", "X1111111111111",
+                                               "1X111111111111", "XX111111111111",
+                                               "12111111111111", "X2111111111111"};
     ASSERT_EQ(s.DevelopedCount, 6);
     for (std::int32_t r = 1; r <= 6; ++r) {
         EXPECT_EQ(row(s, r), expected[r - 1]);
@@ -60,7 +61,8 @@ TEST(Development, SixRowExample) {
 
 TEST(Development, FourteenTriples) {
     BaseForecast all;
-    for (auto& b : all.boxes) b = {true, true, true};
+    for (auto& b : all.boxes)
+        b = {true, true, true};
     ColumnStore s = developed(all);
     ASSERT_EQ(s.DevelopedCount, 4782969);
     EXPECT_EQ(s.DevelopedList.size(), 4782979);
@@ -85,7 +87,8 @@ TEST(Development, MatchesTheMixedRadixOrder) {
         const BaseForecast f = forecast(c);
         ColumnStore s = developed(f);
         ASSERT_EQ(s.DevelopedCount, countForecast(f).columns);
-        for (std::int32_t r = 1; r <= s.DevelopedCount; ++r) ASSERT_EQ(row(s, r), mixedRadixRow(f, r)) << c;
+        for (std::int32_t r = 1; r <= s.DevelopedCount; ++r)
+            ASSERT_EQ(row(s, r), mixedRadixRow(f, r)) << c;
     }
 }
 

@@ -29,12 +29,14 @@ TEST(Fixture, LineRules) {
         {7, "Atlético de Madrid - Cádiz", "07 Atlético  - Cádiz"},
         {6, "Deportivo Alavés - Atlético", "06 Deportivo - Atlético"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fixtureLine(c.match, c.line), c.shown) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(fixtureLine(c.match, c.line), c.shown) << c.line;
 }
 
 TEST(Fixture, MemoHasEmptyLinesAfterFourEightAndEleven) {
     std::vector<std::string> file;
-    for (int i = 1; i <= 15; ++i) file.push_back("Local" + std::to_string(i) + " - Visitante");
+    for (int i = 1; i <= 15; ++i)
+        file.push_back("Local" + std::to_string(i) + " - Visitante");
     const auto memo = fixtureMemoFromFile(file);
     ASSERT_EQ(memo.size(), 17u);
     EXPECT_EQ(memo[0], "01 Local1 - Visitante");
@@ -56,5 +58,6 @@ TEST(Fixture, ShortFileLeavesMissingMatchesEmpty) {
     const auto memo = fixtureMemoFromFile({"A - B", "C - D"});
     const MatchNames names = namesFromFixtureMemo(memo);
     EXPECT_EQ(names[1], "02 C - D");
-    for (int m = 2; m < 14; ++m) EXPECT_EQ(names[m], "");
+    for (int m = 2; m < 14; ++m)
+        EXPECT_EQ(names[m], "");
 }

@@ -19,7 +19,8 @@ std::string env(const char* name) {
 }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("trivenca_dl_" + name + "_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("trivenca_dl_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -52,8 +53,8 @@ TEST_F(FixtureDownload, FromFtpWithTheAccountOfTheNetrcFile) {
     EXPECT_TRUE(f.success);
     EXPECT_FALSE(f.stopped);
     EXPECT_TRUE(f.messages.empty());
-    EXPECT_EQ(readFileBytes(dir / "partidos.txt"),
-              "Athletic Club - Real Sociedad\r\nC\xE1" "diz - Betis\r\n");
+    EXPECT_EQ(readFileBytes(dir / "partidos.txt"), "Athletic Club - Real Sociedad\r\nC\xE1"
+                                                   "diz - Betis\r\n");
     EXPECT_EQ(entries(dir), 1); // no temporary file left
 }
 
@@ -84,7 +85,8 @@ TEST_F(FixtureDownload, UnreachableServerStopsWithItsHostName) {
     const FixtureFetch f = fetchFixture(s, "2023/2024", "12", dir);
     EXPECT_TRUE(f.stopped);
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], "No se ha podido conectar con el servidor 127.0.0.1 para recuperar los partidos");
+    EXPECT_EQ(f.messages[0],
+              "No se ha podido conectar con el servidor 127.0.0.1 para recuperar los partidos");
     EXPECT_EQ(readTextLines(dir / "partidos.txt"), std::vector<std::string>{"Antiguo - Fichero"});
     EXPECT_EQ(entries(dir), 1);
 }

@@ -36,7 +36,8 @@ TEST(StartUp, MemoryLimitLine) {
         // Past 2 GB the product no longer fits 32 bits; it is computed whole.
         {24000000, "154919"},
     };
-    for (const auto& c : cases) EXPECT_EQ(memoryLimitLine(c.kb), c.line);
+    for (const auto& c : cases)
+        EXPECT_EQ(memoryLimitLine(c.kb), c.line);
 }
 
 TEST(StartUp, WritesFicherosAndCmTxt) {
@@ -49,10 +50,11 @@ TEST(StartUp, WritesFicherosAndCmTxt) {
     const fs::path blocked = freshDir("cm_blocked");
     writeTextLines(blocked / "ficheros", {"not a folder"});
     const MemoryLimitResult bad = writeMemoryLimit(blocked, 1048576);
-    EXPECT_NE(bad.message.find("Imposible crear directorio; creá la carpeta \"Ficheros\" donde  tenga el "
-                               "ejecutable, es decir en la carpeta " +
-                               caminoText(blocked)),
-              std::string::npos);
+    EXPECT_NE(
+        bad.message.find("Imposible crear directorio; creá la carpeta \"Ficheros\" donde  tenga el "
+                         "ejecutable, es decir en la carpeta " +
+                         caminoText(blocked)),
+        std::string::npos);
     EXPECT_TRUE(bad.skipRest);
 }
 

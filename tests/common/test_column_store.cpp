@@ -17,14 +17,16 @@ TEST(ColumnStore, PrepareSizesListsAndFillsWithCodeZero) {
     EXPECT_EQ(s.DevelopedList.size(), 15);
     EXPECT_EQ(s.ReductionList.size(), 15);
     for (std::int32_t r = 0; r <= 15; ++r)
-        for (char c : s.DevelopedList[r]) EXPECT_EQ(c, '\0');
+        for (char c : s.DevelopedList[r])
+            EXPECT_EQ(c, '\0');
 }
 
 TEST(ColumnStore, EliminationKeepsSignsAndRestoreRevivesEveryRow) {
     ColumnStore s;
     s.prepare(3, 10);
     const char* cols[] = {"11111111111111", "X1111111111111", "21111111111111"};
-    for (int r = 1; r <= 3; ++r) std::memcpy(&s.DevelopedMaster[r][1], cols[r - 1], 14);
+    for (int r = 1; r <= 3; ++r)
+        std::memcpy(&s.DevelopedMaster[r][1], cols[r - 1], 14);
     s.restore();
     EXPECT_EQ(s.countLive(), 3);
     s.DevelopedList[2][1] = kEmpty;

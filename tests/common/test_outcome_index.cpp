@@ -15,12 +15,8 @@ TEST(OutcomeIndex, EncodesMatchOneAsTheLowestDigit) {
         OutcomeIndex index;
     };
     const Case cases[] = {
-        {"11111111111111", 0},
-        {"X1111111111111", 1},
-        {"21111111111111", 2},
-        {"1X111111111111", 3},
-        {"11111111111112", 2 * 1594323},
-        {"22222222222222", 4782968},
+        {"11111111111111", 0}, {"X1111111111111", 1},           {"21111111111111", 2},
+        {"1X111111111111", 3}, {"11111111111112", 2 * 1594323}, {"22222222222222", 4782968},
     };
     for (const auto& c : cases) {
         const Column col = columnFromText(c.column);
@@ -32,7 +28,8 @@ TEST(OutcomeIndex, EncodesMatchOneAsTheLowestDigit) {
 }
 
 TEST(OutcomeIndex, RoundTripsEveryStridedIndex) {
-    for (OutcomeIndex i = 0; i < kOutcomes; i += 7919) EXPECT_EQ(encodeOutcome(decodeOutcome(i)), i);
+    for (OutcomeIndex i = 0; i < kOutcomes; i += 7919)
+        EXPECT_EQ(encodeOutcome(decodeOutcome(i)), i);
 }
 
 TEST(OutcomeIndex, NeighboursAtEachDistanceAreDistinctAndExact) {
@@ -72,9 +69,10 @@ TEST(Nearest, HalvesGoToTheEvenNeighbour) {
         double x;
         std::int64_t n;
     };
-    const Case cases[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},   {3.5, 4},   {-0.5, 0},
+    const Case cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},    {-0.5, 0},
                           {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {32381.97, 32382}};
-    for (const auto& c : cases) EXPECT_EQ(nearest(c.x), c.n) << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(nearest(c.x), c.n) << c.x;
 }
 
 TEST(Hamming, CountsDifferingMatchesAndHits) {

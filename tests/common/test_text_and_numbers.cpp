@@ -29,7 +29,8 @@ TEST(TextFile, Windows1252RoundTripKeepsAccentsAndEuro) {
 TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
     const fs::path dir = freshDir("lines");
     writeTextLines(dir / "a.txt", {"Cádiz", "", "Último"});
-    EXPECT_EQ(readFileBytes(dir / "a.txt"), "C\xE1" "diz\r\n\r\n\xDAltimo\r\n");
+    EXPECT_EQ(readFileBytes(dir / "a.txt"), "C\xE1"
+                                            "diz\r\n\r\n\xDAltimo\r\n");
     EXPECT_EQ(readTextLines(dir / "a.txt"), (std::vector<std::string>{"Cádiz", "", "Último"}));
 
     struct Case {
@@ -43,7 +44,8 @@ TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
         {"a\r\nb\nc", {"a", "b", "c"}},
         {"\r\n\r\n", {"", ""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(splitLines(c.bytes), c.lines) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(splitLines(c.bytes), c.lines) << c.bytes;
 }
 
 TEST(TextFile, FailedReplaceLeavesNoTemporaryFile) {
@@ -69,10 +71,11 @@ TEST(Numbers, ReadsBothSeparatorsAndWritesTheSettingOne) {
         const char* text;
         std::optional<double> value;
     };
-    const Case cases[] = {{"0,12", 0.12}, {"0.12", 0.12}, {" 11000000 ", 11000000.0}, {"-3,5", -3.5},
-                          {"", std::nullopt}, {"1,2,3", std::nullopt}, {"12a", std::nullopt},
-                          {"abc", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(parseDecimal(c.text), c.value) << c.text;
+    const Case cases[] = {{"0,12", 0.12},        {"0.12", 0.12},       {" 11000000 ", 11000000.0},
+                          {"-3,5", -3.5},        {"", std::nullopt},   {"1,2,3", std::nullopt},
+                          {"12a", std::nullopt}, {"abc", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseDecimal(c.text), c.value) << c.text;
 
     EXPECT_EQ(parseInteger(" 42 "), 42);
     EXPECT_EQ(parseInteger("-3000"), -3000);
@@ -93,22 +96,20 @@ TEST(ValuationFile, OneSeparatorBetweenValuesAndZeroForEmpty) {
         std::vector<std::string> fields;
     };
     const Case cases[] = {
-        {"50 30 20", {"50", "30", "20"}},
-        {"50  30 20", {"50", "0", "30"}},
-        {"45;30;25", {"45", "30", "25"}},
-        {"45\t30\t25", {"45", "30", "25"}},
-        {"45;;25", {"45", "0", "25"}},
-        {"", {"0", "0", "0"}},
-        {"7", {"7", "0", "0"}},
-        {"1,5;2.5;abc", {"1,5", "2.5", "abc"}},
+        {"50 30 20", {"50", "30", "20"}}, {"50  30 20", {"50", "0", "30"}},
+        {"45;30;25", {"45", "30", "25"}}, {"45\t30\t25", {"45", "30", "25"}},
+        {"45;;25", {"45", "0", "25"}},    {"", {"0", "0", "0"}},
+        {"7", {"7", "0", "0"}},           {"1,5;2.5;abc", {"1,5", "2.5", "abc"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(valuationFields(c.line, 3), c.fields) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(valuationFields(c.line, 3), c.fields) << c.line;
 }
 
 TEST(ValuationFile, LayoutsOf14To18Lines) {
     const fs::path dir = freshDir("valuation");
     std::vector<std::string> lines;
-    for (int i = 1; i <= 18; ++i) lines.push_back(std::to_string(i) + ";1;2;3");
+    for (int i = 1; i <= 18; ++i)
+        lines.push_back(std::to_string(i) + ";1;2;3");
     writeTextLines(dir / "v.txt", lines);
 
     const auto rows14 = readValuationFile(dir / "v.txt", valuationLayout(14));

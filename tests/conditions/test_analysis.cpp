@@ -19,7 +19,8 @@ ColumnStore storeOf(const std::vector<std::string>& columns) {
     return s;
 }
 
-ConditionAnalysis analyse(ConditionSettings settings, ColumnStore& store, ConditionOutcome* outcome = nullptr) {
+ConditionAnalysis analyse(ConditionSettings settings, ColumnStore& store,
+                          ConditionOutcome* outcome = nullptr) {
     ConditionAnalysis a;
     RunControl rc;
     const ConditionOutcome out = runConditions(settings, store, rc, &a);
@@ -42,12 +43,14 @@ TEST(Analysis, AllOnesAndAllTwos) {
     const AnalysisGrids g = analysisGrids(a);
     EXPECT_EQ(g.SGG[0][1], "0");
     EXPECT_EQ(g.SGG[0][14], "+12");
-    EXPECT_EQ(g.SGG[1], (std::vector<std::string>{"V", "1", "", "", "", "", "", "", "", "", "", "", "", "", "1"}));
+    EXPECT_EQ(g.SGG[1], (std::vector<std::string>{"V", "1", "", "", "", "", "", "", "", "", "", "",
+                                                  "", "", "1"}));
     EXPECT_EQ(g.SGI[0][0], "0-1");
     EXPECT_EQ(g.SGI[0][12], "13-14");
     EXPECT_EQ(g.SGI[1][0], "2");
     EXPECT_EQ(g.SgTrios[1][6], "2");
-    for (const auto& cell : g.sgPares[1]) EXPECT_EQ(cell, "");
+    for (const auto& cell : g.sgPares[1])
+        EXPECT_EQ(cell, "");
     EXPECT_EQ(g.Label2, "Figura 61 y 7 : 2");
     EXPECT_EQ(g.SGseg[1][13], "1"); // a run of 14 ones goes under +11
     EXPECT_EQ(g.SGseg[1][1], "1");  // the all-2 column has no 1
@@ -72,7 +75,8 @@ TEST(Analysis, RangesOfActiveConditions) {
     s.baseColumns[2].maximum = "1";
     s.valuations[0].setSums(false);
     s.valuations[0].minimum = "-100";
-    for (auto& row : s.valuations[0].values) row = {"50", "25", "25"};
+    for (auto& row : s.valuations[0].values)
+        row = {"50", "25", "25"};
     const ConditionAnalysis a = analyse(s, store);
     EXPECT_EQ(a.survivors, 3);
     EXPECT_EQ(minMaxText(a.groups[1][0], true), "0");
@@ -100,30 +104,37 @@ TEST(Analysis, PercentageRowsAndNoSurvivors) {
     ConditionOutcome out;
     analyse(none, store, &out);
     EXPECT_FALSE(out.completed);
-    EXPECT_EQ(out.message, "Ha impuesto una o varias condiciones que dan como reesultado 0 columnas.");
+    EXPECT_EQ(out.message,
+              "Ha impuesto una o varias condiciones que dan como reesultado 0 columnas.");
     setDecimalSeparator(',');
 }
 
 TEST(Analysis, CountsAddUpToTheSurvivors) {
     BaseForecast f;
-    for (int m = 0; m < 8; ++m) f.boxes[m] = {true, true, true};
+    for (int m = 0; m < 8; ++m)
+        f.boxes[m] = {true, true, true};
     ColumnStore store;
     RunControl rc;
     develop(f, store, rc);
     ConditionSettings s;
-    for (int v = 2; v <= 6; ++v) s.VariantsAccepted[v] = 1;
+    for (int v = 2; v <= 6; ++v)
+        s.VariantsAccepted[v] = 1;
     const ConditionAnalysis a = analyse(s, store);
     std::int64_t expected = 0;
-    for (std::int32_t r = 1; r <= store.DevelopedCount; ++r) expected += store.isLive(r);
+    for (std::int32_t r = 1; r <= store.DevelopedCount; ++r)
+        expected += store.isLive(r);
     EXPECT_EQ(a.survivors, expected);
     for (const auto* row : {&a.signCounts[0], &a.signCounts[1], &a.interruptions, &a.pairFigures}) {
         std::int64_t total = 0;
-        for (auto c : *row) total += c;
+        for (auto c : *row)
+            total += c;
         EXPECT_EQ(total, expected);
     }
     std::int64_t trios = 0, drawings = 0;
-    for (auto c : a.trioFigures) trios += c;
-    for (auto c : a.drawings) drawings += c;
+    for (auto c : a.trioFigures)
+        trios += c;
+    for (auto c : a.drawings)
+        drawings += c;
     EXPECT_EQ(trios, expected);
     EXPECT_EQ(drawings, expected);
     EXPECT_EQ(a.signsByMatch[0][0] + a.signsByMatch[0][1] + a.signsByMatch[0][2], expected);

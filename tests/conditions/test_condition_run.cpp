@@ -48,7 +48,8 @@ bool passes(const ConditionSettings& settings, const std::string& column) {
 // Every column of n triples (the remaining matches '1').
 Columns developedColumns(int triples) {
     BaseForecast f;
-    for (int m = 0; m < kMatches; ++m) f.boxes[m] = {true, m < triples, m < triples};
+    for (int m = 0; m < kMatches; ++m)
+        f.boxes[m] = {true, m < triples, m < triples};
     ColumnStore s;
     RunControl rc;
     develop(f, s, rc);
@@ -142,8 +143,10 @@ TEST(ConditionRun, Symmetries) {
     EXPECT_EQ(survivors(second, developedColumns(3)).size(), 27u);
 
     ConditionSettings all;
-    for (int i = 0; i < 14; ++i) all.symmetryMatches[i] = std::to_string(i + 1);
-    for (int c = 0; c <= 6; ++c) all.SymmetryAccepted[c] = 1;
+    for (int i = 0; i < 14; ++i)
+        all.symmetryMatches[i] = std::to_string(i + 1);
+    for (int c = 0; c <= 6; ++c)
+        all.SymmetryAccepted[c] = 1;
     EXPECT_FALSE(passes(all, "11111111111111")); // 7 coinciding pairs: slot 7 is never set
     EXPECT_TRUE(passes(all, "1X111111111111"));
 }
@@ -166,8 +169,8 @@ TEST(ConditionRun, SymmetryNumbersAreChecked) {
     const ConditionOutcome out = runConditions(text, store, rc);
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(out.message, "'uno' no es un número entero válido.");
-    EXPECT_EQ(store.ConditionedCount, 7);       // count of the previous run stays
-    EXPECT_EQ(survivorsOf(store).size(), 1u);   // eliminations made before stay
+    EXPECT_EQ(store.ConditionedCount, 7);     // count of the previous run stays
+    EXPECT_EQ(survivorsOf(store).size(), 1u); // eliminations made before stay
 }
 
 TEST(ConditionRun, FormatCountsAndFigures) {
@@ -190,11 +193,13 @@ TEST(ConditionRun, FormatCountsAndFigures) {
         EXPECT_EQ(trioFigure(c.column), c.trios) << c.column;
         ConditionSettings pairs;
         pairs.pairFiguresActive = true;
-        for (std::size_t i = 0; i < kPairFigures.size(); ++i) pairs.pairFigures[i] = kPairFigures[i] == std::string(c.pairs);
+        for (std::size_t i = 0; i < kPairFigures.size(); ++i)
+            pairs.pairFigures[i] = kPairFigures[i] == std::string(c.pairs);
         EXPECT_TRUE(passes(pairs, c.column)) << c.column;
         ConditionSettings trios;
         trios.trioFiguresActive = true;
-        for (std::size_t i = 0; i < kTrioFigures.size(); ++i) trios.trioFigures[i] = kTrioFigures[i] != std::string(c.trios);
+        for (std::size_t i = 0; i < kTrioFigures.size(); ++i)
+            trios.trioFigures[i] = kTrioFigures[i] != std::string(c.trios);
         EXPECT_FALSE(passes(trios, c.column)) << c.column;
         ConditionSettings formats;
         formats.PairFormatAccepted[6][static_cast<std::size_t>(c.formats[6])] = 1;
@@ -277,7 +282,8 @@ TEST(ConditionRun, RelatedBaseColumnsPairInAnyOrder) {
 
 TEST(ConditionRun, SumValuations) {
     ConditionSettings s;
-    for (auto& row : s.valuations[0].values) row = {"1", "0", "0"};
+    for (auto& row : s.valuations[0].values)
+        row = {"1", "0", "0"};
     s.valuations[0].minimum = "10";
     s.valuations[0].maximum = "14";
     const Columns all = developedColumns(5);
@@ -287,7 +293,8 @@ TEST(ConditionRun, SumValuations) {
     EXPECT_EQ(survivors(s, all), expected);
 
     ConditionSettings negative;
-    for (auto& row : negative.valuations[1].values) row = {"-1", "0", "0"};
+    for (auto& row : negative.valuations[1].values)
+        row = {"-1", "0", "0"};
     negative.valuations[1].minimum = "-14";
     negative.valuations[1].maximum = "-14";
     EXPECT_EQ(survivors(negative, all), Columns{"11111111111111"});
@@ -323,7 +330,8 @@ TEST(ConditionRun, ProductValuations) {
     before.ConditionedCount = 5;
     const ConditionOutcome failed = runConditions(text, before, rc);
     EXPECT_FALSE(failed.completed);
-    EXPECT_EQ(failed.message, "Si ha marcado un signo en el pronóstico debe darle como mínimo 1 como valoración.");
+    EXPECT_EQ(failed.message,
+              "Si ha marcado un signo en el pronóstico debe darle como mínimo 1 como valoración.");
     EXPECT_EQ(before.ConditionedCount, 5);
 }
 
@@ -340,10 +348,12 @@ TEST(ConditionRun, DrawingsAndTheirNeighbours) {
 
     std::array<std::uint8_t, kDrawingSlots> present{}, accepted{};
     for (int x = 0; x <= 14; ++x)
-        for (int y = 0; x + y <= 14; ++y) present[x * 15 + y] = 1;
+        for (int y = 0; x + y <= 14; ++y)
+            present[x * 15 + y] = 1;
     accepted[2 * 15 + 3] = 1;
     EXPECT_EQ(drawingNeighbourLines(present, accepted),
-              (std::vector<std::string>{"4  var.:  1+3  2+2", "5  var.:  1+4  3+2", "6  var.:  2+4  3+3"}));
+              (std::vector<std::string>{"4  var.:  1+3  2+2", "5  var.:  1+4  3+2",
+                                        "6  var.:  2+4  3+3"}));
     std::array<std::uint8_t, kDrawingSlots> far{};
     far[0 * 15 + 14] = 1;
     present = {};
@@ -373,19 +383,26 @@ TEST(ConditionRun, RunsDoNotAccumulate) {
 // comparison with the table-driven run on random settings.
 namespace {
 
-int countOf(const std::string& c, char sign) { return static_cast<int>(std::count(c.begin(), c.end(), sign)); }
+int countOf(const std::string& c, char sign) {
+    return static_cast<int>(std::count(c.begin(), c.end(), sign));
+}
 
-int signIndex(char c) { return c == '1' ? 0 : c == 'X' ? 1 : c == '2' ? 2 : -1; }
+int signIndex(char c) {
+    return c == '1' ? 0 : c == 'X' ? 1 : c == '2' ? 2 : -1;
+}
 
 int longestRunOf(const std::string& s, int cls, bool& present) {
     const auto in = [&](char c) { return cls == 3 ? (c == 'X' || c == '2') : c == "1X2"[cls]; };
     present = false;
-    for (char c : s) present = present || in(c);
+    for (char c : s)
+        present = present || in(c);
     int current = 1, best = 1;
     for (int p = 1; p < 14; ++p) {
         const bool both = cls == 3 ? (s[p - 1] != '1' && s[p] != '1') : (in(s[p - 1]) && in(s[p]));
-        if (both) best = std::max(best, ++current);
-        else current = 1;
+        if (both)
+            best = std::max(best, ++current);
+        else
+            current = 1;
     }
     return best;
 }
@@ -394,7 +411,8 @@ std::array<int, 9> formatsReference(const std::string& s) {
     const std::string kinds[9] = {"1X", "X1", "12", "X2", "21", "2X", "11", "XX", "22"};
     std::array<int, 9> counts{};
     for (int k = 0; k < 6; ++k)
-        for (int p = 1; p < 14; ++p) counts[k] += s[p - 1] == kinds[k][0] && s[p] == kinds[k][1];
+        for (int p = 1; p < 14; ++p)
+            counts[k] += s[p - 1] == kinds[k][0] && s[p] == kinds[k][1];
     for (int k = 6; k < 9; ++k) {
         int p = 1;
         while (p < 14) {
@@ -423,7 +441,8 @@ bool keepReference(const ConditionSettings& st, const std::string& c) {
     if (anySet(st.VariantsAccepted) && !st.VariantsAccepted[xs + ds]) return false;
     if (anySet(st.EquisAccepted) && !st.EquisAccepted[xs]) return false;
     if (anySet(st.DosAccepted) && !st.DosAccepted[ds]) return false;
-    const CountFlags* runs[4] = {&st.RunOnesAccepted, &st.RunEquisAccepted, &st.RunDosAccepted, &st.RunVariantsAccepted};
+    const CountFlags* runs[4] = {&st.RunOnesAccepted, &st.RunEquisAccepted, &st.RunDosAccepted,
+                                 &st.RunVariantsAccepted};
     for (int cls = 0; cls < 4; ++cls) {
         if (!anySet(*runs[cls])) continue;
         bool present = false;
@@ -442,7 +461,8 @@ bool keepReference(const ConditionSettings& st, const std::string& c) {
     const auto formats = formatsReference(c);
     for (int k = 0; k < 9; ++k) {
         bool active = false;
-        for (auto f : st.PairFormatAccepted[k]) active = active || f;
+        for (auto f : st.PairFormatAccepted[k])
+            active = active || f;
         if (active && !st.PairFormatAccepted[k][formats[k]]) return false;
     }
     for (const auto& g : st.groups) {
@@ -454,7 +474,8 @@ bool keepReference(const ConditionSettings& st, const std::string& c) {
             gd += c[m] == '2';
         }
         const auto b = [&](int i) { return std::stoi(g.bounds[i]); };
-        if (gx + gd < b(0) || gx + gd > b(1) || gx < b(2) || gx > b(3) || gd < b(4) || gd > b(5)) return false;
+        if (gx + gd < b(0) || gx + gd > b(1) || gx < b(2) || gx > b(3) || gd < b(4) || gd > b(5))
+            return false;
     }
     for (const auto& bc : st.baseColumns) {
         if (!bc.active()) continue;
@@ -463,7 +484,8 @@ bool keepReference(const ConditionSettings& st, const std::string& c) {
     }
     if (anySet(st.InterruptionsAccepted)) {
         int i = 0;
-        for (int p = 1; p < 14; ++p) i += c[p] != c[p - 1];
+        for (int p = 1; p < 14; ++p)
+            i += c[p] != c[p - 1];
         if (!st.InterruptionsAccepted[i]) return false;
     }
     for (const auto& v : st.valuations) {
@@ -478,13 +500,15 @@ bool keepReference(const ConditionSettings& st, const std::string& c) {
     if (st.pairFiguresActive) {
         const std::string f = pairFigure(c.c_str());
         bool ticked = false;
-        for (int i = 0; i < 15; ++i) ticked = ticked || (st.pairFigures[i] && f == kPairFigures[i]);
+        for (int i = 0; i < 15; ++i)
+            ticked = ticked || (st.pairFigures[i] && f == kPairFigures[i]);
         if (!ticked) return false;
     }
     if (st.trioFiguresActive) {
         const std::string f = trioFigure(c.c_str());
         bool ticked = false;
-        for (int i = 0; i < 7; ++i) ticked = ticked || (st.trioFigures[i] && f == kTrioFigures[i]);
+        for (int i = 0; i < 7; ++i)
+            ticked = ticked || (st.trioFigures[i] && f == kTrioFigures[i]);
         if (!ticked) return false;
     }
     int used = 0;
@@ -493,12 +517,14 @@ bool keepReference(const ConditionSettings& st, const std::string& c) {
             if (st.RelatedListAccepted[k][n]) used = k + 1;
     if (used > 0 && st.relatedActive) {
         std::array<int, 4> h{15, 15, 15, 15};
-        for (int j = 0; j < used; ++j) h[j] = hitsReference(st.relatedColumns[j], c);
+        for (int j = 0; j < used; ++j)
+            h[j] = hitsReference(st.relatedColumns[j], c);
         std::array<int, 4> order{0, 1, 2, 3};
         bool paired = false;
         do {
             int sum = 0;
-            for (int k = 0; k < 4; ++k) sum += st.RelatedListAccepted[k][h[order[k]]];
+            for (int k = 0; k < 4; ++k)
+                sum += st.RelatedListAccepted[k][h[order[k]]];
             paired = paired || sum == used;
         } while (std::next_permutation(order.begin(), order.end()));
         if (!paired) return false;
@@ -510,17 +536,20 @@ bool keepReference(const ConditionSettings& st, const std::string& c) {
 ConditionSettings randomSettings(std::mt19937& rng) {
     const auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
     const auto flags = [&](auto& a, int size, int percent) {
-        for (int i = 0; i < size; ++i) a[i] = chance(percent) ? 1 : 0;
+        for (int i = 0; i < size; ++i)
+            a[i] = chance(percent) ? 1 : 0;
     };
     const auto boxes = [&](SignBoxes& b) {
         for (auto& m : b)
-            for (auto& x : m) x = chance(40);
+            for (auto& x : m)
+                x = chance(40);
     };
     ConditionSettings s;
     if (chance(30)) flags(s.VariantsAccepted, 15, 60);
     if (chance(30)) flags(s.EquisAccepted, 15, 60);
     if (chance(30)) flags(s.DosAccepted, 15, 60);
-    for (CountFlags* f : {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
+    for (CountFlags* f :
+         {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
         if (chance(25)) flags(*f, 15, 60);
     if (chance(25)) flags(s.InterruptionsAccepted, 15, 70);
     if (chance(30)) {
@@ -533,7 +562,12 @@ ConditionSettings randomSettings(std::mt19937& rng) {
     for (auto& g : s.groups) {
         if (!chance(25)) continue;
         boxes(g.boxes);
-        g.bounds = {"0", std::to_string(2 + rng() % 6), "0", std::to_string(1 + rng() % 5), std::to_string(rng() % 2), "14"};
+        g.bounds = {"0",
+                    std::to_string(2 + rng() % 6),
+                    "0",
+                    std::to_string(1 + rng() % 5),
+                    std::to_string(rng() % 2),
+                    "14"};
     }
     for (auto& b : s.baseColumns) {
         if (!chance(25)) continue;
@@ -544,20 +578,24 @@ ConditionSettings randomSettings(std::mt19937& rng) {
     for (auto& v : s.valuations) {
         if (!chance(25)) continue;
         for (auto& row : v.values)
-            for (auto& x : row) x = std::to_string(static_cast<int>(rng() % 7) - 2);
+            for (auto& x : row)
+                x = std::to_string(static_cast<int>(rng() % 7) - 2);
         v.minimum = std::to_string(rng() % 10);
         v.maximum = std::to_string(10 + rng() % 20);
     }
     if (chance(25)) {
         s.pairFiguresActive = true;
-        for (auto& f : s.pairFigures) f = chance(70);
+        for (auto& f : s.pairFigures)
+            f = chance(70);
     }
     if (chance(25)) {
         s.trioFiguresActive = true;
-        for (auto& f : s.trioFigures) f = chance(70);
+        for (auto& f : s.trioFigures)
+            f = chance(70);
     }
     if (chance(35)) {
-        for (auto& r : s.relatedColumns) boxes(r);
+        for (auto& r : s.relatedColumns)
+            boxes(r);
         for (auto& list : s.RelatedListAccepted)
             if (chance(60)) flags(list, 15, 40);
         s.relatedActive = chance(80);
@@ -565,7 +603,8 @@ ConditionSettings randomSettings(std::mt19937& rng) {
     if (chance(25)) {
         s.drawingActive = true;
         for (int x = 0; x <= 14; ++x)
-            for (int y = 0; x + y <= 14; ++y) s.DrawingAccepted[x * 15 + y] = chance(70);
+            for (int y = 0; x + y <= 14; ++y)
+                s.DrawingAccepted[x * 15 + y] = chance(70);
     }
     return s;
 }
@@ -578,7 +617,8 @@ TEST(ConditionRun, AgreesWithTheStraightforwardFiltersOnRandomSettings) {
     Columns columns;
     for (const auto& c : developedColumns(7)) {
         std::string shifted = c;
-        for (int m = 7; m < 14; ++m) shifted[m] = "1X2"[(m * 7 + c[m - 7] + c[m - 6]) % 3];
+        for (int m = 7; m < 14; ++m)
+            shifted[m] = "1X2"[(m * 7 + c[m - 7] + c[m - 6]) % 3];
         columns.push_back(shifted);
     }
     columns.push_back("1x21X21X21X21X");

@@ -12,8 +12,9 @@ const PrizeSettings kPrizes{11000000, 0.12, 0.5};
 
 TEST(Generator, RanksGiveTiesTheLargestRank) {
     std::array<double, kMatches> keys{};
-    for (int m = 0; m < kMatches; ++m) keys[m] = m; // match 14 largest
-    keys[0] = keys[1] = keys[2] = 20;               // three tied at the top
+    for (int m = 0; m < kMatches; ++m)
+        keys[m] = m;                  // match 14 largest
+    keys[0] = keys[1] = keys[2] = 20; // three tied at the top
     const auto rank = rankMatches(keys);
     EXPECT_EQ(rank[0], 3);
     EXPECT_EQ(rank[1], 3);
@@ -21,7 +22,8 @@ TEST(Generator, RanksGiveTiesTheLargestRank) {
     EXPECT_EQ(rank[13], 4);
     EXPECT_EQ(rank[3], 14);
     std::array<double, kMatches> equal{};
-    for (int r : rankMatches(equal)) EXPECT_EQ(r, 14);
+    for (int r : rankMatches(equal))
+        EXPECT_EQ(r, 14);
 }
 
 TEST(Generator, DefaultTable) {
@@ -39,8 +41,10 @@ TEST(Generator, DefaultTable) {
     EXPECT_EQ(r.lines.back(), "Proceso terminado");
 
     const GeneratorReport rep = generatorReport(s, {}, kPrizes);
-    for (int rank : rep.predictabilityRank) EXPECT_EQ(rank, 14);
-    EXPECT_EQ(rep.grid[0], (std::vector<std::string>{"", "%1", "%X", "%2", "JRQ.", "14F", "7F", "4F", "5 +1", "5 +V"}));
+    for (int rank : rep.predictabilityRank)
+        EXPECT_EQ(rank, 14);
+    EXPECT_EQ(rep.grid[0], (std::vector<std::string>{"", "%1", "%X", "%2", "JRQ.", "14F", "7F",
+                                                     "4F", "5 +1", "5 +V"}));
     EXPECT_EQ(rep.grid[1][1], "50.00");
     EXPECT_EQ(rep.grid[1][2], "25.00");
     EXPECT_EQ(rep.grid[1][4], "14");
@@ -48,8 +52,8 @@ TEST(Generator, DefaultTable) {
     EXPECT_EQ(rep.grid[1][6], "");
     EXPECT_EQ(rep.grid[1][0], std::string(23, ' '));
     EXPECT_EQ(rep.lines, (std::vector<std::string>{"Partidos con más del 75% de probabilidad: 0",
-                                                   "Partidos con más del 60% de probabilidad: 0", "",
-                                                   "Se esperan: 7 var.,4 equis y 4 doses", "",
+                                                   "Partidos con más del 60% de probabilidad: 0",
+                                                   "", "Se esperan: 7 var.,4 equis y 4 doses", "",
                                                    "PREMIO ESTIMADO: 163170"}));
     setDecimalSeparator(',');
 }
@@ -62,7 +66,8 @@ TEST(Generator, FavouritesZeroesAndEqualThirds) {
     s.values[2] = {"10", "20", "70"};
     s.cbb = 2;
     const GeneratorResult r = generateConditions(s);
-    for (const auto& bc : r.baseColumns) EXPECT_EQ(bc[0], (std::array<bool, 3>{}));
+    for (const auto& bc : r.baseColumns)
+        EXPECT_EQ(bc[0], (std::array<bool, 3>{}));
     EXPECT_EQ(r.baseColumns[1][1], (std::array<bool, 3>{true, false, false}));
     EXPECT_EQ(r.baseColumns[1][2], (std::array<bool, 3>{false, false, true}));
     const GeneratorReport rep = generatorReport(s, {}, kPrizes);
@@ -73,7 +78,8 @@ TEST(Generator, FavouritesZeroesAndEqualThirds) {
     EXPECT_EQ(rep.grid[2][8], "U");
 
     GeneratorSettings thirds;
-    for (auto& row : thirds.values) row = {"33,33333333333333", "33,33333333333333", "33,33333333333333"};
+    for (auto& row : thirds.values)
+        row = {"33,33333333333333", "33,33333333333333", "33,33333333333333"};
     EXPECT_EQ(generatorReport(thirds, {}, kPrizes).lines.back(), "PREMIO ESTIMADO: 0");
 
     GeneratorSettings bad;

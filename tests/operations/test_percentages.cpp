@@ -7,7 +7,8 @@ using namespace trivenca;
 
 TEST(Percentages, LineFormats) {
     setDecimalSeparator('.');
-    std::vector<std::string> lines = {"11111111111111", "11112111111111", "1111X111111111", "2111X1111111111M"};
+    std::vector<std::string> lines = {"11111111111111", "11112111111111", "1111X111111111",
+                                      "2111X1111111111M"};
     SignPercentages pct = signPercentages(lines);
     const auto out = percentageLines(pct, {});
     ASSERT_EQ(out.size(), 14u);
@@ -43,6 +44,7 @@ TEST(Percentages, FixtureNamesInFront) {
     EXPECT_EQ(out[4], "05 Sevilla - Betis      100.00    00.00    00.00");
     EXPECT_EQ(out[13], "14 Un nombre muy largo de veras 100.00    00.00    00.00");
     memo[0].clear();
-    EXPECT_EQ(percentageLines(signPercentages({"11111111111111"}), memo)[4], " 100.00    00.00    00.00");
+    EXPECT_EQ(percentageLines(signPercentages({"11111111111111"}), memo)[4],
+              " 100.00    00.00    00.00");
     setDecimalSeparator(',');
 }

@@ -12,16 +12,20 @@ using namespace trivenca;
 
 namespace {
 
-int distance(const std::string& a, const std::string& b, int limit) { return test::plainDistance(a, b, limit); }
+int distance(const std::string& a, const std::string& b, int limit) {
+    return test::plainDistance(a, b, limit);
+}
 
 std::vector<std::string> triples(int count, int twos = 0) {
     BaseForecast f;
-    for (int m = 0; m < 14; ++m) f.boxes[m] = {true, m < count, m < count || m >= 14 - twos};
+    for (int m = 0; m < 14; ++m)
+        f.boxes[m] = {true, m < count, m < count || m >= 14 - twos};
     ColumnStore s;
     RunControl rc;
     develop(f, s, rc);
     std::vector<std::string> out;
-    for (std::int32_t r = 1; r <= s.DevelopedCount; ++r) out.emplace_back(&s.DevelopedList[r][1], 14);
+    for (std::int32_t r = 1; r <= s.DevelopedCount; ++r)
+        out.emplace_back(&s.DevelopedList[r][1], 14);
     return out;
 }
 
@@ -34,7 +38,8 @@ TEST(BruteForce, ChoosesExactlyAsThePlainReading) {
         double percent;
     };
     std::mt19937 pickRows(7);
-    std::vector<std::string> scattered; // few rows, compared pairwise; a duplicate and odd characters
+    std::vector<std::string>
+        scattered; // few rows, compared pairwise; a duplicate and odd characters
     for (const auto& c : triples(6))
         if (pickRows() % 5 == 0) scattered.push_back(c);
     scattered.push_back(scattered[3]);
@@ -43,18 +48,20 @@ TEST(BruteForce, ChoosesExactlyAsThePlainReading) {
     scattered.push_back("1x1111111111X1");
     scattered.push_back("1y1111111111X1");
     const std::vector<Case> cases = {
-        {triples(5), 1, 0, 100},  {triples(5), 1, 2, 100}, {triples(6), 1, 0, 90},
-        {triples(6), 1, 5, 100},  {triples(4, 2), 2, 1, 95}, {scattered, 1, 0, 100},
-        {scattered, 2, 1, 80},    {scattered, 3, 0, 100},  {scattered, 4, 3, 100},
-        {triples(3), 1, 0, 0},    {withDuplicate, 1, 0, 100}, {withDuplicate, 1, 3, 97},
+        {triples(5), 1, 0, 100}, {triples(5), 1, 2, 100},    {triples(6), 1, 0, 90},
+        {triples(6), 1, 5, 100}, {triples(4, 2), 2, 1, 95},  {scattered, 1, 0, 100},
+        {scattered, 2, 1, 80},   {scattered, 3, 0, 100},     {scattered, 4, 3, 100},
+        {triples(3), 1, 0, 0},   {withDuplicate, 1, 0, 100}, {withDuplicate, 1, 3, 97},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         for (std::uint64_t seed : {1u, 2u, 3u, 42u}) {
             ReductionRng fast(seed), plain(seed);
             std::vector<char> status;
-            const auto expected = test::plainCoveringAttempt(c.rows, c.radius, c.tolerance, c.percent, plain, status);
-            const AttemptResult got = bruteForceAttempt(c.rows, c.radius, c.tolerance, c.percent, fast);
+            const auto expected =
+                test::plainCoveringAttempt(c.rows, c.radius, c.tolerance, c.percent, plain, status);
+            const AttemptResult got =
+                bruteForceAttempt(c.rows, c.radius, c.tolerance, c.percent, fast);
             ASSERT_EQ(got.chosen, expected) << "case " << i << " seed " << seed;
             ASSERT_EQ(got.status, status) << "case " << i << " seed " << seed;
         }
@@ -67,7 +74,8 @@ TEST(BruteForce, RadiusOneAtFullShareCoversEverySurvivor) {
     const AttemptResult a = bruteForceAttempt(rows, 1, 0, 100, rng);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         int nearest = 14;
-        for (std::int32_t j : a.chosen) nearest = std::min(nearest, distance(rows[k], rows[static_cast<std::size_t>(j)], 14));
+        for (std::int32_t j : a.chosen)
+            nearest = std::min(nearest, distance(rows[k], rows[static_cast<std::size_t>(j)], 14));
         EXPECT_LE(nearest, 1) << rows[k];
     }
     const AttemptResult one = bruteForceAttempt({"11111111111111"}, 1, 0, 100, rng);
@@ -76,7 +84,8 @@ TEST(BruteForce, RadiusOneAtFullShareCoversEverySurvivor) {
 
 TEST(BruteForce, BudgetAndRelaxation) {
     BaseForecast f;
-    for (int m = 0; m < 6; ++m) f.boxes[m] = {true, true, true};
+    for (int m = 0; m < 6; ++m)
+        f.boxes[m] = {true, true, true};
     ColumnStore store;
     RunControl rc;
     develop(f, store, rc);
@@ -97,7 +106,8 @@ TEST(BruteForce, BudgetAndRelaxation) {
     EXPECT_EQ(store.SurvivorCount, 729);
     EXPECT_EQ(store.BestReduction, 1);
     int marked = 0;
-    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r) marked += store.ReductionList[r][kStatusCell] == 'R';
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
+        marked += store.ReductionList[r][kStatusCell] == 'R';
     EXPECT_EQ(marked, 1);
 
     BruteForceSettings columns = s;

@@ -9,7 +9,8 @@ using namespace trivenca;
 TEST(Guarantee, ExchangeSortKeepsItsOrderOfEqualKeys) {
     std::vector<int> keys = {3, 1, 3, 2, 1, 3};
     std::vector<char> rows = {'a', 'b', 'c', 'd', 'e', 'f'};
-    exchangeSort(keys, 0, 5, [&](std::ptrdiff_t i, std::ptrdiff_t j) { std::swap(rows[i], rows[j]); });
+    exchangeSort(keys, 0, 5,
+                 [&](std::ptrdiff_t i, std::ptrdiff_t j) { std::swap(rows[i], rows[j]); });
     EXPECT_EQ(keys, (std::vector<int>{1, 1, 2, 3, 3, 3}));
     // equal keys do not keep their first order: this is the order the
     // listings and reports have always had
@@ -24,8 +25,10 @@ TEST(Guarantee, ClassicReport) {
     const auto lines = classicGuaranteeLines(all);
     EXPECT_EQ(lines[0], "Columnas  Por.    Acum.    Ac    Col.");
     EXPECT_EQ(lines[2], "      2\t  100,00\t  100,00\t   14     1");
-    EXPECT_EQ(lines[4], "      0\t  00,00\t  100,0\t   13" "5000 -    0");
-    for (const auto& l : lines) EXPECT_EQ(l.find("sin premio"), std::string::npos);
+    EXPECT_EQ(lines[4], "      0\t  00,00\t  100,0\t   13"
+                        "5000 -    0");
+    for (const auto& l : lines)
+        EXPECT_EQ(l.find("sin premio"), std::string::npos);
 
     const std::vector<std::string> mothers = {"11111111111111", "1111111111111X", "11111111111XXX",
                                               "1111111XXXXXXX"};
@@ -38,10 +41,12 @@ TEST(Guarantee, ClassicReport) {
     EXPECT_EQ(report[4], "      1\t  25,00\t  50,00\t   13   2 -    2");
     EXPECT_EQ(report[5], std::string(27, ' ') + "12   0 -    0");
     // no result falls in class 10: neither its block nor the no-prize line
-    for (const auto& l : report) EXPECT_EQ(l.find("sin premio"), std::string::npos);
+    for (const auto& l : report)
+        EXPECT_EQ(l.find("sin premio"), std::string::npos);
     EXPECT_EQ(report.back(), "");
 
-    const ReductionPercentages p = reductionPercentages(evaluatePrizes({"11111111111111"}, {"11111111111111"}, rc));
+    const ReductionPercentages p =
+        reductionPercentages(evaluatePrizes({"11111111111111"}, {"11111111111111"}, rc));
     EXPECT_EQ(p.p14, "100,00");
     EXPECT_EQ(p.none, "0,00         Sin Premio");
 }
@@ -69,23 +74,27 @@ TEST(Guarantee, ManyResultsGiveTheSameFiguresThroughTheOutcomeTable) {
     for (int r = 0; r < 177147; ++r) {
         std::string c(14, '1');
         int x = r;
-        for (int m = 0; m < 11; ++m, x /= 3) c[m] = "1X2"[x % 3];
+        for (int m = 0; m < 11; ++m, x /= 3)
+            c[m] = "1X2"[x % 3];
         results.push_back(c);
     }
     std::vector<std::string> played;
-    for (int i = 0; i < 40; ++i) played.push_back(results[static_cast<std::size_t>(i * 4421 % 177147)]);
+    for (int i = 0; i < 40; ++i)
+        played.push_back(results[static_cast<std::size_t>(i * 4421 % 177147)]);
     played.push_back(played[3]); // a column played twice counts twice
     RunControl rc;
     const PrizeEvaluation fast = evaluatePrizes(results, played, rc);
 
     PrizeEvaluation plain;
     for (auto& cls : plain.ranges)
-        for (auto& r : cls) r = {5000, 0};
+        for (auto& r : cls)
+            r = {5000, 0};
     for (const auto& res : results) {
         std::array<int, 15> h{};
         for (const auto& p : played) {
             int hits = 0;
-            for (int m = 0; m < 14; ++m) hits += res[m] == p[m];
+            for (int m = 0; m < 14; ++m)
+                hits += res[m] == p[m];
             ++h[hits];
         }
         int best = 5;
@@ -103,5 +112,6 @@ TEST(Guarantee, ManyResultsGiveTheSameFiguresThroughTheOutcomeTable) {
     }
     EXPECT_EQ(fast.classes, plain.classes);
     for (int c = 0; c < 4; ++c)
-        for (int k = c; k < 4; ++k) EXPECT_EQ(fast.ranges[c][k], plain.ranges[c][k]) << c << " " << k;
+        for (int k = c; k < 4; ++k)
+            EXPECT_EQ(fast.ranges[c][k], plain.ranges[c][k]) << c << " " << k;
 }

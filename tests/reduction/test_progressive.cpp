@@ -21,14 +21,14 @@ namespace {
 
 ColumnStore packed(int triples) {
     BaseForecast f;
-    for (int m = 0; m < kMatches; ++m) f.boxes[m] = {true, m < triples, m < triples};
+    for (int m = 0; m < kMatches; ++m)
+        f.boxes[m] = {true, m < triples, m < triples};
     ColumnStore s;
     RunControl rc;
     develop(f, s, rc);
     packSurvivors(s);
     return s;
 }
-
 
 } // namespace
 
@@ -46,9 +46,11 @@ TEST(Progressive, DefaultsKeepAcceptedColumnsThreeApart) {
         for (std::size_t b = a + 1; b < r.chosen.size(); ++b)
             EXPECT_GE(hammingDistance(columnFromText(r.chosen[a]), columnFromText(r.chosen[b])), 3);
     int marked = 0;
-    for (std::int32_t i = 1; i <= s.SurvivorCount; ++i) marked += s.ReductionList[i][kStatusCell] == 'R';
+    for (std::int32_t i = 1; i <= s.SurvivorCount; ++i)
+        marked += s.ReductionList[i][kStatusCell] == 'R';
     EXPECT_EQ(marked, static_cast<int>(r.chosen.size()));
-    EXPECT_EQ(r.status, "99999 Dist. 3 / 99999 Dist. 4 / Resto Dist. 5\r\nOrdenación: Proximidad a Columna Nodriza");
+    EXPECT_EQ(r.status, "99999 Dist. 3 / 99999 Dist. 4 / Resto Dist. 5\r\nOrdenación: Proximidad a "
+                        "Columna Nodriza");
 }
 
 TEST(Progressive, MissingNodrizaReplacesTheMostPreferredUnchosenSurvivor) {
@@ -91,10 +93,12 @@ TEST(Progressive, NoOrderWalksTheSurvivingOrderAndPrizeOrderReadsWinners) {
     ProgressiveSettings prize;
     prize.order = ProgressiveOrder::Prize;
     prize.camino = freshDir("prize");
-    EXPECT_EQ(runProgressive(p, prize, rc).message, "No se ha encontrado fichero de columnas ganadoras");
+    EXPECT_EQ(runProgressive(p, prize, rc).message,
+              "No se ha encontrado fichero de columnas ganadoras");
     prize.today = {2026, 12, 12};
     appendStatistic(prize.camino / "Estadistica.dat", {"01/12/2026", "22222222222222"});
-    appendStatistic(prize.camino / "Estadistica.dat", {"01/01/2015", "11111111111111"}); // older than 1850 days
+    appendStatistic(prize.camino / "Estadistica.dat",
+                    {"01/01/2015", "11111111111111"}); // older than 1850 days
     prize.fromHits = 13;
     prize.toHits = 14;
     prize.listOrdered = true;
@@ -119,7 +123,8 @@ TEST(Statistics, AddChangeDeleteAndReopen) {
     EXPECT_EQ(history[1].line(), "12/03/2024  1X21X21X21X21X");
     EXPECT_EQ(readFileBytes(file).size(), 52u);
 
-    EXPECT_TRUE(replaceStatistic(file, "12/03/2024  1X21X21X21X21X", {"13/03/2024", "22222222222222"}));
+    EXPECT_TRUE(
+        replaceStatistic(file, "12/03/2024  1X21X21X21X21X", {"13/03/2024", "22222222222222"}));
     auto records = readStatisticRecords(file);
     EXPECT_EQ(records[0].column, "22222222222222"); // same place in the file
     EXPECT_TRUE(deleteStatistic(file, "05/01/2024  11111111111111"));

@@ -11,7 +11,8 @@ namespace trivenca::test {
 
 inline int plainDistance(const std::string& a, const std::string& b, int limit) {
     int d = 0;
-    for (int m = 0; m < 14 && d <= limit; ++m) d += a[static_cast<std::size_t>(m)] != b[static_cast<std::size_t>(m)];
+    for (int m = 0; m < 14 && d <= limit; ++m)
+        d += a[static_cast<std::size_t>(m)] != b[static_cast<std::size_t>(m)];
     return d;
 }
 
@@ -19,8 +20,10 @@ inline int plainDistance(const std::string& a, const std::string& b, int limit) 
 // recounts, for each free candidate in row order, the free rows within the
 // radius (all pairs), stopping at the previous pick's maximum. The fast
 // engine must choose exactly as this does for the same random stream.
-inline std::vector<std::int32_t> plainCoveringAttempt(const std::vector<std::string>& rows, int radius, int tolerance,
-                                                      double percent, ReductionRng& rng, std::vector<char>& status) {
+inline std::vector<std::int32_t> plainCoveringAttempt(const std::vector<std::string>& rows,
+                                                      int radius, int tolerance, double percent,
+                                                      ReductionRng& rng,
+                                                      std::vector<char>& status) {
     const std::size_t n = rows.size();
     status.assign(n, '0');
     std::vector<std::int32_t> chosen;
@@ -44,7 +47,8 @@ inline std::vector<std::int32_t> plainCoveringAttempt(const std::vector<std::str
             const int threshold = tolerance < best ? best - tolerance : best;
             std::uniform_int_distribution<std::size_t> start(0, n - 1);
             std::size_t j = start(rng);
-            while (counts[j] < threshold) j = (j + 1) % n;
+            while (counts[j] < threshold)
+                j = (j + 1) % n;
             status[j] = 'R';
             covered += 1;
             chosen.push_back(static_cast<std::int32_t>(j));
@@ -63,7 +67,8 @@ inline std::vector<std::int32_t> plainCoveringAttempt(const std::vector<std::str
                 }
             break;
         }
-    } while (covered < static_cast<double>(n) && covered < percent * static_cast<double>(n) / 100.0);
+    } while (covered < static_cast<double>(n) &&
+             covered < percent * static_cast<double>(n) / 100.0);
     return chosen;
 }
 

@@ -23,7 +23,8 @@ inline void styleColumnMemo(QPlainTextEdit* memo, const QString& fontName) {
 
 inline void setMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
     QStringList list;
-    for (const auto& l : lines) list << QString::fromStdString(l);
+    for (const auto& l : lines)
+        list << QString::fromStdString(l);
     memo->setPlainText(list.join('\n'));
 }
 
@@ -31,7 +32,8 @@ inline std::vector<std::string> memoLines(const QPlainTextEdit* memo) {
     std::vector<std::string> lines;
     const QString text = memo->toPlainText();
     if (text.isEmpty()) return lines;
-    for (const QString& l : text.split('\n')) lines.push_back(l.toStdString());
+    for (const QString& l : text.split('\n'))
+        lines.push_back(l.toStdString());
     return lines;
 }
 

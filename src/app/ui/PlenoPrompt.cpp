@@ -10,8 +10,10 @@ std::string askPlenoCode(QWidget* parent) {
     while (true) {
         const auto answer = Dialogs::inputText(
             parent, QStringLiteral("Introduzca pleno al 15"),
-            QStringLiteral("Partido 15 (Acepta: Formato a Goles / 1,X ó 2 / o nada para grabar 14 signos)"));
-        if (const auto code = plenoCodeFromAnswer(answer ? ss(*answer) : std::string())) return *code;
+            QStringLiteral(
+                "Partido 15 (Acepta: Formato a Goles / 1,X ó 2 / o nada para grabar 14 signos)"));
+        if (const auto code = plenoCodeFromAnswer(answer ? ss(*answer) : std::string()))
+            return *code;
     }
 }
 

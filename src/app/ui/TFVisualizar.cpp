@@ -89,7 +89,9 @@ void TFVisualizar::resetPaging() {
     paging.reset();
 }
 
-void TFVisualizar::setAnalysisEnabled(bool enabled) { Banalisis->setEnabled(enabled); }
+void TFVisualizar::setAnalysisEnabled(bool enabled) {
+    Banalisis->setEnabled(enabled);
+}
 
 void TFVisualizar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

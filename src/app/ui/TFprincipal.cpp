@@ -5,20 +5,19 @@
 #include "app/ui/TFVisualizar.h"
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "app/ui/TFvisualizar2.h"
+#include "common/ColumnFile.h"
 #include "conditions/ui/TFAnalisis.h"
+#include "conditions/ui/TFrmGeneradorCond.h"
+#include "operations/ui/TFrmPorcentajes.h"
 #include "reduction/BruteForce.h"
 #include "reduction/Guarantee.h"
 #include "reduction/Progressive.h"
 #include "reduction/ui/TFrmGarantia.h"
 #include "reduction/ui/Tdialogo.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
-#include "conditions/ui/TFrmGeneradorCond.h"
-#include "common/ColumnFile.h"
-#include "operations/ui/TFrmPorcentajes.h"
 
 #include <QAction>
 
-#include <chrono>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "app/CombinationFile.h"
 #include "app/CounterPanel.h"
@@ -129,13 +129,30 @@ const ToolEntry kTools[] = {
 };
 
 // Commands built so far; the others stay disabled until their windows exist.
-const QSet<QString> kAvailable = {"Salir1",        "Desarrollarasimples1", "Boleto1",     "DatosContacto1",
-                                  "ToolButton4",   "ToolButton5",          "ToolButton11", "Condicionar1",
-                                  "TBcondicionar", "BoletoBase1",          "BoletoBase2",  "ToolButton1",
-                                  "ToolButton2",   "TBvisualizar",         "Visualizarenpantalla1",
-                                  "Columnas2",     "CargarFichero1",       "Porcentajes1",
-                                  "GenerarCondiciones1", "Reducir1",           "TBreducir",
-                                  "Garantas1",     "Actualizar1",          "Mantenimiento1"};
+const QSet<QString> kAvailable = {"Salir1",
+                                  "Desarrollarasimples1",
+                                  "Boleto1",
+                                  "DatosContacto1",
+                                  "ToolButton4",
+                                  "ToolButton5",
+                                  "ToolButton11",
+                                  "Condicionar1",
+                                  "TBcondicionar",
+                                  "BoletoBase1",
+                                  "BoletoBase2",
+                                  "ToolButton1",
+                                  "ToolButton2",
+                                  "TBvisualizar",
+                                  "Visualizarenpantalla1",
+                                  "Columnas2",
+                                  "CargarFichero1",
+                                  "Porcentajes1",
+                                  "GenerarCondiciones1",
+                                  "Reducir1",
+                                  "TBreducir",
+                                  "Garantas1",
+                                  "Actualizar1",
+                                  "Mantenimiento1"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -145,8 +162,8 @@ const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TB
 const QSet<QString> kAlwaysUsable = {"Salir1", "Boleto1", "DatosContacto1", "ToolButton5",
                                      "ToolButton11"};
 
-const char* kMatchEditNames[kMatches] = {"edtpar1", "edtPar2",  "edtpar3",  "edtPar4",  "edtPar5",
-                                         "edtPar6", "edtpar7",  "edtPar8",  "edtPar9",  "edtPar10",
+const char* kMatchEditNames[kMatches] = {"edtpar1",  "edtPar2",  "edtpar3",  "edtPar4", "edtPar5",
+                                         "edtPar6",  "edtpar7",  "edtPar8",  "edtPar9", "edtPar10",
                                          "edtPar11", "edtPar12", "edtPar13", "edtPar14"};
 
 const char kSignLetters[3] = {'1', 'x', '2'};
@@ -249,19 +266,24 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Desarrollarasimples1"], &QAction::triggered, this,
             &TFprincipal::Desarrollarasimples1Click);
     connect(m_actions["Boleto1"], &QAction::triggered, this, &TFprincipal::Boleto1Click);
-    connect(m_actions["DatosContacto1"], &QAction::triggered, this, &TFprincipal::DatosContacto1Click);
+    connect(m_actions["DatosContacto1"], &QAction::triggered, this,
+            &TFprincipal::DatosContacto1Click);
     connect(m_actions["Condicionar1"], &QAction::triggered, this, &TFprincipal::Condicionar1Click);
     connect(m_actions["BoletoBase1"], &QAction::triggered, this, &TFprincipal::BoletoBase1Click);
     connect(m_actions["BoletoBase2"], &QAction::triggered, this, &TFprincipal::BoletoBase2Click);
-    connect(m_actions["CargarFichero1"], &QAction::triggered, this, &TFprincipal::CargarFichero1Click);
-    connect(m_actions["Visualizarenpantalla1"], &QAction::triggered, this, &TFprincipal::Visualizarenpantalla1Click);
+    connect(m_actions["CargarFichero1"], &QAction::triggered, this,
+            &TFprincipal::CargarFichero1Click);
+    connect(m_actions["Visualizarenpantalla1"], &QAction::triggered, this,
+            &TFprincipal::Visualizarenpantalla1Click);
     connect(m_actions["Columnas2"], &QAction::triggered, this, &TFprincipal::Columnas2Click);
     connect(m_actions["Porcentajes1"], &QAction::triggered, this, &TFprincipal::Porcentajes1Click);
-    connect(m_actions["GenerarCondiciones1"], &QAction::triggered, this, &TFprincipal::GenerarCondiciones1Click);
+    connect(m_actions["GenerarCondiciones1"], &QAction::triggered, this,
+            &TFprincipal::GenerarCondiciones1Click);
     connect(m_actions["Reducir1"], &QAction::triggered, this, &TFprincipal::BReducirClick);
     connect(m_actions["Garantas1"], &QAction::triggered, this, &TFprincipal::Garantas1Click);
     connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
-    connect(m_actions["Mantenimiento1"], &QAction::triggered, this, &TFprincipal::Mantenimiento1Click);
+    connect(m_actions["Mantenimiento1"], &QAction::triggered, this,
+            &TFprincipal::Mantenimiento1Click);
 }
 
 void TFprincipal::buildToolBar() {
@@ -286,12 +308,17 @@ void TFprincipal::buildToolBar() {
     }
     connect(m_toolButtons["ToolButton4"], &QToolButton::clicked, this,
             &TFprincipal::Desarrollarasimples1Click);
-    connect(m_toolButtons["ToolButton5"], &QToolButton::clicked, this, &TFprincipal::ToolButton5Click);
+    connect(m_toolButtons["ToolButton5"], &QToolButton::clicked, this,
+            &TFprincipal::ToolButton5Click);
     connect(m_toolButtons["ToolButton11"], &QToolButton::clicked, this, &TFprincipal::Salir1Click);
-    connect(m_toolButtons["TBcondicionar"], &QToolButton::clicked, this, &TFprincipal::Condicionar1Click);
-    connect(m_toolButtons["ToolButton1"], &QToolButton::clicked, this, &TFprincipal::BoletoBase1Click);
-    connect(m_toolButtons["ToolButton2"], &QToolButton::clicked, this, &TFprincipal::BoletoBase2Click);
-    connect(m_toolButtons["TBvisualizar"], &QToolButton::clicked, this, &TFprincipal::Visualizarenpantalla1Click);
+    connect(m_toolButtons["TBcondicionar"], &QToolButton::clicked, this,
+            &TFprincipal::Condicionar1Click);
+    connect(m_toolButtons["ToolButton1"], &QToolButton::clicked, this,
+            &TFprincipal::BoletoBase1Click);
+    connect(m_toolButtons["ToolButton2"], &QToolButton::clicked, this,
+            &TFprincipal::BoletoBase2Click);
+    connect(m_toolButtons["TBvisualizar"], &QToolButton::clicked, this,
+            &TFprincipal::Visualizarenpantalla1Click);
     connect(m_toolButtons["TBreducir"], &QToolButton::clicked, this, &TFprincipal::BReducirClick);
 }
 
@@ -395,14 +422,16 @@ QWidget* TFprincipal::buildFixtureBoxes() {
     cbJornada = new QComboBox;
     cbJornada->setObjectName("cbJornada");
     cbJornada->setEditable(true);
-    for (const auto& d : matchdayItems()) cbJornada->addItem(qs(d));
+    for (const auto& d : matchdayItems())
+        cbJornada->addItem(qs(d));
     cbJornada->setCurrentIndex(0);
     connect(cbJornada, &QComboBox::currentTextChanged, this, &TFprincipal::cbJornadaChange);
     row->addWidget(cbJornada);
     row->addWidget(new QLabel(QStringLiteral("Temporada:")));
     cbAno = new QComboBox;
     cbAno->setObjectName("cbAno");
-    for (const auto& s : seasonItems()) cbAno->addItem(qs(s));
+    for (const auto& s : seasonItems())
+        cbAno->addItem(qs(s));
     cbAno->setCurrentIndex(-1);
     cbAno->installEventFilter(this);
     row->addWidget(cbAno);
@@ -497,9 +526,9 @@ QWidget* TFprincipal::buildPageControls() {
                           {"tsSignosSeg", "Signos Seg"},
                           {"tsSimetrias", "Simetrias"},
                           {"tsNotas", "Notas"}};
-    const Page second[] = {{"tsGrupos", "Grupos"},         {"tsColBases", "Col. Bases"},
-                           {"tsCBRelac", "CB Relac."},     {"tsValoracion", "Valoración"},
-                           {"tsFiguras", "Figuras"},       {"tsDibujos", "Dibujos"},
+    const Page second[] = {{"tsGrupos", "Grupos"},     {"tsColBases", "Col. Bases"},
+                           {"tsCBRelac", "CB Relac."}, {"tsValoracion", "Valoración"},
+                           {"tsFiguras", "Figuras"},   {"tsDibujos", "Dibujos"},
                            {"tsFormatos", "Formatos"}};
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName("PageControl1");
@@ -564,10 +593,12 @@ void TFprincipal::FormShow() {
     PageControl2->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
     const QStringList pending = std::exchange(m_startupMessages, {});
-    for (const QString& m : pending) Dialogs::message(this, m);
+    for (const QString& m : pending)
+        Dialogs::message(this, m);
     if (m_settings.incomplete()) {
-        Dialogs::message(this, QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
-                                              "Menú Configurar\\Programa"));
+        Dialogs::message(this,
+                         QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
+                                        "Menú Configurar\\Programa"));
     }
 }
 
@@ -614,7 +645,8 @@ void TFprincipal::updateCommands() {
         if (m_fetching && name == "ToolButton5") return false;
         return true;
     };
-    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) it.value()->setEnabled(enabled(it.key()));
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
+        it.value()->setEnabled(enabled(it.key()));
     for (auto it = m_toolButtons.begin(); it != m_toolButtons.end(); ++it)
         it.value()->setEnabled(enabled(it.key()));
 }
@@ -627,7 +659,8 @@ void TFprincipal::setBusy(bool busy) {
     } else {
         QApplication::restoreOverrideCursor();
     }
-    for (QCheckBox* b : m_boxes) b->setEnabled(!busy);
+    for (QCheckBox* b : m_boxes)
+        b->setEnabled(!busy);
     PageControl1->setEnabled(!busy);
     PageControl2->setEnabled(!busy);
     sbTodoNada->setEnabled(!busy);
@@ -645,7 +678,9 @@ void TFprincipal::showMessages(const QStringList& messages) {
     }
 }
 
-void TFprincipal::Salir1Click() { close(); }
+void TFprincipal::Salir1Click() {
+    close();
+}
 
 void TFprincipal::Desarrollarasimples1Click() {
     if (m_busy) return;
@@ -666,7 +701,8 @@ void TFprincipal::Button1Click() {
 
 void TFprincipal::developThen(std::function<void()> then) {
     BaseForecast forecast;
-    for (int i = 0; i < 3 * kMatches; ++i) forecast.boxes[i / 3][i % 3] = m_boxes[i]->isChecked();
+    for (int i = 0; i < 3 * kMatches; ++i)
+        forecast.boxes[i / 3][i % 3] = m_boxes[i]->isChecked();
     const ForecastCounts counts = countForecast(forecast);
     Edobles->setText(QString::number(counts.doubles));
     Etriples->setText(QString::number(counts.triples));
@@ -706,11 +742,14 @@ void TFprincipal::developThen(std::function<void()> then) {
             setBusy(false);
             statusBar()->clearMessage();
             if (outcome == DevelopOutcome::OutOfMemory) {
-                Dialogs::message(this, QStringLiteral("No hay memoria suficiente para desarrollar %1 "
-                                                      "columnas. La lista de columnas queda vacía.")
-                                           .arg(counts.columns));
+                Dialogs::message(this,
+                                 QStringLiteral("No hay memoria suficiente para desarrollar %1 "
+                                                "columnas. La lista de columnas queda vacía.")
+                                     .arg(counts.columns));
             } else if (outcome == DevelopOutcome::Cancelled) {
-                Dialogs::message(this, QStringLiteral("Desarrollo cancelado. La lista de columnas queda vacía."));
+                Dialogs::message(
+                    this,
+                    QStringLiteral("Desarrollo cancelado. La lista de columnas queda vacía."));
             } else {
                 statusBar()->showMessage(
                     QStringLiteral("%1 columnas desarrolladas").arg(m_store.DevelopedCount));
@@ -722,22 +761,26 @@ void TFprincipal::developThen(std::function<void()> then) {
 }
 
 void TFprincipal::sbTodoNadaClick() {
-    for (QCheckBox* b : m_boxes) b->setChecked(true);
+    for (QCheckBox* b : m_boxes)
+        b->setChecked(true);
     sbTodoNada->hide();
     sbDesmarcar->show();
 }
 
 void TFprincipal::sbDesmarcarClick() {
-    for (QCheckBox* b : m_boxes) b->setChecked(false);
+    for (QCheckBox* b : m_boxes)
+        b->setChecked(false);
     sbTodoNada->show();
     sbDesmarcar->hide();
 }
 
 void TFprincipal::rebuildFixtureMemoFromEdits() {
     MatchNames names;
-    for (int m = 0; m < kMatches; ++m) names[m] = ss(m_matchEdits[m]->text());
+    for (int m = 0; m < kMatches; ++m)
+        names[m] = ss(m_matchEdits[m]->text());
     QStringList lines;
-    for (const auto& l : fixtureMemoFromNames(names)) lines << qs(l);
+    for (const auto& l : fixtureMemoFromNames(names))
+        lines << qs(l);
     MPartidos->setPlainText(lines.join('\n'));
 }
 
@@ -760,7 +803,9 @@ void TFprincipal::cbJornadaChange(const QString& text) {
     if (text.size() == 2) startFixtureFetch(true);
 }
 
-void TFprincipal::ToolButton5Click() { startFixtureFetch(true); }
+void TFprincipal::ToolButton5Click() {
+    startFixtureFetch(true);
+}
 
 void TFprincipal::startFixtureFetch(bool fromCommand) {
     if (m_fetching) return;
@@ -777,7 +822,10 @@ void TFprincipal::startFixtureFetch(bool fromCommand) {
     const std::string matchday = ss(cbJornada->currentText());
     const std::filesystem::path camino = m_camino;
     runInBackground(
-        this, [servers, season, matchday, camino] { return fetchFixture(servers, season, matchday, camino); },
+        this,
+        [servers, season, matchday, camino] {
+            return fetchFixture(servers, season, matchday, camino);
+        },
         [this, fromCommand](const FixtureFetch& fetch) {
             m_fetching = false;
             updateCommands();
@@ -788,7 +836,8 @@ void TFprincipal::startFixtureFetch(bool fromCommand) {
 
 void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand) {
     QStringList messages;
-    for (const auto& m : fetch.messages) messages << qs(m);
+    for (const auto& m : fetch.messages)
+        messages << qs(m);
     showMessages(messages);
     const auto finish = [this] { emit fixtureFinished(); };
     if (fetch.stopped) return finish();
@@ -796,11 +845,13 @@ void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand)
     const std::filesystem::path file = m_camino / "partidos.txt";
     if (!std::filesystem::exists(file)) {
         if (fromCommand || fetch.downloaded)
-            showMessages({"El fichero " + qs(caminoText(m_camino)) + "partidos.txt" + " no existe "});
+            showMessages(
+                {"El fichero " + qs(caminoText(m_camino)) + "partidos.txt" + " no existe "});
         return finish();
     }
     if (!fetch.success &&
-        !Dialogs::question(this, QStringLiteral("Ya existía un fichero en el PC, ¿ quiere rescatarlo ?")))
+        !Dialogs::question(this,
+                           QStringLiteral("Ya existía un fichero en el PC, ¿ quiere rescatarlo ?")))
         return finish();
 
     std::vector<std::string> lines;
@@ -812,15 +863,18 @@ void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand)
     }
     if (fetch.downloaded && fetch.success) {
         QStringList received;
-        for (const auto& l : lines) received << qs(l);
+        for (const auto& l : lines)
+            received << qs(l);
         mPartidosTemp->setPlainText(received.join('\n'));
     }
     const auto memo = fixtureMemoFromFile(lines);
     QStringList memoLines;
-    for (const auto& l : memo) memoLines << qs(l);
+    for (const auto& l : memo)
+        memoLines << qs(l);
     MPartidos->setPlainText(memoLines.join('\n'));
     const MatchNames names = namesFromFixtureMemo(memo);
-    for (int m = 0; m < kMatches; ++m) m_matchEdits[m]->setText(qs(names[m]));
+    for (int m = 0; m < kMatches; ++m)
+        m_matchEdits[m]->setText(qs(names[m]));
     finish();
 }
 
@@ -865,7 +919,8 @@ void TFprincipal::BCondicionarClick() {
     statusBar()->showMessage(QStringLiteral("Condicionando..."));
     auto progress = [this](const std::string&, double fraction) {
         QMetaObject::invokeMethod(
-            this, [this, fraction] { PB->setValue(static_cast<int>(fraction * 1000)); }, Qt::QueuedConnection);
+            this, [this, fraction] { PB->setValue(static_cast<int>(fraction * 1000)); },
+            Qt::QueuedConnection);
     };
     struct Result {
         ConditionOutcome outcome;
@@ -892,7 +947,8 @@ void TFprincipal::BCondicionarClick() {
             setBusy(false);
             statusBar()->clearMessage();
             // the run may have filled empty product tables with 33
-            for (std::size_t t = 0; t < 3; ++t) m_conditions.valuations[t].values = r.settings.valuations[t].values;
+            for (std::size_t t = 0; t < 3; ++t)
+                m_conditions.valuations[t].values = r.settings.valuations[t].values;
             m_tabs->displayValuations();
             if (r.outcome.completed) {
                 DrawingPresent = r.outcome.DrawingPresent;
@@ -914,8 +970,10 @@ void TFprincipal::BCondicionarClick() {
 Combination TFprincipal::currentCombination() {
     m_tabs->collect();
     Combination c;
-    for (int m = 0; m < kMatches; ++m) c.names[m] = ss(m_matchEdits[m]->text());
-    for (int i = 0; i < 3 * kMatches; ++i) c.forecast.boxes[i / 3][i % 3] = m_boxes[i]->isChecked();
+    for (int m = 0; m < kMatches; ++m)
+        c.names[m] = ss(m_matchEdits[m]->text());
+    for (int i = 0; i < 3 * kMatches; ++i)
+        c.forecast.boxes[i / 3][i % 3] = m_boxes[i]->isChecked();
     c.conditions = m_conditions;
     c.notes = ss(mNotas->toPlainText());
     return c;
@@ -952,12 +1010,15 @@ void TFprincipal::BoletoBase1Click() {
         return;
     }
     QStringList memo;
-    for (const auto& l : fixtureMemoFromNames(c.names)) memo << qs(l);
+    for (const auto& l : fixtureMemoFromNames(c.names))
+        memo << qs(l);
     MPartidos->setPlainText(memo.join('\n'));
-    for (int m = 0; m < kMatches; ++m) m_matchEdits[m]->setText(qs(c.names[m]));
+    for (int m = 0; m < kMatches; ++m)
+        m_matchEdits[m]->setText(qs(c.names[m]));
     m_counter->state.scheme = CounterPanel::Scheme::Developed;
     m_counter->render();
-    for (int i = 0; i < 3 * kMatches; ++i) m_boxes[i]->setChecked(c.forecast.boxes[i / 3][i % 3]);
+    for (int i = 0; i < 3 * kMatches; ++i)
+        m_boxes[i]->setChecked(c.forecast.boxes[i / 3][i % 3]);
     m_conditions = c.conditions;
     m_tabs->display();
     mNotas->setPlainText(qs(c.notes));
@@ -966,7 +1027,8 @@ void TFprincipal::BoletoBase1Click() {
     updateCommands();
 }
 
-void TFprincipal::setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TFrmVerOrdenadas* ordered) {
+void TFprincipal::setViewers(TFVisualizar* developed, TFvisualizar2* reduced,
+                             TFrmVerOrdenadas* ordered) {
     m_viewer = developed;
     m_reducedViewer = reduced;
     m_ordered = ordered;
@@ -976,24 +1038,31 @@ void TFprincipal::setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TF
     });
 }
 
-std::vector<std::string> TFprincipal::fixtureMemo() const { return memoLines(MPartidos); }
+std::vector<std::string> TFprincipal::fixtureMemo() const {
+    return memoLines(MPartidos);
+}
 
 void TFprincipal::setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings) {
     m_analysisWindow = analysis;
     m_drawingWindow = drawings;
-    connect(m_analysisWindow, &TFAnalisis::drawingAnalysisRequested, m_drawingWindow, &QDialog::open);
+    connect(m_analysisWindow, &TFAnalisis::drawingAnalysisRequested, m_drawingWindow,
+            &QDialog::open);
     // back from the analysis windows, the viewer shows its next page
     for (QDialog* d : {static_cast<QDialog*>(analysis), static_cast<QDialog*>(drawings)})
         connect(d, &QDialog::finished, this, [this, d] {
-            if (m_viewer && m_viewer->isVisible() && !(d == m_analysisWindow && m_drawingWindow->isVisible()))
+            if (m_viewer && m_viewer->isVisible() &&
+                !(d == m_analysisWindow && m_drawingWindow->isVisible()))
                 m_viewer->BVisualizarClick();
         });
 }
 
-void TFprincipal::applyGenerated(const std::array<SignBoxes, 3>& baseColumns, const std::array<SignBoxes, 2>& groups) {
+void TFprincipal::applyGenerated(const std::array<SignBoxes, 3>& baseColumns,
+                                 const std::array<SignBoxes, 2>& groups) {
     m_tabs->collect();
-    for (std::size_t b = 0; b < 3; ++b) m_conditions.baseColumns[b].boxes = baseColumns[b];
-    for (std::size_t g = 0; g < 2; ++g) m_conditions.groups[g].boxes = groups[g];
+    for (std::size_t b = 0; b < 3; ++b)
+        m_conditions.baseColumns[b].boxes = baseColumns[b];
+    for (std::size_t g = 0; g < 2; ++g)
+        m_conditions.groups[g].boxes = groups[g];
     m_tabs->display();
 }
 
@@ -1065,7 +1134,8 @@ void TFprincipal::CargarFichero1Click() {
                 l.error = e.what();
             } catch (const std::bad_alloc&) {
                 store->clear();
-                l.error = "No hay memoria suficiente para cargar el fichero. La lista de columnas queda vacía.";
+                l.error = "No hay memoria suficiente para cargar el fichero. La lista de columnas "
+                          "queda vacía.";
             }
             return l;
         },
@@ -1086,7 +1156,8 @@ void TFprincipal::CargarFichero1Click() {
             m_counter->state.number1 = loaded.number1;
             m_counter->render();
             const BaseForecast f = forecastFromColumns(m_store);
-            for (int i = 0; i < 3 * kMatches; ++i) m_boxes[i]->setChecked(f.boxes[i / 3][i % 3]);
+            for (int i = 0; i < 3 * kMatches; ++i)
+                m_boxes[i]->setChecked(f.boxes[i / 3][i % 3]);
             m_columnsReady = true;
             updateCommands();
             if (m_viewer) {
@@ -1113,7 +1184,8 @@ void TFprincipal::runReduction() {
     const Tdialogo::Outcome outcome = m_dialog->outcome();
     if (outcome == Tdialogo::OpenCrystalliser) {
         Label24->hide();
-        Dialogs::message(this, QStringLiteral("El Cristalizador todavía no está disponible en esta versión."));
+        Dialogs::message(
+            this, QStringLiteral("El Cristalizador todavía no está disponible en esta versión."));
         return;
     }
     if (outcome != Tdialogo::Run) {
@@ -1171,9 +1243,11 @@ void TFprincipal::runReduction() {
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
     auto progress = [this](const std::string& text, double) {
-        QMetaObject::invokeMethod(this, [this, text] { statusBar()->showMessage(qs(text)); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { statusBar()->showMessage(qs(text)); }, Qt::QueuedConnection);
     };
-    const std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     m_work = runInBackground(
         this,
         [=]() mutable {
@@ -1201,7 +1275,8 @@ void TFprincipal::runReduction() {
                 ReductionRng rng(seed);
                 const auto started = std::chrono::steady_clock::now();
                 r.fuerza = runBruteForce(*store, fuerza, rng, control, [started] {
-                    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                        .count();
                 });
                 r.chosen = r.fuerza.chosen;
             }
@@ -1211,8 +1286,10 @@ void TFprincipal::runReduction() {
                 for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
                     survivors.emplace_back(&store->ReductionList[i][1], kMatches);
                 RunControl evaluation(progress, stop);
-                r.evaluation = std::make_shared<PrizeEvaluation>(evaluatePrizes(survivors, r.chosen, evaluation));
-                if (r.evaluation->cancelled) r.evaluation.reset(); // F7 during the figures: shown without them
+                r.evaluation = std::make_shared<PrizeEvaluation>(
+                    evaluatePrizes(survivors, r.chosen, evaluation));
+                if (r.evaluation->cancelled)
+                    r.evaluation.reset(); // F7 during the figures: shown without them
             }
             return r;
         },
@@ -1231,7 +1308,10 @@ void TFprincipal::runReduction() {
             setConditionedLine(m_counter->state, r.conditioned);
             m_counter->render();
             if (r.empty) {
-                Dialogs::message(this, QStringLiteral("Ninguna columna cumple las condiciones: no hay columnas que reducir."));
+                Dialogs::message(
+                    this,
+                    QStringLiteral(
+                        "Ninguna columna cumple las condiciones: no hay columnas que reducir."));
                 emit reductionFinished();
                 return;
             }
@@ -1247,10 +1327,15 @@ void TFprincipal::runReduction() {
                 const auto band = [&](int i) {
                     return QString::number(distances.bands[static_cast<std::size_t>(i)].first);
                 };
-                notes << QStringLiteral("%1 columnas a Distancia %2").arg(distances.stage1).arg(band(0))
-                      << QStringLiteral("%1 columnas a Distancia %2").arg(distances.stage2).arg(band(1))
+                notes << QStringLiteral("%1 columnas a Distancia %2")
+                             .arg(distances.stage1)
+                             .arg(band(0))
+                      << QStringLiteral("%1 columnas a Distancia %2")
+                             .arg(distances.stage2)
+                             .arg(band(1))
                       << QStringLiteral("Resto de columnas a Distancia %1").arg(band(2))
-                      << QStringLiteral("Ordenación: ") + QString::fromUtf8(orderCaption(distances.order));
+                      << QStringLiteral("Ordenación: ") +
+                             QString::fromUtf8(orderCaption(distances.order));
                 m_reducedViewer->StageQuota1 = distances.stage1;
                 m_reducedViewer->StageQuota2 = distances.stage2;
             } else {
@@ -1258,11 +1343,13 @@ void TFprincipal::runReduction() {
                 Edit3->setText(QString::number(r.fuerza.best));
                 Edit4->setText(QString::number(r.fuerza.lastChosen));
                 if (!r.fuerza.reached() || r.fuerza.cancelled) {
-                    Dialogs::message(this, QStringLiteral("Mejor reducción encontrada: %1 columnas.Vuelva a repetir la "
-                                                          "operación. Cambien el número de columnas reductoras, el "
-                                                          "porciento mínimo que quiere asegurar o aumente el tiempo de "
-                                                          "búsqueda.")
-                                               .arg(r.fuerza.best));
+                    Dialogs::message(
+                        this, QStringLiteral(
+                                  "Mejor reducción encontrada: %1 columnas.Vuelva a repetir la "
+                                  "operación. Cambien el número de columnas reductoras, el "
+                                  "porciento mínimo que quiere asegurar o aumente el tiempo de "
+                                  "búsqueda.")
+                                  .arg(r.fuerza.best));
                     emit reductionFinished();
                     return;
                 }
@@ -1272,13 +1359,15 @@ void TFprincipal::runReduction() {
                       << QStringLiteral("lumnas y porcentajes distintos.");
             }
             QStringList chosen;
-            for (const auto& c : r.chosen) chosen << qs(c);
+            for (const auto& c : r.chosen)
+                chosen << qs(c);
             m_reducedViewer->setChosen(chosen);
             m_reducedViewer->showReduction(r.evaluation.get(), notes);
             m_reducedViewer->resetPaging();
             if (progressive && !r.distances.listing.empty()) {
                 setMemoLines(m_ordered->memo(), r.distances.listing);
-                connect(m_ordered, &QDialog::finished, m_reducedViewer, &QDialog::open, Qt::SingleShotConnection);
+                connect(m_ordered, &QDialog::finished, m_reducedViewer, &QDialog::open,
+                        Qt::SingleShotConnection);
                 m_ordered->open();
             } else {
                 m_reducedViewer->open();
@@ -1305,8 +1394,9 @@ void TFprincipal::Mantenimiento1Click() {
     const std::filesystem::path program = m_camino / "estavenca";
     std::error_code ec;
     if (!std::filesystem::exists(program, ec)) {
-        Dialogs::message(this, QStringLiteral("El programa de estadísticas (estavenca) no está instalado en ") +
-                                   qs(caminoText(m_camino)));
+        Dialogs::message(
+            this, QStringLiteral("El programa de estadísticas (estavenca) no está instalado en ") +
+                      qs(caminoText(m_camino)));
         return;
     }
     if (!QProcess::startDetached(fromPath(program), {}, fromPath(m_camino))) {

@@ -64,7 +64,8 @@ public:
     void setReductionDialog(Tdialogo* dialog) { m_dialog = dialog; }
     Tdialogo* reductionDialog() const { return m_dialog; }
     // Ticks base columns A-C and groups A-B as the condition generator made them.
-    void applyGenerated(const std::array<SignBoxes, 3>& baseColumns, const std::array<SignBoxes, 2>& groups);
+    void applyGenerated(const std::array<SignBoxes, 3>& baseColumns,
+                        const std::array<SignBoxes, 2>& groups);
     TFVisualizar* developedViewer() const { return m_viewer; }
     TFvisualizar2* reducedViewer() const { return m_reducedViewer; }
     // The 17 lines of the fixture memo MPartidos.

@@ -15,7 +15,8 @@
 
 namespace trivenca::ui {
 
-TFrmVerOrdenadas::TFrmVerOrdenadas(TFprincipal& principal) : QDialog(&principal), m_principal(principal) {
+TFrmVerOrdenadas::TFrmVerOrdenadas(TFprincipal& principal)
+    : QDialog(&principal), m_principal(principal) {
     setObjectName("FrmVerOrdenadas");
     setWindowTitle(QStringLiteral("Columnas ordenadas"));
     setModal(true);
@@ -44,14 +45,15 @@ TFrmVerOrdenadas::TFrmVerOrdenadas(TFprincipal& principal) : QDialog(&principal)
 
 void TFrmVerOrdenadas::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QFont font(m_principal.ColumnFontName.isEmpty() ? QStringLiteral("Courier New") : m_principal.ColumnFontName);
+    QFont font(m_principal.ColumnFontName.isEmpty() ? QStringLiteral("Courier New")
+                                                    : m_principal.ColumnFontName);
     font.setStyleHint(QFont::Monospace);
     memo1->setFont(font);
 }
 
 void TFrmVerOrdenadas::btnGuardarClick() {
-    const QString file =
-        Dialogs::saveFileName(this, QStringLiteral("Guardar"), QString(), QStringLiteral("TXT|*.txt"), "TXT");
+    const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar"), QString(),
+                                               QStringLiteral("TXT|*.txt"), "TXT");
     if (file.isEmpty()) return;
     auto lines = memoLines(memo1);
     if (cbSoloColumnas->isChecked()) lines = onlyColumns(lines);

@@ -100,7 +100,8 @@ TFvisualizar2::TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVer
         std::vector<const char*> boxes;
     };
     const Line lines[] = {
-        {"Ede13", {"Emin13B", "Emax13B", "Emin12B", "Emax12B", "Emin11B", "Emax11B", "Emin10B", "Emax10B"}},
+        {"Ede13",
+         {"Emin13B", "Emax13B", "Emin12B", "Emax12B", "Emin11B", "Emax11B", "Emin10B", "Emax10B"}},
         {"Edit1", {"Emin12", "Emax12", "Emin11", "Emax11", "Emin10", "Emax10"}},
         {"Label14", {"Emin11C", "EMax11C", "EMin10C", "EMax10C"}},
         {"Label17", {"Label20", "Label21"}},
@@ -109,9 +110,11 @@ TFvisualizar2::TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVer
     int row = 2;
     for (const Line& l : lines) {
         QLineEdit* percent = figure(l.percent);
-        if (std::string_view(l.percent) == "Label23") percent->setFixedWidth(220); // the "Sin Premio" line
+        if (std::string_view(l.percent) == "Label23")
+            percent->setFixedWidth(220); // the "Sin Premio" line
         result->addWidget(percent, row, 0, 1, std::string_view(l.percent) == "Label23" ? 4 : 1);
-        for (std::size_t i = 0; i < l.boxes.size(); ++i) result->addWidget(figure(l.boxes[i]), row, 1 + static_cast<int>(i));
+        for (std::size_t i = 0; i < l.boxes.size(); ++i)
+            result->addWidget(figure(l.boxes[i]), row, 1 + static_cast<int>(i));
         ++row;
     }
     auto* ListBox2 = new QListWidget;
@@ -158,12 +161,14 @@ void TFvisualizar2::showReduction(const PrizeEvaluation* e, const QStringList& n
         item->setForeground(QColor(0, 128, 0));
     }
     if (!e) {
-        for (const char* name : {"Eal14", "Ede13", "Edit1", "Label14", "Label17", "Label23"}) set(name, QString());
+        for (const char* name : {"Eal14", "Ede13", "Edit1", "Label14", "Label17", "Label23"})
+            set(name, QString());
         return;
     }
     const ReductionPercentages p = reductionPercentages(*e);
     const auto range = [&](int cls, int k, const char* lo, const char* hi) {
-        const auto& r = e->ranges[static_cast<std::size_t>(cls - 1)][static_cast<std::size_t>(k - 1)];
+        const auto& r =
+            e->ranges[static_cast<std::size_t>(cls - 1)][static_cast<std::size_t>(k - 1)];
         set(lo, QString::number(r[0]));
         set(hi, QString::number(r[1]));
     };
@@ -214,7 +219,8 @@ void TFvisualizar2::BSiguiente2Click() {
     styleColumnMemo(MVisualizar2, m_principal.ColumnFontName);
     move(m_principal.x() + 148, m_principal.y() + 75);
     std::vector<std::string> chosen;
-    for (int i = 0; i < ListBox1->count(); ++i) chosen.push_back(ss(ListBox1->item(i)->text()));
+    for (int i = 0; i < ListBox1->count(); ++i)
+        chosen.push_back(ss(ListBox1->item(i)->text()));
     const ViewerPage p = nextReducedPage(chosen, chosenCount(m_store), paging);
     setMemoLines(MVisualizar2, p.lines);
     ETotalColumnas2->setText(QString::number(p.total));

@@ -30,10 +30,10 @@ public:
     // and the lines of ListBox2.
     void showReduction(const PrizeEvaluation* evaluation, const QStringList& notes);
 
-    Paging paging;                  // ReducedViewerNextRow, ReducedViewerNextOrdinal
-    bool ReductionOrdered = false;  // set by an ordering, cleared by every save
+    Paging paging;                 // ReducedViewerNextRow, ReducedViewerNextOrdinal
+    bool ReductionOrdered = false; // set by an ordering, cleared by every save
     SignPercentages ReducedSignPercentages{};
-    int StageQuota1 = 0;            // columns of the first and second distance stages
+    int StageQuota1 = 0; // columns of the first and second distance stages
     int StageQuota2 = 0;
 
 public slots:

@@ -41,7 +41,9 @@ QSpinBox* spin(const QString& name, int value, int lo, int hi) {
 }
 
 // The text of a spin edit as typed ("00" stays "00" until it is fixed up).
-std::string spinText(const QSpinBox* s) { return s->cleanText().toStdString(); }
+std::string spinText(const QSpinBox* s) {
+    return s->cleanText().toStdString();
+}
 
 void setSpinText(QSpinBox* s, const std::string& text) {
     bool ok = false;
@@ -56,7 +58,8 @@ QLabel* small(const QString& text) {
 
 } // namespace
 
-ConditionTabs::ConditionTabs(QTabWidget* pc1, QTabWidget* pc2, ConditionSettings& settings, QObject* parent)
+ConditionTabs::ConditionTabs(QTabWidget* pc1, QTabWidget* pc2, ConditionSettings& settings,
+                             QObject* parent)
     : QObject(parent), m_s(settings) {
     buildGeneral(page(pc1, "tsGeneral"));
     buildInterruptions(page(pc1, "tsInterrup"));
@@ -86,8 +89,8 @@ Cell* ConditionTabs::countCell(const QString& name, int count, std::uint8_t* slo
     return cell;
 }
 
-QWidget* ConditionTabs::countRow(const QString& label, const QString& prefix, std::uint8_t* flags, int cells,
-                                 const QString& separator) {
+QWidget* ConditionTabs::countRow(const QString& label, const QString& prefix, std::uint8_t* flags,
+                                 int cells, const QString& separator) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +98,8 @@ QWidget* ConditionTabs::countRow(const QString& label, const QString& prefix, st
     auto* caption = new QLabel(label);
     caption->setFixedWidth(64);
     h->addWidget(caption);
-    for (int n = 0; n < cells; ++n) h->addWidget(countCell(prefix + separator + QString::number(n), n, flags + n));
+    for (int n = 0; n < cells; ++n)
+        h->addWidget(countCell(prefix + separator + QString::number(n), n, flags + n));
     h->addStretch();
     return row;
 }
@@ -110,7 +114,8 @@ void ConditionTabs::buildGeneral(QWidget* p) {
 
 void ConditionTabs::buildInterruptions(QWidget* p) {
     auto* v = new QVBoxLayout(p);
-    v->addWidget(countRow(QStringLiteral("Interrup.:"), "EI", m_s.InterruptionsAccepted.data(), 15));
+    v->addWidget(
+        countRow(QStringLiteral("Interrup.:"), "EI", m_s.InterruptionsAccepted.data(), 15));
     v->addStretch();
 }
 
@@ -142,7 +147,8 @@ void ConditionTabs::buildRuns(QWidget* p) {
 
 void ConditionTabs::buildSymmetries(QWidget* p) {
     auto* v = new QVBoxLayout(p);
-    v->addWidget(new QLabel(QStringLiteral("             Par     Part.      Par    Part.        Part.  Part.")));
+    v->addWidget(new QLabel(
+        QStringLiteral("             Par     Part.      Par    Part.        Part.  Part.")));
     auto* pairs = new QHBoxLayout;
     for (int pair = 0; pair < 7; ++pair) {
         auto* box = new QHBoxLayout;
@@ -166,12 +172,14 @@ void ConditionTabs::buildSymmetries(QWidget* p) {
     v->addStretch();
 }
 
-QWidget* ConditionTabs::boxGrid(const QString& title, BoxGrid& grid, const std::function<QString(int, int)>& name) {
+QWidget* ConditionTabs::boxGrid(const QString& title, BoxGrid& grid,
+                                const std::function<QString(int, int)>& name) {
     auto* box = new QGroupBox(title);
     auto* g = new QGridLayout(box);
     g->setSpacing(0);
     g->setContentsMargins(4, 4, 4, 4);
-    for (int s = 0; s < 3; ++s) g->addWidget(small(QString(QChar("1X2"[s]))), 0, 1 + s, Qt::AlignCenter);
+    for (int s = 0; s < 3; ++s)
+        g->addWidget(small(QString(QChar("1X2"[s]))), 0, 1 + s, Qt::AlignCenter);
     for (int m = 0; m < kMatches; ++m) {
         g->addWidget(small(QString::number(m + 1)), m + 1, 0);
         for (int s = 0; s < 3; ++s) {
@@ -196,10 +204,11 @@ void ConditionTabs::buildGroups(QWidget* p) {
     for (int g = 0; g < 3; ++g) {
         auto* column = new QVBoxLayout;
         const QChar letter = QChar(letters[g]);
-        column->addWidget(boxGrid(QStringLiteral("Grupo %1").arg(QChar("ABC"[g])), m_groupBoxes[static_cast<std::size_t>(g)],
-                                  [letter](int m, int s) {
-                                      return QStringLiteral("gr%1%2%3").arg(letter).arg(m).arg(QChar(kSignLetters[s]));
-                                  }));
+        column->addWidget(boxGrid(
+            QStringLiteral("Grupo %1").arg(QChar("ABC"[g])),
+            m_groupBoxes[static_cast<std::size_t>(g)], [letter](int m, int s) {
+                return QStringLiteral("gr%1%2%3").arg(letter).arg(m).arg(QChar(kSignLetters[s]));
+            }));
         auto* bounds = new QGridLayout;
         bounds->addWidget(small(QStringLiteral("Mín.")), 0, 1);
         bounds->addWidget(small(QStringLiteral("Máx.")), 0, 2);
@@ -225,10 +234,11 @@ void ConditionTabs::buildBaseColumns(QWidget* p) {
     for (int b = 0; b < 4; ++b) {
         auto* column = new QVBoxLayout;
         const QChar letter = QChar("abcd"[b]);
-        column->addWidget(boxGrid(QStringLiteral("C.B %1").arg(QChar("ABCD"[b])), m_baseBoxes[static_cast<std::size_t>(b)],
-                                  [letter](int m, int s) {
-                                      return QStringLiteral("cb%1%2%3").arg(letter).arg(m).arg(QChar(kSignLetters[s]));
-                                  }));
+        column->addWidget(boxGrid(
+            QStringLiteral("C.B %1").arg(QChar("ABCD"[b])),
+            m_baseBoxes[static_cast<std::size_t>(b)], [letter](int m, int s) {
+                return QStringLiteral("cb%1%2%3").arg(letter).arg(m).arg(QChar(kSignLetters[s]));
+            }));
         auto* bounds = new QGridLayout;
         bounds->addWidget(small(QStringLiteral("Ac. Mínimos")), 0, 0);
         bounds->addWidget(small(QStringLiteral("Ac. Máximos")), 1, 0);
@@ -249,16 +259,18 @@ void ConditionTabs::buildRelated(QWidget* p) {
     auto* columns = new QHBoxLayout;
     for (int r = 0; r < 4; ++r) {
         const QChar letter = QChar("abcd"[r]);
-        columns->addWidget(boxGrid(QStringLiteral("C.B Rel-%1").arg(r + 1), m_relatedBoxes[static_cast<std::size_t>(r)],
-                                   [letter](int m, int s) {
-                                       return QStringLiteral("CBR%1%2%3").arg(letter).arg(m).arg(QChar(kSignLetters[s]));
-                                   }));
+        columns->addWidget(boxGrid(
+            QStringLiteral("C.B Rel-%1").arg(r + 1), m_relatedBoxes[static_cast<std::size_t>(r)],
+            [letter](int m, int s) {
+                return QStringLiteral("CBR%1%2%3").arg(letter).arg(m).arg(QChar(kSignLetters[s]));
+            }));
     }
     columns->addStretch();
     v->addLayout(columns);
     for (int k = 0; k < 4; ++k) {
-        QWidget* row = countRow(QStringLiteral("Lista %1:").arg(k + 1), QStringLiteral("ECBR%1").arg(k + 1),
-                                m_s.RelatedListAccepted[static_cast<std::size_t>(k)].data(), 15, "_");
+        QWidget* row =
+            countRow(QStringLiteral("Lista %1:").arg(k + 1), QStringLiteral("ECBR%1").arg(k + 1),
+                     m_s.RelatedListAccepted[static_cast<std::size_t>(k)].data(), 15, "_");
         row->setObjectName(QStringLiteral("pnAR%1").arg(k + 1));
         v->addWidget(row);
     }
@@ -301,7 +313,10 @@ void ConditionTabs::buildValuations(QWidget* p) {
             for (int s = 0; s < 3; ++s) {
                 QString name;
                 if (t == 0) {
-                    name = QStringLiteral("%1%2%3").arg(m == 0 ? "ES" : "es").arg(m + 1).arg(QChar(kSignLetters[s]));
+                    name = QStringLiteral("%1%2%3")
+                               .arg(m == 0 ? "ES" : "es")
+                               .arg(m + 1)
+                               .arg(QChar(kSignLetters[s]));
                 } else if (t == 1) {
                     name = QStringLiteral("ESB%1%2").arg(m + 1).arg(QChar(kSignLetters[s]));
                 } else {
@@ -310,7 +325,8 @@ void ConditionTabs::buildValuations(QWidget* p) {
                 auto* e = new QLineEdit(QStringLiteral("0"));
                 e->setObjectName(name);
                 e->setFixedWidth(34);
-                m_valuationEdits[static_cast<std::size_t>(t)][static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = e;
+                m_valuationEdits[static_cast<std::size_t>(t)][static_cast<std::size_t>(m)]
+                                [static_cast<std::size_t>(s)] = e;
                 g->addWidget(e, m + 2, 1 + s);
             }
         }
@@ -378,7 +394,8 @@ void ConditionTabs::buildDrawings(QWidget* p) {
     for (int x = 0; x <= 14; ++x) {
         for (int y = 0; x + y <= 14; ++y) {
             QString name = QStringLiteral("E%1E%2").arg(x).arg(y);
-            if ((x == 6 && y == 5) || (x == 8 && y == 3) || (x == 10 && y == 4)) name = QStringLiteral("E%1e%2").arg(x).arg(y);
+            if ((x == 6 && y == 5) || (x == 8 && y == 3) || (x == 10 && y == 4))
+                name = QStringLiteral("E%1e%2").arg(x).arg(y);
             auto* cell = new Cell(QStringLiteral("%1-%2").arg(x).arg(y));
             cell->setObjectName(name);
             cell->setFixedWidth(38);
@@ -414,13 +431,15 @@ void ConditionTabs::buildDrawings(QWidget* p) {
 void ConditionTabs::buildFormats(QWidget* p) {
     auto* v = new QVBoxLayout(p);
     v->addWidget(new QLabel(QStringLiteral("1-2,2-3,3-4.....13-14")));
-    const char* prefixes[kPairFormats] = {"EF1x", "EFX1", "EF12", "EFX2", "EF21", "EF2X", "EF11", "EFXX", "EF22"};
+    const char* prefixes[kPairFormats] = {"EF1x", "EFX1", "EF12", "EFX2", "EF21",
+                                          "EF2X", "EF11", "EFXX", "EF22"};
     for (int k = 0; k < kPairFormats; ++k) {
         if (k == 6) {
             v->addWidget(new QLabel(QStringLiteral("Parejas (13)*")));
         }
-        v->addWidget(countRow(QString::fromLatin1(kPairFormatNames[static_cast<std::size_t>(k)]) + ":", prefixes[k],
-                              m_s.PairFormatAccepted[static_cast<std::size_t>(k)].data(), 8));
+        v->addWidget(
+            countRow(QString::fromLatin1(kPairFormatNames[static_cast<std::size_t>(k)]) + ":",
+                     prefixes[k], m_s.PairFormatAccepted[static_cast<std::size_t>(k)].data(), 8));
     }
     v->addWidget(new QLabel(QStringLiteral("(*): Cada signo sólo puede intervenir en una pareja")));
     v->addWidget(new QLabel(QStringLiteral("X11111X --> sólo hay 2 parejas de 11")));
@@ -441,9 +460,10 @@ void ConditionTabs::sumsChanged(int t, bool sums) {
 }
 
 void ConditionTabs::loadValuationFile(int t) {
-    const QString file = askValuationFile ? askValuationFile()
-                                          : Dialogs::openFileName(nullptr, QStringLiteral("Valoraciones"), QString(),
-                                                                  QStringLiteral("txt|*.txt|csv|*.csv|"));
+    const QString file =
+        askValuationFile ? askValuationFile()
+                         : Dialogs::openFileName(nullptr, QStringLiteral("Valoraciones"), QString(),
+                                                 QStringLiteral("txt|*.txt|csv|*.csv|"));
     if (file.isEmpty()) return;
     ValuationRows rows;
     try {
@@ -453,56 +473,68 @@ void ConditionTabs::loadValuationFile(int t) {
         return;
     }
     for (std::size_t m = 0; m < kMatches; ++m)
-        for (std::size_t s = 0; s < 3; ++s) m_valuationEdits[static_cast<std::size_t>(t)][m][s]->setText(qs(rows[m][s]));
+        for (std::size_t s = 0; s < 3; ++s)
+            m_valuationEdits[static_cast<std::size_t>(t)][m][s]->setText(qs(rows[m][s]));
 }
 
 void ConditionTabs::BtBal13Click() {
     Lbal13->clear();
-    for (const auto& line : drawingNeighbourLines(m_present, m_s.DrawingAccepted)) Lbal13->addItem(qs(line));
+    for (const auto& line : drawingNeighbourLines(m_present, m_s.DrawingAccepted))
+        Lbal13->addItem(qs(line));
 }
 
 void ConditionTabs::collect() {
-    for (std::size_t i = 0; i < kMatches; ++i) m_s.symmetryMatches[i] = ss(m_symmetry[i]->text().trimmed());
+    for (std::size_t i = 0; i < kMatches; ++i)
+        m_s.symmetryMatches[i] = ss(m_symmetry[i]->text().trimmed());
     const auto readBoxes = [](const BoxGrid& grid, SignBoxes& boxes) {
         for (std::size_t m = 0; m < kMatches; ++m)
-            for (std::size_t s = 0; s < 3; ++s) boxes[m][s] = grid[m][s]->isChecked();
+            for (std::size_t s = 0; s < 3; ++s)
+                boxes[m][s] = grid[m][s]->isChecked();
     };
     for (std::size_t g = 0; g < 3; ++g) {
         readBoxes(m_groupBoxes[g], m_s.groups[g].boxes);
-        for (std::size_t i = 0; i < 6; ++i) m_s.groups[g].bounds[i] = spinText(m_groupBounds[g][i]);
+        for (std::size_t i = 0; i < 6; ++i)
+            m_s.groups[g].bounds[i] = spinText(m_groupBounds[g][i]);
     }
     for (std::size_t b = 0; b < 4; ++b) {
         readBoxes(m_baseBoxes[b], m_s.baseColumns[b].boxes);
         m_s.baseColumns[b].minimum = spinText(m_baseBounds[b][0]);
         m_s.baseColumns[b].maximum = spinText(m_baseBounds[b][1]);
     }
-    for (std::size_t r = 0; r < 4; ++r) readBoxes(m_relatedBoxes[r], m_s.relatedColumns[r]);
+    for (std::size_t r = 0; r < 4; ++r)
+        readBoxes(m_relatedBoxes[r], m_s.relatedColumns[r]);
     m_s.relatedActive = cbColRel->isChecked();
     for (std::size_t t = 0; t < 3; ++t) {
         auto& v = m_s.valuations[t];
         for (std::size_t m = 0; m < kMatches; ++m)
-            for (std::size_t s = 0; s < 3; ++s) v.values[m][s] = ss(m_valuationEdits[t][m][s]->text());
+            for (std::size_t s = 0; s < 3; ++s)
+                v.values[m][s] = ss(m_valuationEdits[t][m][s]->text());
         v.sums = m_sums[t]->isChecked();
         v.minimum = spinText(m_valuationBounds[t][0]);
         v.maximum = spinText(m_valuationBounds[t][1]);
     }
-    for (std::size_t i = 0; i < 15; ++i) m_s.pairFigures[i] = m_pairFigureBoxes[i]->isChecked();
+    for (std::size_t i = 0; i < 15; ++i)
+        m_s.pairFigures[i] = m_pairFigureBoxes[i]->isChecked();
     m_s.pairFiguresActive = cbPares->isChecked();
-    for (std::size_t i = 0; i < 7; ++i) m_s.trioFigures[i] = m_trioFigureBoxes[i]->isChecked();
+    for (std::size_t i = 0; i < 7; ++i)
+        m_s.trioFigures[i] = m_trioFigureBoxes[i]->isChecked();
     m_s.trioFiguresActive = cbTrios->isChecked();
     m_s.drawingActive = CBdibujo->isChecked();
 }
 
 void ConditionTabs::paintCells() {
-    for (const auto& [cell, slot] : m_countCells) cell->setColour(*slot ? kAqua : kBtnFace);
+    for (const auto& [cell, slot] : m_countCells)
+        cell->setColour(*slot ? kAqua : kBtnFace);
     for (const auto& [cell, slot] : m_drawingCells)
-        cell->setColour(m_s.DrawingAccepted[static_cast<std::size_t>(slot)] ? kGreen : kWindowColour);
+        cell->setColour(m_s.DrawingAccepted[static_cast<std::size_t>(slot)] ? kGreen
+                                                                            : kWindowColour);
 }
 
 void ConditionTabs::displayValuations() {
     for (std::size_t t = 0; t < 3; ++t)
         for (std::size_t m = 0; m < kMatches; ++m)
-            for (std::size_t s = 0; s < 3; ++s) m_valuationEdits[t][m][s]->setText(qs(m_s.valuations[t].values[m][s]));
+            for (std::size_t s = 0; s < 3; ++s)
+                m_valuationEdits[t][m][s]->setText(qs(m_s.valuations[t].values[m][s]));
 }
 
 void ConditionTabs::display() {
@@ -510,21 +542,25 @@ void ConditionTabs::display() {
     // then take the saved values.
     const ConditionSettings s = m_s;
     paintCells();
-    for (std::size_t i = 0; i < kMatches; ++i) m_symmetry[i]->setText(qs(s.symmetryMatches[i]));
+    for (std::size_t i = 0; i < kMatches; ++i)
+        m_symmetry[i]->setText(qs(s.symmetryMatches[i]));
     const auto showBoxes = [](BoxGrid& grid, const SignBoxes& boxes) {
         for (std::size_t m = 0; m < kMatches; ++m)
-            for (std::size_t k = 0; k < 3; ++k) grid[m][k]->setChecked(boxes[m][k]);
+            for (std::size_t k = 0; k < 3; ++k)
+                grid[m][k]->setChecked(boxes[m][k]);
     };
     for (std::size_t g = 0; g < 3; ++g) {
         showBoxes(m_groupBoxes[g], s.groups[g].boxes);
-        for (std::size_t i = 0; i < 6; ++i) setSpinText(m_groupBounds[g][i], s.groups[g].bounds[i]);
+        for (std::size_t i = 0; i < 6; ++i)
+            setSpinText(m_groupBounds[g][i], s.groups[g].bounds[i]);
     }
     for (std::size_t b = 0; b < 4; ++b) {
         showBoxes(m_baseBoxes[b], s.baseColumns[b].boxes);
         setSpinText(m_baseBounds[b][0], s.baseColumns[b].minimum);
         setSpinText(m_baseBounds[b][1], s.baseColumns[b].maximum);
     }
-    for (std::size_t r = 0; r < 4; ++r) showBoxes(m_relatedBoxes[r], s.relatedColumns[r]);
+    for (std::size_t r = 0; r < 4; ++r)
+        showBoxes(m_relatedBoxes[r], s.relatedColumns[r]);
     cbColRel->setChecked(s.relatedActive);
     for (std::size_t t = 0; t < 3; ++t) {
         m_sums[t]->setChecked(s.valuations[t].sums);
@@ -534,9 +570,11 @@ void ConditionTabs::display() {
     }
     m_s = s;
     displayValuations();
-    for (std::size_t i = 0; i < 15; ++i) m_pairFigureBoxes[i]->setChecked(s.pairFigures[i]);
+    for (std::size_t i = 0; i < 15; ++i)
+        m_pairFigureBoxes[i]->setChecked(s.pairFigures[i]);
     cbPares->setChecked(s.pairFiguresActive);
-    for (std::size_t i = 0; i < 7; ++i) m_trioFigureBoxes[i]->setChecked(s.trioFigures[i]);
+    for (std::size_t i = 0; i < 7; ++i)
+        m_trioFigureBoxes[i]->setChecked(s.trioFigures[i]);
     cbTrios->setChecked(s.trioFiguresActive);
     CBdibujo->setChecked(s.drawingActive);
 }

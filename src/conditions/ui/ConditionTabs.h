@@ -44,7 +44,9 @@ public:
 
     // Drawings of the columns that survived the last run before the drawing
     // filter; the list of drawings that would give 13 hits uses them.
-    void setDrawingPresent(const std::array<std::uint8_t, kDrawingSlots>& present) { m_present = present; }
+    void setDrawingPresent(const std::array<std::uint8_t, kDrawingSlots>& present) {
+        m_present = present;
+    }
     void BtBal13Click();
 
     // How a table's valuation file is asked for (tests script the dialog).
@@ -66,7 +68,8 @@ private:
     Cell* countCell(const QString& name, int count, std::uint8_t* slot);
     QWidget* countRow(const QString& label, const QString& prefix, std::uint8_t* flags, int cells,
                       const QString& separator = {});
-    QWidget* boxGrid(const QString& title, BoxGrid& grid, const std::function<QString(int, int)>& name);
+    QWidget* boxGrid(const QString& title, BoxGrid& grid,
+                     const std::function<QString(int, int)>& name);
     void sumsChanged(int table, bool sums);
     void loadValuationFile(int table);
     void paintCells();

@@ -20,7 +20,8 @@ namespace trivenca::ui {
 
 namespace {
 
-const char* kTabs[6] = {"Generales", "Interrup.", "Signos Seg.", "Formatos", "Figuras Pares", "Figuras Trios"};
+const char* kTabs[6] = {"Generales", "Interrup.",     "Signos Seg.",
+                        "Formatos",  "Figuras Pares", "Figuras Trios"};
 const char* kCountNames[7] = {"SGG", "SGI", "SGseg", "SGF1", "SGF2", "sgPares", "SgTrios"};
 const char* kPercentNames[7] = {"SGAG", "SGPI", "SGpseg", "SGPF1", "SGPF2", "sgPpares", "sgPtrios"};
 const int kTabOfGrid[7] = {0, 1, 2, 3, 3, 4, 5};
@@ -93,11 +94,12 @@ TFAnalisis::TFAnalisis(TFprincipal& principal) : QDialog(&principal), m_principa
     const char* kindCaptions[3] = {"Var.", "X", "2"};
     for (int g = 0; g < 3; ++g)
         for (int k = 0; k < 3; ++k) {
-            const QString suffix = QStringLiteral("%1gr%2").arg(kinds[k]).arg(QChar(groupLetters[g]));
+            const QString suffix =
+                QStringLiteral("%1gr%2").arg(kinds[k]).arg(QChar(groupLetters[g]));
             // only group A's X minimum is spelled with a capital A
             const QString minName = (g == 0 && k == 1 ? "EAmin" : "Eamin") + suffix;
-            rows.push_back({QStringLiteral("Grupo %1 %2").arg(QChar("ABC"[g])).arg(kindCaptions[k]), minName,
-                            "Eamax" + suffix});
+            rows.push_back({QStringLiteral("Grupo %1 %2").arg(QChar("ABC"[g])).arg(kindCaptions[k]),
+                            minName, "Eamax" + suffix});
         }
     const char* baseCaptions[4] = {"Ac. CBA", " Ac. CBB", " Ac. CBC", "Ac. CBD"};
     for (int b = 0; b < 4; ++b)
@@ -118,7 +120,8 @@ TFAnalisis::TFAnalisis(TFprincipal& principal) : QDialog(&principal), m_principa
         } else {
             ranges->addWidget(new QLabel(rows[i].caption), r, 0);
         }
-        m_ranges[i] = {readOnly(rows[i].minimum, i >= 13 ? 110 : 40), readOnly(rows[i].maximum, i >= 13 ? 110 : 40)};
+        m_ranges[i] = {readOnly(rows[i].minimum, i >= 13 ? 110 : 40),
+                       readOnly(rows[i].maximum, i >= 13 ? 110 : 40)};
         ranges->addWidget(m_ranges[i][0], r, 1);
         ranges->addWidget(m_ranges[i][1], r, 2);
     }
@@ -126,16 +129,23 @@ TFAnalisis::TFAnalisis(TFprincipal& principal) : QDialog(&principal), m_principa
     // "ANÁLISIS DE LA JORNADA"
     auto* shares = new QGridLayout;
     shares->addWidget(new QLabel(QStringLiteral("ANÁLISIS DE LA JORNADA")), 0, 0, 1, 4);
-    for (int s = 0; s < 3; ++s) shares->addWidget(new QLabel(QString(QChar("1X2"[s]))), 1, 1 + s, Qt::AlignCenter);
+    for (int s = 0; s < 3; ++s)
+        shares->addWidget(new QLabel(QString(QChar("1X2"[s]))), 1, 1 + s, Qt::AlignCenter);
     for (int m = 1; m <= kMatches; ++m) {
         shares->addWidget(new QLabel(QString::number(m)), m + 1, 0);
         for (int s = 0; s < 3; ++s) {
             QString name;
-            if (m == 1) name = QStringLiteral("EAS1%1").arg(QChar("1x2"[s]));
-            else if (m == 2) name = s == 0 ? "eAs21" : s == 1 ? "EAS2X" : "eas22";
-            else name = QStringLiteral("eas%1%2").arg(m).arg(QChar("1x2"[s]));
-            m_shares[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)] = readOnly(name, 34);
-            shares->addWidget(m_shares[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)], m + 1, 1 + s);
+            if (m == 1)
+                name = QStringLiteral("EAS1%1").arg(QChar("1x2"[s]));
+            else if (m == 2)
+                name = s == 0 ? "eAs21" : s == 1 ? "EAS2X" : "eas22";
+            else
+                name = QStringLiteral("eas%1%2").arg(m).arg(QChar("1x2"[s]));
+            m_shares[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)] =
+                readOnly(name, 34);
+            shares->addWidget(
+                m_shares[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)], m + 1,
+                1 + s);
         }
     }
 
@@ -195,7 +205,8 @@ void TFAnalisis::fill(QTableWidget* table, const TextGrid& cells) {
 void TFAnalisis::showAnalysis(const ConditionAnalysis& a, const ConditionSettings& settings) {
     const AnalysisGrids g = analysisGrids(a);
     m_grids = {g.SGG, g.SGI, g.SGseg, g.SGF1, g.SGF2, g.sgPares, g.SgTrios};
-    for (std::size_t i = 0; i < 7; ++i) fill(m_counts[i], m_grids[i]);
+    for (std::size_t i = 0; i < 7; ++i)
+        fill(m_counts[i], m_grids[i]);
     Label2->setText(qs(g.Label2));
     std::size_t i = 0;
     for (const auto& group : a.groups)
@@ -215,10 +226,12 @@ void TFAnalisis::showAnalysis(const ConditionAnalysis& a, const ConditionSetting
         ++i;
     }
     for (std::size_t t = 0; t < 3; ++t)
-        m_modeLabels[t]->setText((settings.valuations[t].sums ? QStringLiteral("Sumas ") : QStringLiteral("Prod. ")) +
-                                 QChar("ABC"[t]));
+        m_modeLabels[t]->setText(
+            (settings.valuations[t].sums ? QStringLiteral("Sumas ") : QStringLiteral("Prod. ")) +
+            QChar("ABC"[t]));
     for (std::size_t m = 0; m < kMatches; ++m)
-        for (std::size_t s = 0; s < 3; ++s) m_shares[m][s]->setText(qs(matchShareText(a.signsByMatch[m][s], a.survivors)));
+        for (std::size_t s = 0; s < 3; ++s)
+            m_shares[m][s]->setText(qs(matchShareText(a.signsByMatch[m][s], a.survivors)));
 }
 
 void TFAnalisis::showEvent(QShowEvent* event) {
@@ -228,20 +241,25 @@ void TFAnalisis::showEvent(QShowEvent* event) {
 }
 
 void TFAnalisis::BitBtn1Click() {
-    for (std::size_t i = 0; i < 7; ++i) fill(m_percent[i], percentageGrid(m_grids[i]));
+    for (std::size_t i = 0; i < 7; ++i)
+        fill(m_percent[i], percentageGrid(m_grids[i]));
     Panel1->show();
 }
 
-void TFAnalisis::BitBtn2Click() { Panel1->hide(); }
+void TFAnalisis::BitBtn2Click() {
+    Panel1->hide();
+}
 
-TFanalisisDibujo::TFanalisisDibujo(TFprincipal& principal) : QDialog(&principal), m_principal(principal) {
+TFanalisisDibujo::TFanalisisDibujo(TFprincipal& principal)
+    : QDialog(&principal), m_principal(principal) {
     setObjectName("FanalisisDibujo");
     setWindowTitle(QStringLiteral("Análisis de dibujos."));
     setModal(true);
     auto* grid = new QGridLayout;
     grid->setSpacing(1);
     grid->addWidget(new QLabel(QStringLiteral("DOSES")), 0, 1, 1, 15, Qt::AlignCenter);
-    for (int y = 0; y <= 14; ++y) grid->addWidget(new QLabel(QString::number(y)), 1, 1 + y, Qt::AlignCenter);
+    for (int y = 0; y <= 14; ++y)
+        grid->addWidget(new QLabel(QString::number(y)), 1, 1 + y, Qt::AlignCenter);
     const QString vertical = QStringLiteral("E\nQ\nU\nI\nS");
     auto* caption = new QLabel(vertical);
     grid->addWidget(caption, 2, 0, 15, 1);
@@ -294,7 +312,8 @@ void TFanalisisDibujo::showEvent(QShowEvent* event) {
     move(m_principal.x() + 170, m_principal.y() + 90);
     m_total = 0;
     Edit1->setText(QStringLiteral("0"));
-    for (Cell* cell : m_cells) cell->setColour(kInfoBk);
+    for (Cell* cell : m_cells)
+        cell->setColour(kInfoBk);
 }
 
 } // namespace trivenca::ui

@@ -26,7 +26,8 @@
 
 namespace trivenca::ui {
 
-TFrmGeneradorCond::TFrmGeneradorCond(TFprincipal& principal) : QDialog(&principal), m_principal(principal) {
+TFrmGeneradorCond::TFrmGeneradorCond(TFprincipal& principal)
+    : QDialog(&principal), m_principal(principal) {
     setObjectName("FrmGeneradorCond");
     setWindowTitle(QStringLiteral("Generador de Condiciones"));
     setModal(true);
@@ -70,14 +71,17 @@ TFrmGeneradorCond::TFrmGeneradorCond(TFprincipal& principal) : QDialog(&principa
         const char* after;
         int value;
     };
-    const Combo list[] = {{&cbCBA, "cbCBA", "CBA:", "+ fijos", 14}, {&cbCBB, "cbCBB", "CBB:", "+ fijos", 7},
-                          {&cbCBC, "cbCBC", "CBC:", "+ fijos", 4},  {&cbGRA, "cbGRA", "GRA:", "+ Unos", 5},
+    const Combo list[] = {{&cbCBA, "cbCBA", "CBA:", "+ fijos", 14},
+                          {&cbCBB, "cbCBB", "CBB:", "+ fijos", 7},
+                          {&cbCBC, "cbCBC", "CBC:", "+ fijos", 4},
+                          {&cbGRA, "cbGRA", "GRA:", "+ Unos", 5},
                           {&CBGRB, "CBGRB", "GRB:", "+ Var", 5}};
     int i = 0;
     for (const Combo& c : list) {
         auto* box = new QComboBox;
         box->setObjectName(c.name);
-        for (int n = 0; n <= 14; ++n) box->addItem(QString::number(n));
+        for (int n = 0; n <= 14; ++n)
+            box->addItem(QString::number(n));
         box->setCurrentIndex(c.value);
         *c.target = box;
         combos->addWidget(new QLabel(c.caption), i, 0);
@@ -113,8 +117,10 @@ TFrmGeneradorCond::TFrmGeneradorCond(TFprincipal& principal) : QDialog(&principa
     sg->horizontalHeader()->hide();
     sg->verticalHeader()->hide();
     sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sg->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx")));
-    for (int c = 1; c < 10; ++c) sg->setColumnWidth(c, 52);
+    sg->setColumnWidth(
+        0, fontMetrics().horizontalAdvance(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx")));
+    for (int c = 1; c < 10; ++c)
+        sg->setColumnWidth(c, 52);
     reportLayout->addWidget(sg, 1);
     Memo2 = new QPlainTextEdit;
     Memo2->setObjectName("Memo2");
@@ -131,7 +137,8 @@ TFrmGeneradorCond::TFrmGeneradorCond(TFprincipal& principal) : QDialog(&principa
 GeneratorSettings TFrmGeneradorCond::settings() const {
     GeneratorSettings s;
     for (std::size_t r = 0; r < 15; ++r)
-        for (std::size_t k = 0; k < 3; ++k) s.values[r][k] = ss(m_values[r][k]->text());
+        for (std::size_t k = 0; k < 3; ++k)
+            s.values[r][k] = ss(m_values[r][k]->text());
     s.cba = cbCBA->currentText().toInt();
     s.cbb = cbCBB->currentText().toInt();
     s.cbc = cbCBC->currentText().toInt();
@@ -141,8 +148,8 @@ GeneratorSettings TFrmGeneradorCond::settings() const {
 }
 
 void TFrmGeneradorCond::sbAbrirClick() {
-    const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar Valoraciones"), QString(),
-                                               QStringLiteral("txt|*.txt|csv|*.csv|"));
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar Valoraciones"),
+                                               QString(), QStringLiteral("txt|*.txt|csv|*.csv|"));
     if (file.isEmpty()) return;
     ValuationRows rows;
     try {
@@ -153,7 +160,8 @@ void TFrmGeneradorCond::sbAbrirClick() {
     }
     Label55->setText(QFileInfo(file).fileName());
     for (std::size_t r = 0; r < 15; ++r)
-        for (std::size_t k = 0; k < 3; ++k) m_values[r][k]->setText(qs(rows[r][k]));
+        for (std::size_t k = 0; k < 3; ++k)
+            m_values[r][k]->setText(qs(rows[r][k]));
 }
 
 void TFrmGeneradorCond::btnConfirmarClick() {
@@ -189,13 +197,17 @@ void TFrmGeneradorCond::BitBtn1Click() {
     }
     for (int r = 0; r < 15; ++r) {
         for (int c = 0; c < 10; ++c) {
-            auto* item = new QTableWidgetItem(qs(rep.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+            auto* item = new QTableWidgetItem(
+                qs(rep.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
             item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
             if (r > 0 && c == 4) {
                 const QString rank = item->text();
-                if (rank == "01" || rank == "02") item->setBackground(QColor(0xFF, 0xFF, 0x80));
-                else if (rank == "03" || rank == "04") item->setBackground(QColor(0xFF, 0x80, 0x80));
-                else item->setBackground(QColor(0x00, 0xFF, 0x80));
+                if (rank == "01" || rank == "02")
+                    item->setBackground(QColor(0xFF, 0xFF, 0x80));
+                else if (rank == "03" || rank == "04")
+                    item->setBackground(QColor(0xFF, 0x80, 0x80));
+                else
+                    item->setBackground(QColor(0x00, 0xFF, 0x80));
             }
             sg->setItem(r, c, item);
         }

@@ -17,7 +17,8 @@
 
 namespace trivenca::ui {
 
-TFrmPorcentajes::TFrmPorcentajes(TFprincipal& principal) : QDialog(&principal), m_principal(principal) {
+TFrmPorcentajes::TFrmPorcentajes(TFprincipal& principal)
+    : QDialog(&principal), m_principal(principal) {
     setObjectName("FrmPorcentajes");
     setWindowTitle(QStringLiteral("Porcentajes"));
     setModal(true);
@@ -49,7 +50,8 @@ TFrmPorcentajes::TFrmPorcentajes(TFprincipal& principal) : QDialog(&principal), 
 
 void TFrmPorcentajes::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QFont font(m_principal.ColumnFontName.isEmpty() ? QStringLiteral("Courier New") : m_principal.ColumnFontName);
+    QFont font(m_principal.ColumnFontName.isEmpty() ? QStringLiteral("Courier New")
+                                                    : m_principal.ColumnFontName);
     font.setStyleHint(QFont::Monospace);
     m->setFont(font);
     move(m_principal.x() + 148, m_principal.y() + 75);
@@ -60,8 +62,8 @@ void TFrmPorcentajes::showPercentages(const SignPercentages& pct) {
 }
 
 void TFrmPorcentajes::SpeedButton1Click() {
-    const QString file = Dialogs::openFileName(this, QStringLiteral("Seleccionar Fichero"), QString(),
-                                               QStringLiteral("txt|*.txt"));
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Seleccionar Fichero"),
+                                               QString(), QStringLiteral("txt|*.txt"));
     if (file.isEmpty()) return; // nothing chosen: nothing to compute
     lbNombre->setText(QFileInfo(file).fileName());
     m->clear();
@@ -72,7 +74,8 @@ void TFrmPorcentajes::SpeedButton1Click() {
         Dialogs::message(this, qs(e.what()));
         return;
     }
-    const auto memo = cbBoleto->isChecked() ? m_principal.fixtureMemo() : std::vector<std::string>{};
+    const auto memo =
+        cbBoleto->isChecked() ? m_principal.fixtureMemo() : std::vector<std::string>{};
     setMemoLines(m, percentageLines(signPercentages(lines), memo));
 }
 

@@ -24,7 +24,9 @@ QLineEdit* field(const char* name, const QString& placeholder = {}) {
     return e;
 }
 
-QDate toQDate(const Date& d) { return QDate(d.year, d.month, d.day); }
+QDate toQDate(const Date& d) {
+    return QDate(d.year, d.month, d.day);
+}
 } // namespace
 
 TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, ProgramSettings& settings,
@@ -47,7 +49,8 @@ TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, Progra
 
     auto* stats = new QGroupBox(QStringLiteral("Estadística"));
     auto* statsForm = new QVBoxLayout(stats);
-    statsForm->addWidget(new QLabel(QStringLiteral("Fecha a partir de la cual se va a dar la estadística")));
+    statsForm->addWidget(
+        new QLabel(QStringLiteral("Fecha a partir de la cual se va a dar la estadística")));
     auto* dateRow = new QHBoxLayout;
     DateTimePicker1 = new QDateEdit;
     DateTimePicker1->setObjectName("DateTimePicker1");
@@ -145,7 +148,8 @@ void TFrmCongImpresora::FormCreate() {
         Dialogs::message(this, "'" + qs(m_settings.statisticsDate) + "' no es una fecha válida");
         DateTimePicker1->setDate(toQDate(fallback));
     }
-    lbTipoLetra->setText(m_settings.fontName.empty() ? QStringLiteral("Ninguna") : qs(m_settings.fontName));
+    lbTipoLetra->setText(m_settings.fontName.empty() ? QStringLiteral("Ninguna")
+                                                     : qs(m_settings.fontName));
     edtRecaudacion->setText(qs(m_settings.takings));
     edtPrecioApuesta->setText(qs(m_settings.betPrice));
     edtPorPremio15->setText(qs(m_settings.share15));
@@ -198,6 +202,8 @@ void TFrmCongImpresora::BitBtn1Click() {
     }
 }
 
-void TFrmCongImpresora::BitBtn2Click() { reject(); }
+void TFrmCongImpresora::BitBtn2Click() {
+    reject();
+}
 
 } // namespace trivenca::ui

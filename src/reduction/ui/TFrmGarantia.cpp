@@ -61,18 +61,21 @@ TFrmGarantia::TFrmGarantia(TFprincipal& principal) : QDialog(&principal), m_prin
     v->addWidget(m_status);
 }
 
-TFrmGarantia::~TFrmGarantia() { m_stop = true; }
+TFrmGarantia::~TFrmGarantia() {
+    m_stop = true;
+}
 
 bool TFrmGarantia::load(std::vector<std::string>& rows, QLabel* label, const QString& status) {
-    const QString file =
-        Dialogs::openFileName(this, QStringLiteral("Fichero de columnas"), QString(), QStringLiteral("txt|*.txt"));
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Fichero de columnas"),
+                                               QString(), QStringLiteral("txt|*.txt"));
     if (file.isEmpty()) return false;
     label->setText(QFileInfo(file).fileName());
     mdatos->clear();
     m_status->showMessage(status);
     rows.clear();
     try {
-        for (const auto& l : splitLines(readFileBytes(toPath(file)))) rows.push_back(l.substr(0, 15));
+        for (const auto& l : splitLines(readFileBytes(toPath(file))))
+            rows.push_back(l.substr(0, 15));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
     }
@@ -80,14 +83,23 @@ bool TFrmGarantia::load(std::vector<std::string>& rows, QLabel* label, const QSt
     return true;
 }
 
-void TFrmGarantia::btnEntradaClick() { load(m_mothers, lFicheroEntrada, QStringLiteral("Tratando fichero madre... ")); }
-void TFrmGarantia::btnSalidaClick() { load(m_daughters, lFicheroSalida, QStringLiteral("Tratando fichero hija... ")); }
-void TFrmGarantia::btnConfirmarClick() { report(false); }
-void TFrmGarantia::btnSaltosClick() { report(true); }
+void TFrmGarantia::btnEntradaClick() {
+    load(m_mothers, lFicheroEntrada, QStringLiteral("Tratando fichero madre... "));
+}
+void TFrmGarantia::btnSalidaClick() {
+    load(m_daughters, lFicheroSalida, QStringLiteral("Tratando fichero hija... "));
+}
+void TFrmGarantia::btnConfirmarClick() {
+    report(false);
+}
+void TFrmGarantia::btnSaltosClick() {
+    report(true);
+}
 
 void TFrmGarantia::report(bool jumps) {
     if (m_mothers.empty() || m_daughters.empty()) {
-        Dialogs::message(this, QStringLiteral("Cargue antes un fichero madre y un fichero hija con columnas."));
+        Dialogs::message(
+            this, QStringLiteral("Cargue antes un fichero madre y un fichero hija con columnas."));
         return;
     }
     styleColumnMemo(mdatos, m_principal.ColumnFontName);
@@ -95,8 +107,10 @@ void TFrmGarantia::report(bool jumps) {
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
     mdatos->setPalette(p);
-    m_status->showMessage(jumps ? QStringLiteral("Calculando saltos... ") : QStringLiteral("Calculando garantías... "));
-    for (auto* b : m_buttons) b->setEnabled(false);
+    m_status->showMessage(jumps ? QStringLiteral("Calculando saltos... ")
+                                : QStringLiteral("Calculando garantías... "));
+    for (auto* b : m_buttons)
+        b->setEnabled(false);
     const auto mothers = m_mothers;
     const auto daughters = m_daughters;
     std::atomic<bool>* stop = &m_stop;
@@ -108,7 +122,8 @@ void TFrmGarantia::report(bool jumps) {
                          : classicGuaranteeLines(evaluatePrizes(mothers, daughters, control));
         },
         [this](const std::vector<std::string>& lines) {
-            for (auto* b : m_buttons) b->setEnabled(true);
+            for (auto* b : m_buttons)
+                b->setEnabled(true);
             m_status->clearMessage();
             setMemoLines(mdatos, lines);
             emit reportFinished();

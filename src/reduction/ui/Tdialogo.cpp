@@ -41,7 +41,8 @@ QLineEdit* edit(const char* name, const char* text, int width = 60) {
 QComboBox* numbers(const QString& name, int lo, int hi, int value) {
     auto* c = new QComboBox;
     c->setObjectName(name);
-    for (int v = lo; v <= hi; ++v) c->addItem(QString::number(v));
+    for (int v = lo; v <= hi; ++v)
+        c->addItem(QString::number(v));
     c->setCurrentText(QString::number(value));
     return c;
 }
@@ -146,8 +147,10 @@ QWidget* Tdialogo::buildBruteForcePanel() {
     g->addWidget(TB1, 3, 0, 1, 3);
     const char* notes[4] = {"Al ir desplazándonos a la derecha se intenta búscar una",
                             "mejor reducción, aunque para ello se necesite un mayor",
-                            "número de intentos.(el más a la derecha no siempre da el", "mejor resultado)."};
-    for (int i = 0; i < 4; ++i) g->addWidget(new QLabel(QString::fromUtf8(notes[i])), 4 + i, 0, 1, 3);
+                            "número de intentos.(el más a la derecha no siempre da el",
+                            "mejor resultado)."};
+    for (int i = 0; i < 4; ++i)
+        g->addWidget(new QLabel(QString::fromUtf8(notes[i])), 4 + i, 0, 1, 3);
 
     auto* relax = new QGroupBox(QStringLiteral("Si no se consigue reducción, hacer..."));
     relax->setObjectName("GroupBox1");
@@ -186,8 +189,10 @@ QWidget* Tdialogo::buildDistancesPanel() {
     for (int i = 0; i < 3; ++i) {
         sg->addWidget(new QLabel(QString::fromUtf8(stageNames[i])), i + 1, 0);
         sg->addWidget(sizes[i], i + 1, 1);
-        m_min[static_cast<std::size_t>(i)] = numbers(QStringLiteral("cbDistanciaMin%1").arg(i + 1), 1, 9, minimum[i]);
-        m_max[static_cast<std::size_t>(i)] = numbers(QStringLiteral("cbDistanciaMax%1").arg(i + 1), 1, 14, 14);
+        m_min[static_cast<std::size_t>(i)] =
+            numbers(QStringLiteral("cbDistanciaMin%1").arg(i + 1), 1, 9, minimum[i]);
+        m_max[static_cast<std::size_t>(i)] =
+            numbers(QStringLiteral("cbDistanciaMax%1").arg(i + 1), 1, 14, 14);
         m_max[static_cast<std::size_t>(i)]->installEventFilter(this);
         sg->addWidget(m_min[static_cast<std::size_t>(i)], i + 1, 2);
         sg->addWidget(m_max[static_cast<std::size_t>(i)], i + 1, 3);
@@ -200,8 +205,10 @@ QWidget* Tdialogo::buildDistancesPanel() {
     auto* ov = new QVBoxLayout(orders);
     auto* orderGroup = new QButtonGroup(panel);
     for (int i = 0; i < 4; ++i) {
-        m_orders[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromUtf8(orderCaption(static_cast<ProgressiveOrder>(i))));
-        m_orders[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("rgOrdenacion%1").arg(i));
+        m_orders[static_cast<std::size_t>(i)] =
+            new QRadioButton(QString::fromUtf8(orderCaption(static_cast<ProgressiveOrder>(i))));
+        m_orders[static_cast<std::size_t>(i)]->setObjectName(
+            QStringLiteral("rgOrdenacion%1").arg(i));
         orderGroup->addButton(m_orders[static_cast<std::size_t>(i)], i);
         ov->addWidget(m_orders[static_cast<std::size_t>(i)]);
     }
@@ -272,11 +279,14 @@ QWidget* Tdialogo::buildDistancesPanel() {
             connect(box, &QCheckBox::clicked, this, [this, m, s](bool on) {
                 if (!on) return;
                 for (int o = 0; o < 3; ++o)
-                    if (o != s) m_nodriza[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(o)]->setChecked(false);
+                    if (o != s)
+                        m_nodriza[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(o)]
+                            ->setChecked(false);
             });
             signs->addWidget(box, m, 1 + s);
             auto* e = new QLineEdit(QStringLiteral("1"));
-            e->setObjectName((m == 1 ? QStringLiteral("ES%1").arg(m) : QStringLiteral("es%1").arg(m)) + letter);
+            e->setObjectName(
+                (m == 1 ? QStringLiteral("ES%1").arg(m) : QStringLiteral("es%1").arg(m)) + letter);
             e->setFixedWidth(36);
             m_valuations[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)] = e;
             values->addWidget(e, m, 1 + s);
@@ -291,13 +301,15 @@ QWidget* Tdialogo::buildDistancesPanel() {
     values->addWidget(open, kMatches + 1, 0);
     values->addWidget(Label33, kMatches + 1, 1, 1, 3);
     connect(open, &QToolButton::clicked, this, [this] {
-        const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar valoraciones"), QString(),
-                                                   QStringLiteral("txt|*.txt|csv|*.csv|"));
+        const QString file =
+            Dialogs::openFileName(this, QStringLiteral("Cargar valoraciones"), QString(),
+                                  QStringLiteral("txt|*.txt|csv|*.csv|"));
         if (file.isEmpty()) return;
         try {
             const ValuationRows rows = readValuationFile(toPath(file), valuationLayout(14));
             for (std::size_t m = 0; m < kMatches; ++m)
-                for (std::size_t s = 0; s < 3; ++s) m_valuations[m][s]->setText(qs(rows[m][s]));
+                for (std::size_t s = 0; s < 3; ++s)
+                    m_valuations[m][s]->setText(qs(rows[m][s]));
             Label33->setText(QFileInfo(file).fileName());
         } catch (const FileError& e) {
             Dialogs::message(this, qs(e.what()));
@@ -340,7 +352,8 @@ void Tdialogo::rgMetodoClick() {
 
 ProgressiveOrder Tdialogo::order() const {
     for (int i = 0; i < 4; ++i)
-        if (m_orders[static_cast<std::size_t>(i)]->isChecked()) return static_cast<ProgressiveOrder>(i);
+        if (m_orders[static_cast<std::size_t>(i)]->isChecked())
+            return static_cast<ProgressiveOrder>(i);
     return ProgressiveOrder::Nodriza;
 }
 
@@ -375,10 +388,12 @@ void Tdialogo::OKBClick() {
     if (method() == DiferenciasProgr) {
         m_tag = Run;
     } else if (method() == FuerzaBruta) {
-        m_tag = Dialogs::question(this, QStringLiteral("Este algoritmo está obsoleto. Mejor use el CRISTALIZADOR. De "
-                                                       "todas formas, ¿quiere continuar?"))
-                    ? Run
-                    : Cancelled;
+        m_tag =
+            Dialogs::question(
+                this, QStringLiteral("Este algoritmo está obsoleto. Mejor use el CRISTALIZADOR. De "
+                                     "todas formas, ¿quiere continuar?"))
+                ? Run
+                : Cancelled;
     }
     accept();
 }
@@ -386,22 +401,28 @@ void Tdialogo::OKBClick() {
 bool Tdialogo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == edtDistancia1) {
-            if (const auto v = parseInteger(edtDistancia1->text().toStdString()); v && *v < 0) edtDistancia1->setText("1");
+            if (const auto v = parseInteger(edtDistancia1->text().toStdString()); v && *v < 0)
+                edtDistancia1->setText("1");
         }
         for (std::size_t i = 0; i < 3; ++i) {
-            if (watched == m_max[i] && m_max[i]->currentText().toInt() < m_min[i]->currentText().toInt()) {
-                Dialogs::message(this, QStringLiteral("Distancia Máxima no puede ser inferior a la Mínima"));
+            if (watched == m_max[i] &&
+                m_max[i]->currentText().toInt() < m_min[i]->currentText().toInt()) {
+                Dialogs::message(
+                    this, QStringLiteral("Distancia Máxima no puede ser inferior a la Mínima"));
                 m_max[i]->setFocus();
             }
         }
         const double bets = m_betPrice > 0 ? std::trunc(m_takings / m_betPrice) : 0;
         if (watched == edtValorGiratorio) {
             if (const auto v = parseDecimal(edtValorGiratorio->text().toStdString()); v && bets > 0)
-                edtPremioMedio->setText(QString::number(std::llround(m_takings * m_share14 / (std::exp(*v) * bets))));
+                edtPremioMedio->setText(
+                    QString::number(std::llround(m_takings * m_share14 / (std::exp(*v) * bets))));
         }
         if (watched == edtPremioMedio) {
-            if (const auto prize = parseDecimal(edtPremioMedio->text().toStdString()); prize && *prize > 0 && bets > 0)
-                edtValorGiratorio->setText(qs(formatDecimal(std::log(m_takings * m_share14 / *prize / bets), 2)));
+            if (const auto prize = parseDecimal(edtPremioMedio->text().toStdString());
+                prize && *prize > 0 && bets > 0)
+                edtValorGiratorio->setText(
+                    qs(formatDecimal(std::log(m_takings * m_share14 / *prize / bets), 2)));
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -431,24 +452,33 @@ ProgressiveSettings Tdialogo::progressiveSettings() const {
     s.order = order();
     s.stage1 = whole(edtDistancia1);
     s.stage2 = whole(edtDistancia2);
-    for (std::size_t i = 0; i < 3; ++i) s.bands[i] = {m_min[i]->currentText().toInt(), m_max[i]->currentText().toInt()};
+    for (std::size_t i = 0; i < 3; ++i)
+        s.bands[i] = {m_min[i]->currentText().toInt(), m_max[i]->currentText().toInt()};
     s.limit = edtLimitar->text().trimmed().isEmpty() ? 99999 : whole(edtLimitar);
     s.nodriza.clear();
     for (const auto& match : m_nodriza) {
-        if (match[0]->isChecked()) s.nodriza += '1';
-        else if (match[1]->isChecked()) s.nodriza += 'X';
-        else if (match[2]->isChecked()) s.nodriza += '2';
+        if (match[0]->isChecked())
+            s.nodriza += '1';
+        else if (match[1]->isChecked())
+            s.nodriza += 'X';
+        else if (match[2]->isChecked())
+            s.nodriza += '2';
     }
     s.externals = cbExternas->isChecked();
     for (std::size_t m = 0; m < kMatches; ++m)
         for (std::size_t k = 0; k < 3; ++k) {
             const auto v = parseDecimal(m_valuations[m][k]->text().toStdString());
-            if (!v) throw std::invalid_argument("'" + m_valuations[m][k]->text().toStdString() + "' no es un número válido.");
+            if (!v)
+                throw std::invalid_argument("'" + m_valuations[m][k]->text().toStdString() +
+                                            "' no es un número válido.");
             s.valuations[m][k] = *v > 0 ? *v : 1.0;
         }
     s.centralValue = cbEntornoValor->isChecked();
-    if (const auto v = parseDecimal(edtValorGiratorio->text().toStdString())) s.central = *v;
-    else throw std::invalid_argument("'" + edtValorGiratorio->text().toStdString() + "' no es un número válido.");
+    if (const auto v = parseDecimal(edtValorGiratorio->text().toStdString()))
+        s.central = *v;
+    else
+        throw std::invalid_argument("'" + edtValorGiratorio->text().toStdString() +
+                                    "' no es un número válido.");
     s.fromHits = cbDesdeAciertos->currentText().toInt();
     s.toHits = cbHastaAciertos->currentText().toInt();
     s.listOrdered = cbVerOrdenadas->isChecked();
@@ -460,13 +490,17 @@ ProgressiveSettings Tdialogo::progressiveSettings() const {
     return s;
 }
 
-bool Tdialogo::hitPercentages() const { return method() != DiferenciasProgr || cbPorcentajesAciertos->isChecked(); }
+bool Tdialogo::hitPercentages() const {
+    return method() != DiferenciasProgr || cbPorcentajesAciertos->isChecked();
+}
 
 void Tdialogo::setWantedAndPercent(int wanted, int percent) {
     EQueden->setText(QString::number(wanted));
     EporAsegurar->setText(QString::number(percent));
 }
 
-void Tdialogo::setBudgetText(const QString& text) { Evueltas->setText(text); }
+void Tdialogo::setBudgetText(const QString& text) {
+    Evueltas->setText(text);
+}
 
 } // namespace trivenca::ui

@@ -48,8 +48,10 @@ TFrmInsModEstadistica::TFrmInsModEstadistica(TFprincipal& principal)
         lbColumnas->setCurrentRow(std::clamp(to, 0, lbColumnas->count() - 1));
     };
     connect(first, &QToolButton::clicked, this, [move] { move(0); });
-    connect(previous, &QToolButton::clicked, this, [this, move] { move(lbColumnas->currentRow() - 1); });
-    connect(next, &QToolButton::clicked, this, [this, move] { move(lbColumnas->currentRow() + 1); });
+    connect(previous, &QToolButton::clicked, this,
+            [this, move] { move(lbColumnas->currentRow() - 1); });
+    connect(next, &QToolButton::clicked, this,
+            [this, move] { move(lbColumnas->currentRow() + 1); });
     connect(last, &QToolButton::clicked, this, [this, move] { move(lbColumnas->count() - 1); });
     connect(btnAnadir, &QToolButton::clicked, this, &TFrmInsModEstadistica::btnAnadirClick);
     connect(btnModificar, &QToolButton::clicked, this, &TFrmInsModEstadistica::btnModificarClick);
@@ -71,7 +73,8 @@ TFrmInsModEstadistica::TFrmInsModEstadistica(TFprincipal& principal)
     edtColGanadora->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
-    for (auto* b : {first, previous, next, last, btnAnadir, btnModificar, btnBorrar, btnGrabar, btnCancelar})
+    for (auto* b :
+         {first, previous, next, last, btnAnadir, btnModificar, btnBorrar, btnGrabar, btnCancelar})
         buttons->addWidget(b);
     auto* fields = new QGridLayout;
     fields->addWidget(Label1, 0, 0);
@@ -108,8 +111,8 @@ void TFrmInsModEstadistica::reload() {
 }
 
 void TFrmInsModEstadistica::editing(bool on) {
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(dtpFecha),
-                       static_cast<QWidget*>(edtColGanadora)})
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+                       static_cast<QWidget*>(dtpFecha), static_cast<QWidget*>(edtColGanadora)})
         w->setVisible(on);
     btnGrabar->setEnabled(on);
     btnCancelar->setEnabled(on);
@@ -139,13 +142,15 @@ void TFrmInsModEstadistica::btnGrabarClick() {
         Dialogs::message(this, QStringLiteral("La columna ganadora debe tener 14 signos."));
         return;
     }
-    const StatisticRecord record{ss(dtpFecha->date().toString(QStringLiteral("dd/MM/yyyy"))), ss(column)};
+    const StatisticRecord record{ss(dtpFecha->date().toString(QStringLiteral("dd/MM/yyyy"))),
+                                 ss(column)};
     try {
         if (m_adding) {
             appendStatistic(m_file, record);
             lbColumnas->addItem(qs(record.date + "  " + record.column));
         } else if (auto* item = lbColumnas->currentItem()) {
-            if (replaceStatistic(m_file, ss(item->text()), record)) item->setText(qs(record.date + "  " + record.column));
+            if (replaceStatistic(m_file, ss(item->text()), record))
+                item->setText(qs(record.date + "  " + record.column));
         }
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
@@ -153,13 +158,16 @@ void TFrmInsModEstadistica::btnGrabarClick() {
     editing(false);
 }
 
-void TFrmInsModEstadistica::btnCancelarClick() { editing(false); }
+void TFrmInsModEstadistica::btnCancelarClick() {
+    editing(false);
+}
 
 void TFrmInsModEstadistica::btnBorrarClick() {
     auto* item = lbColumnas->currentItem();
     if (!item) return;
     try {
-        if (deleteStatistic(m_file, ss(item->text()))) delete lbColumnas->takeItem(lbColumnas->row(item));
+        if (deleteStatistic(m_file, ss(item->text())))
+            delete lbColumnas->takeItem(lbColumnas->row(item));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
     }

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,14 +13,15 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
 #include "common/TextFile.h"
+#include "support/WindowTest.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Dialogs.h"
-#include "support/WindowTest.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
@@ -30,9 +30,9 @@ using trivenca::test::child;
 
 namespace {
 
-std::vector<std::string> lines(const std::filesystem::path& file) { return readTextLines(file); }
-
-
+std::vector<std::string> lines(const std::filesystem::path& file) {
+    return readTextLines(file);
+}
 
 } // namespace
 
@@ -65,13 +65,15 @@ private slots:
                      QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
                                     "Menú Configurar\\Programa"));
             QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
-            QCOMPARE(child<QComboBox>(w.principal.get(), "cbJornada")->currentText(), QStringLiteral("01"));
+            QCOMPARE(child<QComboBox>(w.principal.get(), "cbJornada")->currentText(),
+                     QStringLiteral("01"));
             QCOMPARE(child<QComboBox>(w.principal.get(), "cbAno")->currentText(), QString());
             QVERIFY(std::filesystem::exists(camino() / "ficheros" / "cm.txt"));
             QCOMPARE(lines(camino() / "config.txt"),
                      (std::vector<std::string>{"147", "365", "01/01/2000", "Courier New"}));
             QCOMPARE(child<QLineEdit>(w.settings, "Edit1")->text(), QStringLiteral("147"));
-            QCOMPARE(child<QLabel>(w.settings, "lbTipoLetra")->text(), QStringLiteral("Courier New"));
+            QCOMPARE(child<QLabel>(w.settings, "lbTipoLetra")->text(),
+                     QStringLiteral("Courier New"));
             QCOMPARE(child<QLineEdit>(w.settings, "edtRecaudacion")->text(), QString());
             w.principal->close();
         }
@@ -121,7 +123,8 @@ private slots:
             {"RotacindeSignos1", "Rotación de Signos", false},
             {"lgebra1", "Álgebra", false},
             {"SubirCategora1", "Subir Categoría", false},
-            {"CambiodeSignoMasivoygeneracinalazar1", "Cambio de Signo Masivo y Generación al azar", false},
+            {"CambiodeSignoMasivoygeneracinalazar1", "Cambio de Signo Masivo y Generación al azar",
+             false},
             {"InvertirFichero1", "Invertir Fichero", false},
             {"Simulador2", "Simulador Clásico", false},
             {"SimuladorPRO1", "Simulador PRO", false},
@@ -138,9 +141,11 @@ private slots:
             QCOMPARE(a->isEnabled(), e.enabled);
         }
         QStringList menus;
-        for (QAction* m : w.principal->menuBar()->actions()) menus << m->text();
-        QCOMPARE(menus, (QStringList{"&Combinación", "Calcular", "Columnas", "Estadísticas", "Configurar",
-                                     "Utilidades", "Operaciones", "Herramientas", "Ayuda"}));
+        for (QAction* m : w.principal->menuBar()->actions())
+            menus << m->text();
+        QCOMPARE(menus,
+                 (QStringList{"&Combinación", "Calcular", "Columnas", "Estadísticas", "Configurar",
+                              "Utilidades", "Operaciones", "Herramientas", "Ayuda"}));
 
         struct Tool {
             const char* name;
@@ -148,10 +153,14 @@ private slots:
             bool enabled;
         };
         const Tool tools[] = {
-            {"ToolButton1", "Abrir Combinación", true}, {"ToolButton2", "Guardar Combinación", true},
-            {"ToolButton4", "Desarrollar a simples", true}, {"TBcondicionar", "Condicionar/Analizar", false},
-            {"TBreducir", "Reducir / Distancias", false},   {"tbReductorMantDist", "Doble Reductor ", false},
-            {"TBvisualizar", "Ver columnas", false},        {"ToolButton5", "Descargar Boleto", true},
+            {"ToolButton1", "Abrir Combinación", true},
+            {"ToolButton2", "Guardar Combinación", true},
+            {"ToolButton4", "Desarrollar a simples", true},
+            {"TBcondicionar", "Condicionar/Analizar", false},
+            {"TBreducir", "Reducir / Distancias", false},
+            {"tbReductorMantDist", "Doble Reductor ", false},
+            {"TBvisualizar", "Ver columnas", false},
+            {"ToolButton5", "Descargar Boleto", true},
             {"ToolButton11", "Salir", true},
         };
         for (const Tool& t : tools) {
@@ -163,11 +172,13 @@ private slots:
         QStringList first, second;
         auto* pc1 = child<QTabWidget>(w.principal.get(), "PageControl1");
         auto* pc2 = child<QTabWidget>(w.principal.get(), "PageControl2");
-        for (int i = 0; i < pc1->count(); ++i) first << pc1->tabText(i);
-        for (int i = 0; i < pc2->count(); ++i) second << pc2->tabText(i);
+        for (int i = 0; i < pc1->count(); ++i)
+            first << pc1->tabText(i);
+        for (int i = 0; i < pc2->count(); ++i)
+            second << pc2->tabText(i);
         QCOMPARE(first, (QStringList{"General", "Interrup.", "Signos Seg", "Simetrias", "Notas"}));
-        QCOMPARE(second, (QStringList{"Grupos", "Col. Bases", "CB Relac.", "Valoración", "Figuras", "Dibujos",
-                                      "Formatos"}));
+        QCOMPARE(second, (QStringList{"Grupos", "Col. Bases", "CB Relac.", "Valoración", "Figuras",
+                                      "Dibujos", "Formatos"}));
         QVERIFY(child<QPlainTextEdit>(w.principal.get(), "mNotas"));
         for (const char* name : {"edtpar1", "edtPar2", "edtpar3", "edtPar4", "edtpar7", "edtPar14"})
             QVERIFY(child<QLineEdit>(w.principal.get(), name));
@@ -185,7 +196,8 @@ private slots:
         QTest::mouseClick(all, Qt::LeftButton);
         for (int m = 1; m <= 14; ++m)
             for (const char* s : {"1", "x", "2"})
-                QVERIFY(child<QCheckBox>(w.principal.get(), qPrintable(QStringLiteral("cb%1%2").arg(m).arg(s)))
+                QVERIFY(child<QCheckBox>(w.principal.get(),
+                                         qPrintable(QStringLiteral("cb%1%2").arg(m).arg(s)))
                             ->isChecked());
         QVERIFY(!all->isVisible());
         QVERIFY(none->isVisible());
@@ -203,13 +215,20 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("doubles");
-        QTest::newRow("all single") << QStringList{} << "0 dobles + 0 triples = " << "1" << "0";
+        QTest::newRow("all single") << QStringList{} << "0 dobles + 0 triples = "
+                                    << "1"
+                                    << "0";
         QTest::newRow("double and triple")
-            << QStringList{"cb11", "cb1x", "cb21", "cb2x", "cb22"} << "1 dobles + 1 triples = " << "6" << "1";
+            << QStringList{"cb11", "cb1x", "cb21", "cb2x", "cb22"} << "1 dobles + 1 triples = "
+            << "6"
+            << "1";
         QStringList all;
         for (int m = 1; m <= 14; ++m)
-            for (const char* s : {"1", "x", "2"}) all << QStringLiteral("cb%1%2").arg(m).arg(s);
-        QTest::newRow("14 triples") << all << "0 dobles + 14 triples = " << "4782969" << "0";
+            for (const char* s : {"1", "x", "2"})
+                all << QStringLiteral("cb%1%2").arg(m).arg(s);
+        QTest::newRow("14 triples") << all << "0 dobles + 14 triples = "
+                                    << "4782969"
+                                    << "0";
     }
 
     void developmentFillsTheCounterPanel() {
@@ -221,7 +240,8 @@ private slots:
         AppWindows w = createAppWindows(camino());
         w.principal->show();
         w.principal->setWindowTitle("Trivenca 6.4.6  -  columnas.txt");
-        for (const QString& name : ticked) child<QCheckBox>(w.principal.get(), qPrintable(name))->setChecked(true);
+        for (const QString& name : ticked)
+            child<QCheckBox>(w.principal.get(), qPrintable(name))->setChecked(true);
         QSignalSpy done(w.principal.get(), &TFprincipal::developmentFinished);
         QTest::mouseClick(child<QToolButton>(w.principal.get(), "ToolButton4"), Qt::LeftButton);
         QVERIFY(done.wait(10000));
@@ -247,7 +267,8 @@ private slots:
         QVERIFY(!w.principal->CancelRequested);
         QTest::keyClick(child<QLineEdit>(w.principal.get(), "edtPar5"), Qt::Key_F7);
         QVERIFY(w.principal->CancelRequested);
-        QCOMPARE(child<QLabel>(w.principal.get(), "Label24")->text(), QStringLiteral("F7 - Cancelar"));
+        QCOMPARE(child<QLabel>(w.principal.get(), "Label24")->text(),
+                 QStringLiteral("F7 - Cancelar"));
     }
 
     void timerAddsFiveAttempts() {
@@ -267,12 +288,18 @@ private slots:
         writeTextLines(camino() / "partidos.txt",
                        {"Athletic Club - Real Sociedad", "Real Madrid - Betis", "Sevilla - Cádiz"});
         AppWindows w = createAppWindows(camino());
-        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(), QStringLiteral("01 Athletic  - Real Soc"));
-        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar3")->text(), QStringLiteral("03 Sevilla - Cádiz"));
+        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(),
+                 QStringLiteral("01 Athletic  - Real Soc"));
+        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar3")->text(),
+                 QStringLiteral("03 Sevilla - Cádiz"));
         QCOMPARE(child<QLineEdit>(w.principal.get(), "edtPar4")->text(), QString());
-        QCOMPARE(child<QPlainTextEdit>(w.principal.get(), "MPartidos")->toPlainText().split('\n').size(), 17);
-        QCOMPARE(child<QComboBox>(w.principal.get(), "cbJornada")->currentText(), QStringLiteral("12"));
-        QCOMPARE(child<QComboBox>(w.principal.get(), "cbAno")->currentText(), QStringLiteral("2023/2024"));
+        QCOMPARE(
+            child<QPlainTextEdit>(w.principal.get(), "MPartidos")->toPlainText().split('\n').size(),
+            17);
+        QCOMPARE(child<QComboBox>(w.principal.get(), "cbJornada")->currentText(),
+                 QStringLiteral("12"));
+        QCOMPARE(child<QComboBox>(w.principal.get(), "cbAno")->currentText(),
+                 QStringLiteral("2023/2024"));
 
         QSignalSpy fetched(w.principal.get(), &TFprincipal::fixtureFinished);
         auto* day = child<QComboBox>(w.principal.get(), "cbJornada");
@@ -312,7 +339,8 @@ private slots:
         QVERIFY(fetched.wait(20000));
         QTRY_COMPARE(Dialogs::script().shown.size(), 2);
         QVERIFY(Dialogs::script().shown[0].startsWith("No se ha podido descagar los datos. "));
-        QCOMPARE(Dialogs::script().shown[1], QStringLiteral("Ya existía un fichero en el PC, ¿ quiere rescatarlo ?"));
+        QCOMPARE(Dialogs::script().shown[1],
+                 QStringLiteral("Ya existía un fichero en el PC, ¿ quiere rescatarlo ?"));
         QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(),
                  rescue ? QStringLiteral("01 Sevilla - Betis") : QString());
         QCOMPARE(lines(camino() / "partidos.txt"), std::vector<std::string>{"Sevilla - Betis"});
@@ -325,12 +353,15 @@ private slots:
         writeFileAtomic(file, "Málaga - Córdoba\nAlavés → Eibar\n");
         Dialogs::script().fileNames << fromPath(file);
         QTest::mouseClick(child<ClickableLabel>(w.principal.get(), "Label118"), Qt::LeftButton);
-        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(), QStringLiteral("Málaga - Córdoba"));
-        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtPar2")->text(), QStringLiteral("Alavés ? Eibar"));
+        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(),
+                 QStringLiteral("Málaga - Córdoba"));
+        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtPar2")->text(),
+                 QStringLiteral("Alavés ? Eibar"));
         QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar3")->text(), QString());
         // Cancelling the dialog changes nothing.
         QTest::mouseClick(child<ClickableLabel>(w.principal.get(), "Label118"), Qt::LeftButton);
-        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(), QStringLiteral("Málaga - Córdoba"));
+        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(),
+                 QStringLiteral("Málaga - Córdoba"));
     }
 
     void settingsSaveTwelveLinesAndTheFontTakesEffect() {
@@ -339,8 +370,9 @@ private slots:
         AppWindows w = createAppWindows(camino());
         w.principal->show();
         QTRY_COMPARE(Dialogs::script().shown.size(), 1); // settings incomplete
-        const char* fields[] = {"edtRecaudacion", "edtPrecioApuesta", "edtPorPremio15", "edtPorPremio14",
-                                "edtPorPremio13", "edtPorPremio12",   "edtPorPremio11", "edtPorPremio10"};
+        const char* fields[] = {"edtRecaudacion", "edtPrecioApuesta", "edtPorPremio15",
+                                "edtPorPremio14", "edtPorPremio13",   "edtPorPremio12",
+                                "edtPorPremio11", "edtPorPremio10"};
         const char* values[] = {"11000000", "0,5", "0,10", "0,12", "0,08", "0,08", "0,08", "0,09"};
         for (int i = 0; i < 8; ++i) {
             auto* e = child<QLineEdit>(w.settings, fields[i]);
@@ -352,7 +384,8 @@ private slots:
 
         Dialogs::script().fonts << "DejaVu Sans Mono";
         QTest::mouseClick(child<QPushButton>(w.settings, "Button1"), Qt::LeftButton);
-        QCOMPARE(child<QLabel>(w.settings, "lbTipoLetra")->text(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(child<QLabel>(w.settings, "lbTipoLetra")->text(),
+                 QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(w.principal->ColumnFontName, QStringLiteral("DejaVu Sans Mono"));
         // Until it is saved, the next activation of the main window restores the saved font.
         QEvent activate(QEvent::WindowActivate);
@@ -360,10 +393,12 @@ private slots:
         QCOMPARE(w.principal->ColumnFontName, QStringLiteral("Courier New"));
 
         QTest::mouseClick(child<QPushButton>(w.settings, "BitBtn1"), Qt::LeftButton);
-        QCOMPARE(lines(camino() / "config.txt"),
-                 (std::vector<std::string>{"147", "365", "01/01/2000", "DejaVu Sans Mono", "11000000", "0,5",
-                                           "0,10", "0,12", "0,08", "0,08", "0,08", "0,09"}));
-        QCOMPARE(lines(camino() / "servidores.txt"), (std::vector<std::string>{"", "", "127.0.0.1:8080", ""}));
+        QCOMPARE(
+            lines(camino() / "config.txt"),
+            (std::vector<std::string>{"147", "365", "01/01/2000", "DejaVu Sans Mono", "11000000",
+                                      "0,5", "0,10", "0,12", "0,08", "0,08", "0,08", "0,09"}));
+        QCOMPARE(lines(camino() / "servidores.txt"),
+                 (std::vector<std::string>{"", "", "127.0.0.1:8080", ""}));
         QApplication::sendEvent(w.principal.get(), &activate);
         QCOMPARE(w.principal->ColumnFontName, QStringLiteral("DejaVu Sans Mono"));
     }
@@ -376,7 +411,8 @@ private slots:
         QCOMPARE(Dialogs::script().shown, QStringList{});
         QCOMPARE(child<QLineEdit>(w.settings, "edtPorPremio10")->text(), QStringLiteral("0,09"));
         QCOMPARE(child<QDateEdit>(w.settings, "DateTimePicker1")->date(), QDate(2000, 1, 1));
-        QCOMPARE(child<QLabel>(w.settings, "lbTipoLetra")->text(), QStringLiteral("Liberation Mono"));
+        QCOMPARE(child<QLabel>(w.settings, "lbTipoLetra")->text(),
+                 QStringLiteral("Liberation Mono"));
     }
 
     void contactDetails() {

@@ -20,8 +20,8 @@
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "operations/ui/TFrmPorcentajes.h"
-#include "ui/Dialogs.h"
 #include "support/WindowTest.h"
+#include "ui/Dialogs.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
@@ -31,8 +31,9 @@ using trivenca::test::prepareUsedFolder;
 
 namespace {
 
-
-QStringList lines(QObject* w, const char* memo) { return child<QPlainTextEdit>(w, memo)->toPlainText().split('\n'); }
+QStringList lines(QObject* w, const char* memo) {
+    return child<QPlainTextEdit>(w, memo)->toPlainText().split('\n');
+}
 
 // n distinct columns: the row number in base 3 over the first matches
 std::vector<std::string> columns(int n) {
@@ -40,7 +41,8 @@ std::vector<std::string> columns(int n) {
     for (int r = 0; r < n; ++r) {
         std::string c(14, '1');
         int x = r;
-        for (int m = 0; m < 14 && x; ++m, x /= 3) c[m] = "1X2"[x % 3];
+        for (int m = 0; m < 14 && x; ++m, x /= 3)
+            c[m] = "1X2"[x % 3];
         out.push_back(c);
     }
     return out;
@@ -57,7 +59,9 @@ class TestViewers : public QObject {
     TFVisualizar* viewer() { return w()->developedViewer(); }
     std::filesystem::path file(const char* name) { return toPath(m_dir->path()) / name; }
 
-    void load(const std::filesystem::path& path) { QVERIFY(trivenca::test::loadThroughWindow(w(), path)); }
+    void load(const std::filesystem::path& path) {
+        QVERIFY(trivenca::test::loadThroughWindow(w(), path));
+    }
 
     void expectPage(const char* first, const char* last, const char* total) {
         QCOMPARE(child<QLabel>(viewer(), "EPrimera")->text(), QString(first));
@@ -84,7 +88,8 @@ private slots:
         QCOMPARE(w()->windowTitle(), QStringLiteral("Trivenca 6.4.6  -  setenta.txt"));
         QCOMPARE(lines(w(), "Memo2"), QStringList{"Fichero = "});
         QCOMPARE(lines(w(), "Memo6"), QStringList{"70"});
-        QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window),
+                 QColor(Qt::red));
         QCOMPARE(child<QWidget>(w(), "Memo6")->palette().color(QPalette::Text), QColor(Qt::white));
         // boxes: matches 1-4 hold every sign (69 = 2101 in base 3), the rest only 1
         QVERIFY(child<QCheckBox>(w(), "cb32")->isChecked());
@@ -118,7 +123,8 @@ private slots:
         QTest::mouseClick(child<QToolButton>(w(), "ToolButton4"), Qt::LeftButton);
         QVERIFY(done.wait(10000));
         QCOMPARE(w()->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
-        QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window), QColor(Qt::yellow));
+        QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window),
+                 QColor(Qt::yellow));
         expectPage("1", "32", "81");
     }
 
@@ -129,7 +135,8 @@ private slots:
         writeTextLines(file("corta.txt"), {"11111111111111", "1X2"});
         load(file("corta.txt"));
         QCOMPARE(Dialogs::script().shown,
-                 QStringList{"La línea 2 del fichero corta.txt tiene menos de 14 signos; no se ha cargado nada."});
+                 QStringList{"La línea 2 del fichero corta.txt tiene menos de 14 signos; no se ha "
+                             "cargado nada."});
         QCOMPARE(w()->store().DevelopedCount, 3);
         QCOMPARE(lines(w(), "Memo6"), QStringList{"3"});
         child<QAction>(w(), "CargarFichero1")->trigger(); // dialog cancelled
@@ -161,7 +168,8 @@ private slots:
     }
 
     void reducedViewerPagesSavesAndSummarises() {
-        writeTextLines(file("cuatro.txt"), {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
+        writeTextLines(file("cuatro.txt"),
+                       {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
         load(file("cuatro.txt"));
         viewer()->accept();
         ColumnStore& s = w()->store();
@@ -207,24 +215,29 @@ private slots:
         child<QCheckBox>(ordered, "cbSoloColumnas")->setChecked(true);
         Dialogs::script().fileNames << fromPath(file("solo.txt"));
         QTest::mouseClick(child<QPushButton>(ordered, "btnGuardar"), Qt::LeftButton);
-        QCOMPARE(readTextLines(file("solo.txt")), (std::vector<std::string>{" seleccionadas:", "", "", "", "as entre ellas:", "", ""}));
+        QCOMPARE(
+            readTextLines(file("solo.txt")),
+            (std::vector<std::string>{" seleccionadas:", "", "", "", "as entre ellas:", "", ""}));
         ordered->accept();
         reduced->accept();
         QCOMPARE(child<QLineEdit>(reduced, "edtExterna")->text(), QStringLiteral("0"));
     }
 
     void percentagesOfAFile() {
-        writeTextLines(file("partidos.txt"), {"Athletic Club - Real Sociedad", "Real Madrid - Betis"});
+        writeTextLines(file("partidos.txt"),
+                       {"Athletic Club - Real Sociedad", "Real Madrid - Betis"});
         QSignalSpy fixture(w(), &TFprincipal::fixtureFinished);
         QTest::mouseClick(child<QToolButton>(w(), "ToolButton5"), Qt::LeftButton);
-        writeTextLines(file("cols.txt"), {"11111111111111", "11111111111111", "11111111111111", "21111111111111"});
+        writeTextLines(file("cols.txt"),
+                       {"11111111111111", "11111111111111", "11111111111111", "21111111111111"});
         child<QAction>(w(), "Porcentajes1")->trigger();
         auto* window = w()->findChild<TFrmPorcentajes*>();
         QVERIFY(window);
         Dialogs::script().fileNames << fromPath(file("cols.txt"));
         QTest::mouseClick(child<QToolButton>(window, "SpeedButton1"), Qt::LeftButton);
         QCOMPARE(child<QLabel>(window, "lbNombre")->text(), QStringLiteral("cols.txt"));
-        QCOMPARE(lines(window, "m")[0], QStringLiteral("01 Athletic  - Real Soc  75.00    00.00    25.00"));
+        QCOMPARE(lines(window, "m")[0],
+                 QStringLiteral("01 Athletic  - Real Soc  75.00    00.00    25.00"));
         child<QCheckBox>(window, "cbBoleto")->setChecked(false);
         Dialogs::script().fileNames << fromPath(file("cols.txt"));
         QTest::mouseClick(child<QToolButton>(window, "SpeedButton1"), Qt::LeftButton);

@@ -19,9 +19,9 @@
 #include "common/TextFile.h"
 #include "conditions/ui/TFAnalisis.h"
 #include "conditions/ui/TFrmGeneradorCond.h"
+#include "support/WindowTest.h"
 #include "ui/Cell.h"
 #include "ui/Dialogs.h"
-#include "support/WindowTest.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
@@ -80,7 +80,8 @@ private slots:
         columns.push_back("1X111111111111");
         loadColumns(columns);
         child<QCheckBox>(w(), "gra11")->setChecked(true); // ticked but bounds left alone
-        QTest::mouseClick(child<Cell>(w(), "EI0"), Qt::LeftButton); // keeps the columns with no change of sign
+        QTest::mouseClick(child<Cell>(w(), "EI0"),
+                          Qt::LeftButton); // keeps the columns with no change of sign
         conditionFromTheMainWindow();
         QVERIFY(child<QPushButton>(w()->developedViewer(), "Banalisis")->isEnabled());
         analyse();
@@ -135,7 +136,8 @@ private slots:
         QCOMPARE(w()->store().ConditionedCount, 0); // without the analysis, 0 is a result
         analyse();
         QCOMPARE(Dialogs::script().shown,
-                 QStringList{"Ha impuesto una o varias condiciones que dan como reesultado 0 columnas."});
+                 QStringList{
+                     "Ha impuesto una o varias condiciones que dan como reesultado 0 columnas."});
         QVERIFY(!w()->findChild<TFAnalisis*>()->isVisible());
     }
 
@@ -153,10 +155,12 @@ private slots:
         }
         QVERIFY(!child<QCheckBox>(w(), "cbb5x")->isChecked());
         QVERIFY(!child<QCheckBox>(w(), "gra11")->isChecked());
-        QCOMPARE(child<QPlainTextEdit>(g, "Memo1")->toPlainText().split('\n').last(), QStringLiteral("Proceso terminado"));
+        QCOMPARE(child<QPlainTextEdit>(g, "Memo1")->toPlainText().split('\n').last(),
+                 QStringLiteral("Proceso terminado"));
         QCOMPARE(child<QTabWidget>(g, "PageControl1")->currentIndex(), 1);
         QCOMPARE(cell(g, "sg", 1, 4), QStringLiteral("14"));
-        QCOMPARE(child<QTableWidget>(g, "sg")->item(1, 4)->background().color(), QColor(0x00, 0xFF, 0x80));
+        QCOMPARE(child<QTableWidget>(g, "sg")->item(1, 4)->background().color(),
+                 QColor(0x00, 0xFF, 0x80));
         const QStringList report = child<QPlainTextEdit>(g, "Memo2")->toPlainText().split('\n');
         QCOMPARE(report.last(), QStringLiteral("PREMIO ESTIMADO: 163170"));
         QCOMPARE(report[3], QStringLiteral("Se esperan: 7 var.,4 equis y 4 doses"));
@@ -170,7 +174,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(g, "btnConfirmar"), Qt::LeftButton);
         QVERIFY(!child<QCheckBox>(w(), "cba11")->isChecked());
         QCOMPARE(cell(g, "sg", 1, 4), QStringLiteral("01"));
-        QCOMPARE(child<QTableWidget>(g, "sg")->item(1, 4)->background().color(), QColor(0xFF, 0xFF, 0x80));
+        QCOMPARE(child<QTableWidget>(g, "sg")->item(1, 4)->background().color(),
+                 QColor(0xFF, 0xFF, 0x80));
         g->accept();
     }
 };

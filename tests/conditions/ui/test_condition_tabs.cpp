@@ -15,10 +15,10 @@
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
 #include "common/TextFile.h"
+#include "support/WindowTest.h"
 #include "ui/Cell.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Dialogs.h"
-#include "support/WindowTest.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
@@ -27,7 +27,6 @@ using trivenca::test::child;
 using trivenca::test::prepareUsedFolder;
 
 namespace {
-
 
 QStringList memoLines(QObject* w, const char* name) {
     return child<QPlainTextEdit>(w, name)->toPlainText().split('\n');
@@ -44,7 +43,8 @@ class TestConditionTabs : public QObject {
 
     // Controls of the condition tabs first: other windows reuse some names.
     QWidget* control(const QString& name) {
-        if (auto* onTab = child<QWidget>(w(), "PageControl2")->findChild<QWidget*>(name)) return onTab;
+        if (auto* onTab = child<QWidget>(w(), "PageControl2")->findChild<QWidget*>(name))
+            return onTab;
         return child<QWidget>(w(), name);
     }
     void click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
@@ -58,7 +58,8 @@ class TestConditionTabs : public QObject {
     // Ticks the first n matches as triples and develops them.
     void develop(int triples) {
         for (int m = 1; m <= triples; ++m)
-            for (const char* s : {"1", "x", "2"}) tick(QStringLiteral("cb%1%2").arg(m).arg(s));
+            for (const char* s : {"1", "x", "2"})
+                tick(QStringLiteral("cb%1%2").arg(m).arg(s));
         QSignalSpy done(w(), &TFprincipal::developmentFinished);
         click("ToolButton4");
         QVERIFY(done.wait(10000));
@@ -104,8 +105,10 @@ private slots:
         click("E3E11");
         QCOMPARE(drawing->colour(), kGreen);
         QCOMPARE(w()->conditions().DrawingAccepted[3 * 15 + 11], 1);
-        for (const char* name : {"E6e5", "E8e3", "E10e4", "E14E0", "E0E14"}) QVERIFY(tabs->findChild<Cell*>(name));
-        for (const char* name : {"ESeg114", "ESegV0", "ES6", "EI14"}) QVERIFY(w()->findChild<Cell*>(name));
+        for (const char* name : {"E6e5", "E8e3", "E10e4", "E14E0", "E0E14"})
+            QVERIFY(tabs->findChild<Cell*>(name));
+        for (const char* name : {"ESeg114", "ESegV0", "ES6", "EI14"})
+            QVERIFY(w()->findChild<Cell*>(name));
         QVERIFY(!tabs->findChild<Cell*>("E6E5"));
     }
 
@@ -116,7 +119,8 @@ private slots:
         click("Evar0");
         click("Evar1");
         condition();
-        QCOMPARE(memoLines(w(), "Memo2"), (QStringList{"0 dobles + 3 triples = ", " Condicionadas = "}));
+        QCOMPARE(memoLines(w(), "Memo2"),
+                 (QStringList{"0 dobles + 3 triples = ", " Condicionadas = "}));
         QCOMPARE(memoLines(w(), "Memo6"), (QStringList{"27", "7"}));
         QCOMPARE(w()->store().ConditionedCount, 7);
         // relaxing brings columns back
@@ -132,7 +136,8 @@ private slots:
         tick("cbSumasA", false);
         QCOMPARE(child<ClickableLabel>(w(), "Panel13")->text(), QStringLiteral("Prod. A"));
         QCOMPARE(child<QLabel>(w(), "Panel14")->text(), QStringLiteral("Prod. A"));
-        QCOMPARE(child<QLabel>(w(), "Label54")->text(), QStringLiteral("Los Intervalos de los productos en escala LN"));
+        QCOMPARE(child<QLabel>(w(), "Label54")->text(),
+                 QStringLiteral("Los Intervalos de los productos en escala LN"));
         QCOMPARE(child<QSpinBox>(w(), "ESmin")->value(), -3000);
         QCOMPARE(child<QSpinBox>(w(), "esmax")->value(), 0);
         child<QSpinBox>(w(), "esmax")->setValue(1);
@@ -140,8 +145,8 @@ private slots:
         type("ES1x", "abc");
         type("ES12", "25");
         condition();
-        QCOMPARE(Dialogs::script().shown,
-                 QStringList{"Si ha marcado un signo en el pronóstico debe darle como mínimo 1 como valoración."});
+        QCOMPARE(Dialogs::script().shown, QStringList{"Si ha marcado un signo en el pronóstico "
+                                                      "debe darle como mínimo 1 como valoración."});
         QCOMPARE(memoLines(w(), "Memo6"), (QStringList{"9", "9"}));
         // the other matches, all "0", were given 33 and show it
         QCOMPARE(child<QLineEdit>(w(), "es141")->text(), QStringLiteral("33"));
@@ -149,7 +154,8 @@ private slots:
         tick("cbSumasA", true);
         QCOMPARE(child<ClickableLabel>(w(), "Panel13")->text(), QStringLiteral("Sumas A"));
         QCOMPARE(child<QSpinBox>(w(), "esmax")->value(), 3000);
-        QCOMPARE(child<QLabel>(w(), "Label54")->text(), QStringLiteral("Puede utilizarse también como C.B"));
+        QCOMPARE(child<QLabel>(w(), "Label54")->text(),
+                 QStringLiteral("Puede utilizarse también como C.B"));
     }
 
     void symmetryOutsideTheMatchesIsRefusedBeforeTheRun() {
@@ -159,8 +165,10 @@ private slots:
         QSignalSpy done(w(), &TFprincipal::conditionRunFinished);
         click("TBcondicionar");
         QCOMPARE(done.size(), 0);
-        QCOMPARE(Dialogs::script().shown,
-                 QStringList{"Simetría 2: el partido 15 no existe; escriba un número de partido del 1 al 14."});
+        QCOMPARE(
+            Dialogs::script().shown,
+            QStringList{
+                "Simetría 2: el partido 15 no existe; escriba un número de partido del 1 al 14."});
         QCOMPARE(memoLines(w(), "Memo6"), QStringList{"9"});
     }
 
@@ -170,7 +178,8 @@ private slots:
         click("E0E1");
         QStringList lines;
         auto* list = child<QListWidget>(w(), "Lbal13");
-        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
         QCOMPARE(lines, (QStringList{"0  var.:  0+0", "1  var.:  1+0", "2  var.:  0+2  1+1"}));
         click("E2E0"); // not one of the three cells that refresh
         QCOMPARE(list->count(), 3);
@@ -273,7 +282,8 @@ private slots:
         Dialogs::script().fileNames << file;
         click("ToolButton1");
         QCOMPARE(Dialogs::script().shown.size(), 1);
-        QVERIFY(Dialogs::script().shown[0].startsWith("La combinación no se puede abrir: la línea 2 "));
+        QVERIFY(
+            Dialogs::script().shown[0].startsWith("La combinación no se puede abrir: la línea 2 "));
         QCOMPARE(child<QLineEdit>(w(), "edtpar1")->text(), QStringLiteral("Sin cambios"));
     }
 };

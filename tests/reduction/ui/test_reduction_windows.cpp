@@ -25,8 +25,8 @@
 #include "reduction/ui/Tdialogo.h"
 #include "scrutiny/Statistics.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
-#include "ui/Dialogs.h"
 #include "support/WindowTest.h"
+#include "ui/Dialogs.h"
 #include "ui/Text.h"
 
 using namespace trivenca;
@@ -34,8 +34,7 @@ using namespace trivenca::ui;
 using trivenca::test::child;
 using trivenca::test::prepareUsedFolder;
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 class TestReductionWindows : public QObject {
     Q_OBJECT
@@ -89,7 +88,8 @@ private slots:
         auto* notes = child<QListWidget>(viewer, "ListBox2");
         QCOMPARE(notes->count(), 4);
         QCOMPARE(notes->item(0)->text(), QStringLiteral("99999 columnas a Distancia 3"));
-        QCOMPARE(notes->item(3)->text(), QStringLiteral("Ordenación: Proximidad a Columna Nodriza"));
+        QCOMPARE(notes->item(3)->text(),
+                 QStringLiteral("Ordenación: Proximidad a Columna Nodriza"));
         QVERIFY(child<QLabel>(viewer, "ETotalColumnas2")->text().toInt() > 1);
         QVERIFY(!child<QLineEdit>(viewer, "Eal14")->text().isEmpty());
         QCOMPARE(child<QLineEdit>(d, "EporAsegurar")->text(), QStringLiteral("0"));
@@ -109,7 +109,8 @@ private slots:
         QVERIFY(!w()->reducedViewer()->isVisible());
 
         d = openDialog();
-        QVERIFY(child<QRadioButton>(d, "rgMetodo2")->isChecked()); // opens on "Diferencias Progr." again
+        QVERIFY(child<QRadioButton>(d, "rgMetodo2")
+                    ->isChecked()); // opens on "Diferencias Progr." again
         child<QRadioButton>(d, "rgMetodo0")->click();
         Dialogs::script().answers << true;
         QSignalSpy done(w(), &TFprincipal::reductionFinished);
@@ -119,7 +120,8 @@ private slots:
         QVERIFY(viewer->isVisible());
         QCOMPARE(child<QListWidget>(viewer, "ListBox2")->item(0)->text(),
                  QStringLiteral("ENHORABUENA ha conseguido el número de columnas"));
-        const QString share14 = child<QLineEdit>(viewer, "Eal14")->text(); // two decimals, the locale's comma
+        const QString share14 =
+            child<QLineEdit>(viewer, "Eal14")->text(); // two decimals, the locale's comma
         QCOMPARE(share14.at(share14.size() - 3), QChar(','));
         QVERIFY(child<QLabel>(viewer, "ETotalColumnas2")->text().toInt() <= 27);
         viewer->accept();
@@ -130,18 +132,22 @@ private slots:
         Tdialogo* d = openDialog();
         child<QRadioButton>(d, "rgMetodo1")->click();
         QTRY_VERIFY(!d->isVisible());
-        QCOMPARE(Dialogs::script().shown, QStringList{"El Cristalizador todavía no está disponible en esta versión."});
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"El Cristalizador todavía no está disponible en esta versión."});
     }
 
     void guaranteeWindowReports() {
-        writeTextLines(camino() / "madre.txt", {"11111111111111", "1111111111111X", "11111111111XXX", "1111111XXXXXXX"});
+        writeTextLines(camino() / "madre.txt",
+                       {"11111111111111", "1111111111111X", "11111111111XXX", "1111111XXXXXXX"});
         writeTextLines(camino() / "hija.txt", {"11111111111111", "11111111111112"});
         child<QAction>(w(), "Garantas1")->trigger();
         auto* g = w()->findChild<TFrmGarantia*>();
         QVERIFY(g && g->isVisible());
         QTest::mouseClick(child<QPushButton>(g, "btnConfirmar"), Qt::LeftButton);
-        QCOMPARE(Dialogs::script().shown, QStringList{"Cargue antes un fichero madre y un fichero hija con columnas."});
-        Dialogs::script().fileNames << fromPath(camino() / "madre.txt") << fromPath(camino() / "hija.txt");
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"Cargue antes un fichero madre y un fichero hija con columnas."});
+        Dialogs::script().fileNames << fromPath(camino() / "madre.txt")
+                                    << fromPath(camino() / "hija.txt");
         QTest::mouseClick(child<QPushButton>(g, "btnEntrada"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(g, "btnSalida"), Qt::LeftButton);
         QCOMPARE(child<QLabel>(g, "lFicheroEntrada")->text(), QStringLiteral("madre.txt"));
@@ -172,11 +178,13 @@ private slots:
         add(QDate(2024, 1, 5), "11111111111111");
         QTest::mouseClick(child<QToolButton>(s, "btnAnadir"), Qt::LeftButton);
         QTest::keyClicks(child<QLineEdit>(s, "edtColGanadora"), "13");
-        QCOMPARE(Dialogs::script().shown.last(), QStringLiteral("Sólo puede introducir, -1-, -X-, -2-"));
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("Sólo puede introducir, -1-, -X-, -2-"));
         QCOMPARE(child<QLineEdit>(s, "edtColGanadora")->text(), QStringLiteral("1"));
         QTest::mouseClick(child<QToolButton>(s, "btnCancelar"), Qt::LeftButton);
         s->accept();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed window goes away
+        QCoreApplication::sendPostedEvents(nullptr,
+                                           QEvent::DeferredDelete); // the closed window goes away
 
         child<QAction>(w(), "Actualizar1")->trigger();
         s = w()->findChild<TFrmInsModEstadistica*>();
@@ -196,7 +204,8 @@ private slots:
     void statisticsProgramNotInstalled() {
         child<QAction>(w(), "Mantenimiento1")->trigger();
         QCOMPARE(Dialogs::script().shown.size(), 1);
-        QVERIFY(Dialogs::script().shown[0].startsWith("El programa de estadísticas (estavenca) no está instalado"));
+        QVERIFY(Dialogs::script().shown[0].startsWith(
+            "El programa de estadísticas (estavenca) no está instalado"));
     }
 };
 
