@@ -113,11 +113,11 @@ void TFrmGarantia::report(bool jumps) {
         b->setEnabled(false);
     const auto mothers = m_mothers;
     const auto daughters = m_daughters;
-    std::atomic<bool>* stop = &m_stop;
+    const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     runInBackground(
         this,
         [mothers, daughters, jumps, stop] {
-            RunControl control({}, stop);
+            RunControl control({}, stop.get());
             return jumps ? jumpGuaranteeLines(mothers, daughters, control)
                          : classicGuaranteeLines(evaluatePrizes(mothers, daughters, control));
         },

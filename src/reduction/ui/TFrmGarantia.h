@@ -4,6 +4,7 @@
 #include <QFuture>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ private:
     QPlainTextEdit* mdatos = nullptr;
     QStatusBar* m_status = nullptr;
     QList<QPushButton*> m_buttons;
-    std::atomic<bool> m_stop{false};
+    // shared with a report in progress, which may outlive the window
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace trivenca::ui
