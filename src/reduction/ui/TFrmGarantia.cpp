@@ -62,7 +62,7 @@ TFrmGarantia::TFrmGarantia(TFprincipal& principal) : QDialog(&principal), m_prin
 }
 
 TFrmGarantia::~TFrmGarantia() {
-    m_stop = true;
+    *m_stop = true;
 }
 
 bool TFrmGarantia::load(std::vector<std::string>& rows, QLabel* label, const QString& status) {
