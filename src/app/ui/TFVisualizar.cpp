@@ -63,7 +63,10 @@ TFVisualizar::TFVisualizar(ColumnStore& store, TFprincipal& principal)
     auto* save = button("Button1", "Guardar Columnas");
     connect(next, &QPushButton::clicked, this, &TFVisualizar::BVisualizarClick);
     connect(first, &QPushButton::clicked, this, &TFVisualizar::BAnteriorClick);
-    connect(Banalisis, &QPushButton::clicked, this, &TFVisualizar::analysisClicked);
+    connect(Banalisis, &QPushButton::clicked, this, [this] {
+        sb->showMessage(QStringLiteral("Analizando columnas..."));
+        emit analysisClicked();
+    });
     connect(save, &QPushButton::clicked, this, &TFVisualizar::Button1Click);
 
     auto* side = new QVBoxLayout;

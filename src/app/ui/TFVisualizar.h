@@ -23,6 +23,7 @@ public:
     // Back to the first page with an empty memo (the next showing starts there).
     void resetPaging();
     void setAnalysisEnabled(bool enabled);
+    void clearStatus();
     QPlainTextEdit* page() const { return MVisualizar; }
 
     Paging paging; // ViewerNextRow, ViewerNextOrdinal

@@ -958,6 +958,7 @@ void TFprincipal::BCondicionarClick() {
             } else {
                 Dialogs::message(this, qs(r.outcome.message));
             }
+            if (m_viewer) m_viewer->clearStatus();
             emit conditionRunFinished();
             if (r.outcome.completed && r.analysis && m_analysisWindow) {
                 m_analysisWindow->showAnalysis(*r.analysis, m_conditions);
