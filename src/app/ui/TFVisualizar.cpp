@@ -96,6 +96,8 @@ void TFVisualizar::setAnalysisEnabled(bool enabled) {
     Banalisis->setEnabled(enabled);
 }
 
+void TFVisualizar::clearStatus() { sb->clearMessage(); }
+
 void TFVisualizar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     BVisualizarClick();
