@@ -139,6 +139,7 @@ public:
         for (std::size_t i = n; i-- > 0;) {
             const OutcomeIndex o = encodeOutcome(survivors[i].data());
             m_outcome[i] = o;
+            m_unique = m_unique && m_head[o] < 0;
             m_next[i] = m_head[o];
             m_head[o] = static_cast<std::int32_t>(i);
         }
@@ -150,6 +151,13 @@ public:
             for (std::int32_t k = m_head[m_outcome[i]]; k >= 0;
                  k = m_next[static_cast<std::size_t>(k)])
                 if (static_cast<std::size_t>(k) != i) f(static_cast<std::size_t>(k));
+            if (m_unique) { // one survivor an outcome: no chain to follow
+                forEachWithin(m_outcome[i], m_radius, [&](OutcomeIndex o, int) {
+                    const std::int32_t k = m_head[o];
+                    if (k >= 0) f(static_cast<std::size_t>(k));
+                });
+                return;
+            }
             forEachWithin(m_outcome[i], m_radius, [&](OutcomeIndex o, int) {
                 for (std::int32_t k = m_head[o]; k >= 0; k = m_next[static_cast<std::size_t>(k)])
                     f(static_cast<std::size_t>(k));
@@ -177,6 +185,7 @@ public:
 private:
     int m_radius;
     bool m_byOutcome = false;
+    bool m_unique = true; // no two survivors share an outcome
     std::vector<std::uint32_t> m_packed;
     const std::vector<std::string>* m_text = nullptr;
     std::vector<std::int32_t> m_head, m_next;
