@@ -4,11 +4,15 @@
 #include <QObject>
 #include <QSignalSpy>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/StartUp.h"
+#include "app/ui/AppWindows.h"
 #include "app/ui/TFprincipal.h"
+#include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
@@ -39,5 +43,28 @@ inline bool loadThroughWindow(ui::TFprincipal* window, const std::filesystem::pa
     child<QAction>(window, "CargarFichero1")->trigger();
     return loaded.wait(10000);
 }
+
+// The program in a folder of its own, for window tests: call startProgram()
+// from init() and stopProgram() from cleanup().
+class ProgramFixture {
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ui::AppWindows m_w;
+
+    ui::TFprincipal* w() { return m_w.principal.get(); }
+    std::filesystem::path camino() const { return ui::toPath(m_dir->path()); }
+
+    // A fresh folder that has run before, scripted dialogs, the windows
+    // created and the main window shown.
+    void startProgram(char separator = ',') {
+        m_dir = std::make_unique<QTemporaryDir>();
+        ui::Dialogs::script().reset();
+        setDecimalSeparator(separator);
+        prepareUsedFolder(camino());
+        m_w = ui::createAppWindows(camino());
+        w()->show();
+    }
+    void stopProgram() { m_w = {}; }
+};
 
 } // namespace trivenca::test

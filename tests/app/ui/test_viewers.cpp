@@ -50,12 +50,9 @@ std::vector<std::string> columns(int n) {
 
 } // namespace
 
-class TestViewers : public QObject {
+class TestViewers : public QObject, trivenca::test::ProgramFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    AppWindows m_w;
-    TFprincipal* w() { return m_w.principal.get(); }
     TFVisualizar* viewer() { return w()->developedViewer(); }
     std::filesystem::path file(const char* name) { return toPath(m_dir->path()) / name; }
 
@@ -70,17 +67,9 @@ class TestViewers : public QObject {
     }
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Dialogs::script().reset();
-        setDecimalSeparator('.');
-        const auto camino = toPath(m_dir->path());
-        prepareUsedFolder(camino);
-        m_w = createAppWindows(camino);
-        w()->show();
-    }
+    void init() { startProgram('.'); }
 
-    void cleanup() { m_w = {}; }
+    void cleanup() { stopProgram(); }
 
     void loadingAFileAndPagingThroughIt() {
         writeTextLines(file("setenta.txt"), std::vector<std::string>(columns(70)));

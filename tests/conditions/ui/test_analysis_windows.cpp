@@ -36,12 +36,8 @@ QString cell(QObject* w, const char* grid, int r, int c) {
 }
 } // namespace
 
-class TestAnalysisWindows : public QObject {
+class TestAnalysisWindows : public QObject, trivenca::test::ProgramFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    AppWindows m_w;
-    TFprincipal* w() { return m_w.principal.get(); }
 
     void loadColumns(const std::vector<std::string>& columns) {
         const auto file = toPath(m_dir->path()) / "columnas.txt";
@@ -62,17 +58,9 @@ class TestAnalysisWindows : public QObject {
     }
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Dialogs::script().reset();
-        setDecimalSeparator('.');
-        const auto camino = toPath(m_dir->path());
-        prepareUsedFolder(camino);
-        m_w = createAppWindows(camino);
-        w()->show();
-    }
+    void init() { startProgram('.'); }
 
-    void cleanup() { m_w = {}; }
+    void cleanup() { stopProgram(); }
 
     void analysisOfTheSurvivors() {
         std::vector<std::string> columns(10, "11111111111111");

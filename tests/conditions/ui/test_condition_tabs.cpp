@@ -34,12 +34,8 @@ QStringList memoLines(QObject* w, const char* name) {
 
 } // namespace
 
-class TestConditionTabs : public QObject {
+class TestConditionTabs : public QObject, trivenca::test::ProgramFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    AppWindows m_w;
-    TFprincipal* w() { return m_w.principal.get(); }
 
     // Controls of the condition tabs first: other windows reuse some names.
     QWidget* control(const QString& name) {
@@ -72,16 +68,9 @@ class TestConditionTabs : public QObject {
     }
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Dialogs::script().reset();
-        const auto camino = toPath(m_dir->path());
-        prepareUsedFolder(camino);
-        m_w = createAppWindows(camino);
-        w()->show();
-    }
+    void init() { startProgram(); }
 
-    void cleanup() { m_w = {}; }
+    void cleanup() { stopProgram(); }
 
     void countCellsToggleTheirColourAndFlag() {
         auto* cell = child<Cell>(w(), "Evar0");

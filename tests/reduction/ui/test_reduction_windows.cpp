@@ -36,13 +36,8 @@ using trivenca::test::prepareUsedFolder;
 
 namespace {} // namespace
 
-class TestReductionWindows : public QObject {
+class TestReductionWindows : public QObject, trivenca::test::ProgramFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    AppWindows m_w;
-    TFprincipal* w() { return m_w.principal.get(); }
-    std::filesystem::path camino() { return toPath(m_dir->path()); }
 
     void develop(int triples) {
         QWidget* central = w()->centralWidget();
@@ -63,16 +58,9 @@ class TestReductionWindows : public QObject {
     }
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Dialogs::script().reset();
-        setDecimalSeparator(',');
-        prepareUsedFolder(camino());
-        m_w = createAppWindows(camino());
-        w()->show();
-    }
+    void init() { startProgram(','); }
 
-    void cleanup() { m_w = {}; }
+    void cleanup() { stopProgram(); }
 
     void progressiveDifferencesShowTheReducedColumns() {
         develop(4);
