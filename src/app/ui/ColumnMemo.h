@@ -8,11 +8,17 @@
 
 namespace trivenca::ui {
 
-// A memo listing columns: olive with white text in the column font
-// ("Courier New" when the font is not there).
-inline void styleColumnMemo(QPlainTextEdit* memo, const QString& fontName) {
+// The column font ("Courier New" when none is named; a fixed-pitch font
+// stands in when the named one is not installed).
+inline QFont columnFont(const QString& fontName) {
     QFont font(fontName.isEmpty() ? QStringLiteral("Courier New") : fontName);
     font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+// A memo listing columns: olive with white text in the column font.
+inline void styleColumnMemo(QPlainTextEdit* memo, const QString& fontName) {
+    QFont font = columnFont(fontName);
     font.setPixelSize(13);
     memo->setFont(font);
     QPalette p = memo->palette();

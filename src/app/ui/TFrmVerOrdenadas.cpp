@@ -45,10 +45,7 @@ TFrmVerOrdenadas::TFrmVerOrdenadas(TFprincipal& principal)
 
 void TFrmVerOrdenadas::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QFont font(m_principal.ColumnFontName.isEmpty() ? QStringLiteral("Courier New")
-                                                    : m_principal.ColumnFontName);
-    font.setStyleHint(QFont::Monospace);
-    memo1->setFont(font);
+    memo1->setFont(columnFont(m_principal.ColumnFontName));
 }
 
 void TFrmVerOrdenadas::btnGuardarClick() {

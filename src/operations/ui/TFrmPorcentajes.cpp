@@ -50,10 +50,7 @@ TFrmPorcentajes::TFrmPorcentajes(TFprincipal& principal)
 
 void TFrmPorcentajes::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QFont font(m_principal.ColumnFontName.isEmpty() ? QStringLiteral("Courier New")
-                                                    : m_principal.ColumnFontName);
-    font.setStyleHint(QFont::Monospace);
-    m->setFont(font);
+    m->setFont(columnFont(m_principal.ColumnFontName));
     move(m_principal.x() + 148, m_principal.y() + 75);
 }
 
