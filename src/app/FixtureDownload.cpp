@@ -129,6 +129,7 @@ CURLcode ftpDownload(const FixtureServers& servers, const std::string& remoteNam
     if (!out) return CURLE_WRITE_ERROR;
     commonOptions(c.h, servers);
     curl_easy_setopt(c.h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     curl_easy_setopt(c.h, CURLOPT_FTP_USE_EPSV, 1L);
     curl_easy_setopt(c.h, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(c.h, CURLOPT_WRITEDATA, out);
