@@ -118,3 +118,18 @@ TEST_F(FixtureDownload, NoServersAsksNothing) {
     EXPECT_FALSE(f.downloaded);
     EXPECT_EQ(entries(dir), 0);
 }
+
+TEST_F(FixtureDownload, ServerSettingsCannotNameLocalFiles) {
+    const fs::path dir = freshDir("scheme");
+    FixtureServers s;
+    s.ftpServer = "file:///etc";
+    s.ftpFolder = "";
+    const FixtureFetch f = fetchFixture(s, "2023/2024", "12", dir);
+    EXPECT_TRUE(f.stopped);
+    EXPECT_FALSE(fs::exists(dir / "partidos.txt"));
+    FixtureServers web;
+    web.webServer = "file:///etc";
+    const FixtureFetch w = fetchFixture(web, "2023/2024", "12", dir);
+    EXPECT_FALSE(w.success);
+    EXPECT_FALSE(fs::exists(dir / "partidos.txt"));
+}
