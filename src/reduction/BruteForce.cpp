@@ -194,19 +194,39 @@ private:
 
 } // namespace
 
+// What every attempt over the same survivors shares: how to find the
+// neighbours of a survivor and how many it has.
+struct CoveringIndex::Impl {
+    Neighbours near;
+    std::vector<std::int32_t> counts;
+    Impl(const std::vector<std::string>& survivors, int radius)
+        : near(survivors, radius), counts(survivors.size(), 0) {
+        for (std::size_t i = 0; i < survivors.size(); ++i)
+            near.forEach(i, [&](std::size_t) { ++counts[i]; });
+    }
+};
+
+CoveringIndex::CoveringIndex(const std::vector<std::string>& survivors, int radius)
+    : m_impl(std::make_unique<Impl>(survivors, radius)) {}
+CoveringIndex::~CoveringIndex() = default;
+std::size_t CoveringIndex::size() const {
+    return m_impl->counts.size();
+}
+
 AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int radius,
                                 int tolerance, double percent, ReductionRng& rng,
                                 const std::atomic<bool>* stop) {
-    const std::size_t n = survivors.size();
+    return bruteForceAttempt(CoveringIndex(survivors, radius), tolerance, percent, rng, stop);
+}
+
+AttemptResult bruteForceAttempt(const CoveringIndex& covering, int tolerance, double percent,
+                                ReductionRng& rng, const std::atomic<bool>* stop) {
+    const std::size_t n = covering.size();
     AttemptResult r;
     r.status.assign(n, '0');
     if (n == 0) return r;
-    const Neighbours near(survivors, radius);
-
-    std::vector<std::int32_t> counts(n, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        near.forEach(i, [&](std::size_t) { ++counts[i]; });
-    MaxIndex index(counts);
+    const Neighbours& near = covering.m_impl->near;
+    MaxIndex index(covering.m_impl->counts);
 
     double covered = 0;
     const double target = percent * static_cast<double>(n) / 100.0;
@@ -301,11 +321,12 @@ BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s,
     survivors.reserve(static_cast<std::size_t>(store.SurvivorCount));
     for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
         survivors.emplace_back(&store.ReductionList[r][1], kMatches);
+    // the survivors and their neighbours stay the same from attempt to attempt
+    const CoveringIndex covering(survivors, s.radius);
 
     while (true) {
         // F7 ends the search after the attempt in progress
-        const AttemptResult a =
-            bruteForceAttempt(survivors, s.radius, s.tolerance, out.percent, rng);
+        const AttemptResult a = bruteForceAttempt(covering, s.tolerance, out.percent, rng);
         out.lastChosen = static_cast<std::int32_t>(a.chosen.size());
         ++out.attempts;
         if (!s.timeBudget) ++counter;

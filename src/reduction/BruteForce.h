@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,28 @@ struct AttemptResult {
 AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int radius,
                                 int tolerance, double percent, ReductionRng& rng,
                                 const std::atomic<bool>* stop = nullptr);
+
+// The neighbours of every survivor within a radius and how many each has:
+// built once and shared by every attempt over the same survivors. The
+// survivors must outlive it.
+class CoveringIndex {
+public:
+    CoveringIndex(const std::vector<std::string>& survivors, int radius);
+    ~CoveringIndex();
+    CoveringIndex(const CoveringIndex&) = delete;
+    CoveringIndex& operator=(const CoveringIndex&) = delete;
+    std::size_t size() const;
+
+private:
+    friend AttemptResult bruteForceAttempt(const CoveringIndex&, int, double, ReductionRng&,
+                                           const std::atomic<bool>*);
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The same attempt over a prepared index.
+AttemptResult bruteForceAttempt(const CoveringIndex& covering, int tolerance, double percent,
+                                ReductionRng& rng, const std::atomic<bool>* stop = nullptr);
 
 struct BruteForceSettings {
     int wanted = 0;            // EQueden: reducing columns wanted
