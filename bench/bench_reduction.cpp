@@ -2,6 +2,7 @@
 
 #include "app/Development.h"
 #include "reduction/BruteForce.h"
+#include "support/Developed.h"
 #include "support/PlainCovering.h"
 
 using namespace trivenca;
@@ -9,17 +10,7 @@ using namespace trivenca;
 namespace {
 
 std::vector<std::string> triples(int n) {
-    BaseForecast f;
-    for (int m = 0; m < kMatches; ++m)
-        f.boxes[m] = {true, m < n, m < n};
-    ColumnStore s;
-    RunControl rc;
-    develop(f, s, rc);
-    std::vector<std::string> out;
-    out.reserve(static_cast<std::size_t>(s.DevelopedCount));
-    for (std::int32_t r = 1; r <= s.DevelopedCount; ++r)
-        out.emplace_back(&s.DevelopedList[r][1], kMatches);
-    return out;
+    return test::developedTexts(n);
 }
 
 } // namespace

@@ -34,6 +34,14 @@ int fixtureMemoLine(int match) {
     return (match - 1) + (match > 4) + (match > 8) + (match > 11);
 }
 
+std::string paddedFixtureLine(const std::vector<std::string>& memo, int match) {
+    const auto i = static_cast<std::size_t>(fixtureMemoLine(match));
+    std::string line = i < memo.size() ? memo[i] : std::string();
+    const std::size_t width = utf8Length(line);
+    if (width < 23) line.append(23 - width, ' ');
+    return line;
+}
+
 std::vector<std::string> fixtureMemoFromFile(const std::vector<std::string>& fileLines) {
     std::vector<std::string> memo(17);
     for (int m = 1; m <= kMatches; ++m) {

@@ -40,4 +40,8 @@ MatchNames namesFromFixtureMemo(const std::vector<std::string>& memo);
 // Memo line of each match (0..16 index of match 1..14).
 int fixtureMemoLine(int match);
 
+// The fixture line of a match (1..14) in a 17-line memo, padded with spaces
+// to 23 characters (a longer line stays whole); listings put it in front.
+std::string paddedFixtureLine(const std::vector<std::string>& memo, int match);
+
 } // namespace trivenca

@@ -82,10 +82,9 @@ int runGenerate(Args args) {
     for (const auto& row : report.grid) {
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c) {
-            std::string cell = row[c];
-            if (c > 0 && cell.size() < 6) cell.insert(0, 6 - cell.size(), ' ');
-            if (c == 0 && utf8Length(cell) < 23) cell.append(23 - utf8Length(cell), ' ');
-            line += (c ? " " : "") + cell;
+            // column 0 holds the names, already 23 characters wide, under
+            // an empty heading
+            line += c ? " " + padLeft(row[c], 6) : (row[c].empty() ? std::string(23, ' ') : row[c]);
         }
         std::cout << line << "\n";
     }

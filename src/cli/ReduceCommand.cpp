@@ -60,10 +60,7 @@ void loadSurvivors(Args& args, const std::string& input, ColumnStore& store, Run
     const bool withCombination = !args.empty();
     Combination combination = withCombination ? readCombinationArg(args[0]) : Combination{};
     loadColumns(combination, input, store, control);
-    if (!withCombination) {
-        store.restore();
-        return;
-    }
+    if (!withCombination) return; // every loaded column is live already
     if (const std::string refused = checkConditions(combination.conditions); !refused.empty())
         throw CliError(refused);
     const ConditionOutcome outcome = runConditions(combination.conditions, store, control);

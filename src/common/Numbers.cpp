@@ -3,6 +3,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace trivenca {
 
@@ -82,6 +83,22 @@ std::string formatNumber(double value) {
     const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (ec != std::errc()) return "0";
     return withSeparator(std::string(buf, ptr));
+}
+
+std::string formatPercent(double value) {
+    std::string t = formatDecimal(value, 2);
+    if (t.size() < 5) t.insert(0, 5 - t.size(), '0');
+    return t;
+}
+
+std::string formatGeneral(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return withSeparator(buf);
+}
+
+std::string padLeft(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
 } // namespace trivenca

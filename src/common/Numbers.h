@@ -26,6 +26,15 @@ std::string formatDecimal(double value, int decimals);
 // ("0,12", "11000000").
 std::string formatNumber(double value);
 
+// "00.00": two decimals and at least two integer digits (5.5 -> "05,50").
+std::string formatPercent(double value);
+
+// Shortest general form, up to 15 significant digits ("-15,5217...").
+std::string formatGeneral(double value);
+
+// Text right-aligned in a field of `width` characters (longer text stays whole).
+std::string padLeft(const std::string& text, std::size_t width);
+
 std::string trimmed(std::string_view text);
 
 } // namespace trivenca

@@ -76,9 +76,11 @@ template <class F> void forEachNeighbour(OutcomeIndex index, int distance, F&& f
     if (distance == 1) { // the common case, without recursion
         for (int m = 0; m < kMatches; ++m) {
             const int d = digits[static_cast<std::size_t>(m)];
-            const OutcomeIndex base = index - static_cast<OutcomeIndex>(d) * kPow3[static_cast<std::size_t>(m)];
+            const OutcomeIndex base =
+                index - static_cast<OutcomeIndex>(d) * kPow3[static_cast<std::size_t>(m)];
             for (int alt = 0; alt < 3; ++alt)
-                if (alt != d) f(base + static_cast<OutcomeIndex>(alt) * kPow3[static_cast<std::size_t>(m)]);
+                if (alt != d)
+                    f(base + static_cast<OutcomeIndex>(alt) * kPow3[static_cast<std::size_t>(m)]);
         }
         return;
     }

@@ -34,16 +34,6 @@ std::vector<std::string> headings(int lastSingle) {
     return row;
 }
 
-// Shortest general decimal form of a value (up to 15 significant digits).
-std::string generalNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
-    for (char& c : s)
-        if (c == '.') c = decimalSeparator();
-    return s;
-}
-
 } // namespace
 
 AnalysisGrids analysisGrids(const ConditionAnalysis& a) {
@@ -137,7 +127,7 @@ std::string matchShareText(std::int64_t count, std::int64_t survivors) {
 
 std::string minMaxText(const MinMax& range, bool minimum) {
     if (!range.active) return {};
-    return generalNumber(minimum ? range.minimum : range.maximum);
+    return formatGeneral(minimum ? range.minimum : range.maximum);
 }
 
 std::vector<std::string> analysisText(const ConditionAnalysis& a) {

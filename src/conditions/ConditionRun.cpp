@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/Numbers.h"
+#include "common/PackedColumn.h"
 
 namespace trivenca {
 
@@ -14,20 +15,8 @@ namespace {
 
 // Digit of a cell: 0 '1', 1 'X', 2 '2', 3 anything else (a loaded file is not
 // checked, and such a character matches no sign).
-struct DigitTable {
-    std::array<std::uint8_t, 256> d{};
-    constexpr DigitTable() {
-        for (auto& v : d)
-            v = 3;
-        d[static_cast<unsigned char>('1')] = 0;
-        d[static_cast<unsigned char>('X')] = 1;
-        d[static_cast<unsigned char>('2')] = 2;
-    }
-};
-constexpr DigitTable kDigits;
-
 inline int digitOf(char c) {
-    return kDigits.d[static_cast<unsigned char>(c)];
+    return static_cast<int>(packedDigit(c));
 }
 
 // Thrown inside the run when it must end; caught by runConditions.
@@ -412,14 +401,9 @@ private:
         for (std::int32_t r = 1; r <= n; ++r) {
             const char* s = master[r].data() + 1;
             std::memcpy(list[r].data() + 1, s, kMatches);
-            std::uint32_t code = 0;
-            bool odd = false;
-            for (int m = kMatches - 1; m >= 0; --m) {
-                const std::uint32_t d = kDigits.d[static_cast<unsigned char>(s[m])];
-                odd = odd || d == 3;
-                code = (code << 2) | d;
-            }
-            m_codes[r] = odd ? (code | kOdd) : code;
+            bool plain = true;
+            const std::uint32_t code = packColumn(std::string_view(s, kMatches), &plain);
+            m_codes[r] = plain ? code : (code | kOdd);
         }
     }
 
@@ -547,7 +531,6 @@ private:
         case stValuationC:
             return prepareValuation(static_cast<std::size_t>(stage - stValuationA), out);
         case stPairFigures:
-            if (m_s.pairFiguresActive) m_pairLookup = &pairFigureLookup();
             return m_s.pairFiguresActive;
         case stTrioFigures:
             return m_s.trioFiguresActive;
@@ -632,6 +615,19 @@ private:
     static const std::vector<int>& pairFigureLookup() {
         static const std::vector<int> lookup = figureLookup<7>(kPairFigures);
         return lookup;
+    }
+
+    // Index of a column's pair figure in kPairFigures: the kinds of the three
+    // whole pairs of each half, and of the pair across the halves (7, 8).
+    int pairFigureIndex(std::uint32_t code) const {
+        const int across = std::min(digitAt(code, 6), 2) * 3 + std::min(digitAt(code, 7), 2);
+        const std::uint32_t packed =
+            m_k.pairsLow[lowHalf(code)] + m_k.pairsHigh[highHalf(code)] + (1u << (3 * across));
+        std::array<int, 8> byCount{};
+        for (int kind = 0; kind < 9; ++kind)
+            ++byCount[(packed >> (3 * kind)) & 7u];
+        byCount[0] = 0;
+        return pairFigureLookup()[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
     }
 
     int runLength(int cls, std::uint32_t code) const {
@@ -764,16 +760,7 @@ private:
             });
         case stPairFigures:
             return filter([&](std::uint32_t code, std::int32_t) {
-                const int across =
-                    std::min(digitAt(code, 6), 2) * 3 + std::min(digitAt(code, 7), 2);
-                const std::uint32_t packed =
-                    k.pairsLow[lowHalf(code)] + k.pairsHigh[highHalf(code)] + (1u << (3 * across));
-                std::array<int, 8> byCount{};
-                for (int kind = 0; kind < 9; ++kind)
-                    ++byCount[(packed >> (3 * kind)) & 7u];
-                byCount[0] = 0;
-                const int figure =
-                    (*m_pairLookup)[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
+                const int figure = pairFigureIndex(code);
                 return figure >= 0 && m_s.pairFigures[static_cast<std::size_t>(figure)];
             });
         case stTrioFigures:
@@ -866,18 +853,8 @@ private:
             const auto formats = formatsOf(d.data());
             for (std::size_t k = 0; k < kPairFormats; ++k)
                 ++a.formats[k][static_cast<std::size_t>(formats[k])];
-            {
-                const int across = std::min<int>(d[6], 2) * 3 + std::min<int>(d[7], 2);
-                const std::uint32_t packed =
-                    m_k.pairsLow[lo] + m_k.pairsHigh[hi] + (1u << (3 * across));
-                std::array<int, 8> byCount{};
-                for (int kind = 0; kind < 9; ++kind)
-                    ++byCount[(packed >> (3 * kind)) & 7u];
-                byCount[0] = 0;
-                const int figure =
-                    pairFigureLookup()[static_cast<std::size_t>(FigureKeys<7>::key(byCount))];
-                if (figure >= 0) ++a.pairFigures[static_cast<std::size_t>(figure)];
-            }
+            if (const int figure = pairFigureIndex(code); figure >= 0)
+                ++a.pairFigures[static_cast<std::size_t>(figure)];
             ++a.trioFigures[static_cast<std::size_t>(trioFigureIndex(code))];
             for (std::size_t g = 0; g < 3; ++g) {
                 if (!a.groups[g][0].active) continue;
@@ -937,7 +914,6 @@ private:
     HalfTable<std::int32_t> m_sumLow, m_sumHigh;
     std::pair<double, double> m_productBounds{};
     std::array<std::array<double, 4>, kMatches> m_productTable{};
-    const std::vector<int>* m_pairLookup = nullptr;
     int m_relatedUsed = 0;
     std::array<std::uint8_t, 16> m_listsAccepting{};
     std::vector<std::uint8_t> m_pairing;
@@ -984,7 +960,7 @@ std::string trioFigure(const Sign* signs) {
 std::array<int, kPairFormats> formatCounts(const Sign* signs) {
     std::array<std::uint8_t, kMatches> d{};
     for (int m = 0; m < kMatches; ++m)
-        d[static_cast<std::size_t>(m)] = kDigits.d[static_cast<unsigned char>(signs[m])];
+        d[static_cast<std::size_t>(m)] = static_cast<std::uint8_t>(packedDigit(signs[m]));
     return formatsOf(d.data());
 }
 

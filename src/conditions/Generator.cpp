@@ -37,12 +37,6 @@ int favourite(const std::array<double, 3>& p) {
     return -1;
 }
 
-std::string percentText(double fraction) {
-    std::string t = formatDecimal(fraction * 100, 2);
-    if (t.size() < 5) t.insert(0, 5 - t.size(), '0');
-    return t;
-}
-
 std::string twoDigits(int n) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", n);
@@ -127,12 +121,9 @@ GeneratorReport generatorReport(const GeneratorSettings& settings,
     for (int m = 1; m <= kMatches; ++m) {
         const auto mi = static_cast<std::size_t>(m - 1);
         auto& row = rep.grid[static_cast<std::size_t>(m)];
-        const auto line = static_cast<std::size_t>(fixtureMemoLine(m));
-        std::string name = line < fixtureMemo.size() ? fixtureMemo[line] : std::string();
-        if (utf8Length(name) < 23) name.append(23 - utf8Length(name), ' ');
-        row[0] = name;
+        row[0] = paddedFixtureLine(fixtureMemo, m);
         for (std::size_t s = 0; s < 3; ++s)
-            row[1 + s] = percentText(p[mi][s]);
+            row[1 + s] = formatPercent(p[mi][s] * 100);
         row[4] = twoDigits(rep.predictabilityRank[mi]);
         const int fav = favourite(p[mi]);
         for (std::size_t b = 0; b < 3; ++b)

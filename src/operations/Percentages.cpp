@@ -32,20 +32,12 @@ std::vector<std::string> percentageLines(const SignPercentages& pct,
     const bool withNames = !fixtureMemo.empty() && !fixtureMemo[0].empty();
     std::vector<std::string> lines;
     for (int m = 1; m <= kMatches; ++m) {
-        std::string line;
-        if (withNames) {
-            const auto i = static_cast<std::size_t>(fixtureMemoLine(m));
-            line = i < fixtureMemo.size() ? fixtureMemo[i] : std::string();
-            const std::size_t width = utf8Length(line);
-            if (width < 23) line.append(23 - width, ' ');
-        }
+        std::string line = withNames ? paddedFixtureLine(fixtureMemo, m) : std::string();
         for (int s = 0; s < 3; ++s) {
-            std::string field =
-                formatDecimal(pct[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)], 2);
-            if (field.size() < 5) field.insert(0, 5 - field.size(), '0'); // "5,50" -> "05,50"
-            if (field.size() < 7) field.insert(0, 7 - field.size(), ' ');
             if (s > 0) line += "  ";
-            line += field;
+            line += padLeft(
+                formatPercent(pct[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)]),
+                7);
         }
         lines.push_back(line);
     }

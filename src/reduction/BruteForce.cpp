@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/OutcomeIndex.h"
+#include "common/PackedColumn.h"
 
 namespace trivenca {
 
@@ -98,21 +99,6 @@ private:
     std::vector<std::vector<std::int32_t>> m_ties; // children holding the node's maximum
 };
 
-// Two bits per match, match 1 lowest; 3 for a character that is not a sign.
-std::uint32_t packed(const std::string& s) {
-    std::uint32_t p = 0;
-    for (int m = kMatches - 1; m >= 0; --m) {
-        const char c = s[static_cast<std::size_t>(m)];
-        p = (p << 2) | (c == '1' ? 0u : c == 'X' ? 1u : c == '2' ? 2u : 3u);
-    }
-    return p;
-}
-
-inline int packedDistance(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t d = a ^ b;
-    return std::popcount((d | (d >> 1)) & 0x5555555u);
-}
-
 // Finds the survivors within the radius of a survivor (itself excluded):
 // through the outcome table when that is cheaper than looking at every
 // survivor, otherwise by comparing with every survivor.
@@ -121,12 +107,10 @@ public:
     Neighbours(const std::vector<std::string>& survivors, int radius) : m_radius(radius) {
         const std::size_t n = survivors.size();
         m_packed.resize(n);
-        bool odd = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            m_packed[i] = packed(survivors[i]);
-            for (int m = 0; m < kMatches; ++m)
-                odd = odd || !isSign(survivors[i][static_cast<std::size_t>(m)]);
-        }
+        bool plain = true;
+        for (std::size_t i = 0; i < n; ++i)
+            m_packed[i] = packColumn(survivors[i], &plain);
+        const bool odd = !plain;
         std::uint64_t ball = 0;
         for (int d = 1; d <= radius; ++d)
             ball += neighbourCount(d);

@@ -6,6 +6,7 @@
 
 #include "common/Numbers.h"
 #include "common/OutcomeIndex.h"
+#include "common/PackedColumn.h"
 #include "common/Sign.h"
 #include "reduction/ExchangeSort.h"
 
@@ -20,17 +21,8 @@ struct Packed {
     bool plain = true;
     explicit Packed(const std::vector<std::string>& rows) {
         codes.reserve(rows.size());
-        for (const auto& r : rows) {
-            std::uint32_t p = 0;
-            for (int m = kMatches - 1; m >= 0; --m) {
-                const char c =
-                    static_cast<std::size_t>(m) < r.size() ? r[static_cast<std::size_t>(m)] : '\0';
-                const std::uint32_t d = c == '1' ? 0u : c == 'X' ? 1u : c == '2' ? 2u : 3u;
-                plain = plain && d != 3;
-                p = (p << 2) | d;
-            }
-            codes.push_back(p);
-        }
+        for (const auto& r : rows)
+            codes.push_back(packColumn(r, &plain));
     }
 };
 
@@ -56,11 +48,8 @@ bool forEachProfile(const std::vector<std::string>& results, const std::vector<s
         hits.fill(0);
         if (plain) {
             const std::uint32_t a = r.codes[i];
-            for (std::uint32_t b : p.codes) {
-                const std::uint32_t d = a ^ b;
-                ++hits[static_cast<std::size_t>(kMatches -
-                                                std::popcount((d | (d >> 1)) & 0x5555555u))];
-            }
+            for (std::uint32_t b : p.codes)
+                ++hits[static_cast<std::size_t>(kMatches - packedDistance(a, b))];
         } else {
             for (const auto& b : played)
                 ++hits[static_cast<std::size_t>(hitsOf(results[i], b))];
@@ -69,16 +58,6 @@ bool forEachProfile(const std::vector<std::string>& results, const std::vector<s
     }
     control.progress(text, 1.0);
     return true;
-}
-
-std::string rightAligned(const std::string& s, std::size_t width) {
-    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-std::string percent00(double v) {
-    std::string t = formatDecimal(v, 2);
-    if (t.size() < 5) t.insert(0, 5 - t.size(), '0');
-    return t;
 }
 
 } // namespace
@@ -188,21 +167,20 @@ ReductionPercentages reductionPercentages(const PrizeEvaluation& e) {
 std::vector<std::string> classicGuaranteeLines(const PrizeEvaluation& e) {
     const double m = static_cast<double>(e.results);
     const auto pct = [&](std::int64_t c) {
-        return percent00(m > 0 ? static_cast<double>(c) * 100 / m : 0);
+        return formatPercent(m > 0 ? static_cast<double>(c) * 100 / m : 0);
     };
-    const auto count = [](std::int64_t c) { return rightAligned(std::to_string(c), 7); };
+    const auto count = [](std::int64_t c) { return padLeft(std::to_string(c), 7); };
     const auto range = [&](int cls, int k) {
         const auto& r =
             e.ranges[static_cast<std::size_t>(cls - 1)][static_cast<std::size_t>(k - 1)];
-        return rightAligned(std::to_string(r[0]), 4) + " - " +
-               rightAligned(std::to_string(r[1]), 4);
+        return padLeft(std::to_string(r[0]), 4) + " - " + padLeft(std::to_string(r[1]), 4);
     };
     const std::string pad(27, ' ');
     std::vector<std::string> out = {"Columnas  Por.    Acum.    Ac    Col.",
                                     "-------------------------------------"};
     std::int64_t cumulative = e.classes[0];
     out.push_back(count(e.classes[0]) + "\t  " + pct(e.classes[0]) + "\t  " + pct(e.classes[0]) +
-                  "\t   14" + rightAligned("1", 6));
+                  "\t   14" + padLeft("1", 6));
     out.emplace_back();
     for (int cls = 1; cls <= 4; ++cls) {
         const std::int64_t c = e.classes[static_cast<std::size_t>(cls)];
@@ -275,12 +253,11 @@ std::vector<std::string> jumpGuaranteeLines(const std::vector<std::string>& resu
         const Profile& p = profiles[i];
         std::string line;
         for (int k = 14; k >= 9; --k)
-            line += rightAligned(std::to_string(p.hits[static_cast<std::size_t>(k)]), 5) + " ";
+            line += padLeft(std::to_string(p.hits[static_cast<std::size_t>(k)]), 5) + " ";
         const double share = m > 0 ? static_cast<double>(p.mothers) * 100 / m : 0;
         cumulative += share;
-        line += rightAligned(std::to_string(p.mothers), 5) +
-                rightAligned(formatDecimal(share, 2), 10) +
-                rightAligned(formatDecimal(cumulative, 2), 10);
+        line += padLeft(std::to_string(p.mothers), 5) + padLeft(formatDecimal(share, 2), 10) +
+                padLeft(formatDecimal(cumulative, 2), 10);
         out.push_back(line);
     }
     out.emplace_back();

@@ -43,15 +43,6 @@ SignValuations valuationTableFromFile(const fs::path& file) {
 
 namespace {
 
-std::string fixed(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
-    for (char& c : s)
-        if (c == '.') c = decimalSeparator();
-    return s;
-}
-
 // "#,##0": thousands grouped with the separator the decimal one is not
 std::string grouped(double v) {
     std::string digits = std::to_string(static_cast<long long>(std::llround(v)));
@@ -187,12 +178,8 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
                 out.listing.emplace_back();
             }
             if (s.order == ProgressiveOrder::Valuation && s.centralValue) {
-                char v[32];
-                std::snprintf(v, sizeof v, "%.15g", s.central);
-                std::string value = v;
-                for (char& c : value)
-                    if (c == '.') c = decimalSeparator();
-                out.listing.push_back("Diferencia entre " + value + " +- la probab. de la col.");
+                out.listing.push_back("Diferencia entre " + formatGeneral(s.central) +
+                                      " +- la probab. de la col.");
                 out.listing.emplace_back();
             }
             const double bets = s.betPrice > 0 ? std::trunc(s.takings / s.betPrice) : 0;
@@ -201,7 +188,7 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
                 std::snprintf(rank, sizeof rank, "%06d", n - r + 1);
                 std::string line = std::string(rank) + ". " +
                                    std::string(&store.ReductionList[r][1], kMatches) + " - " +
-                                   fixed(keys[static_cast<std::size_t>(r)], 13) + "  ";
+                                   formatDecimal(keys[static_cast<std::size_t>(r)], 13) + "  ";
                 if (s.order == ProgressiveOrder::Valuation && !s.centralValue) {
                     const double winners1 = std::max(
                         1.0, std::floor(std::exp(keys[static_cast<std::size_t>(r)]) * bets + 0.5));

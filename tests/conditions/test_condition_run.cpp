@@ -9,6 +9,7 @@
 
 #include "app/Development.h"
 #include "conditions/ConditionRun.h"
+#include "support/Developed.h"
 
 using namespace trivenca;
 
@@ -47,13 +48,7 @@ bool passes(const ConditionSettings& settings, const std::string& column) {
 
 // Every column of n triples (the remaining matches '1').
 Columns developedColumns(int triples) {
-    BaseForecast f;
-    for (int m = 0; m < kMatches; ++m)
-        f.boxes[m] = {true, m < triples, m < triples};
-    ColumnStore s;
-    RunControl rc;
-    develop(f, s, rc);
-    return survivorsOf(s);
+    return test::developedTexts(triples);
 }
 
 SignBoxes boxesOf(const std::string& ticks) { // per match a set of signs, '.' for none

@@ -6,6 +6,7 @@
 #include "app/Development.h"
 #include "common/Hamming.h"
 #include "reduction/BruteForce.h"
+#include "support/Developed.h"
 #include "support/PlainCovering.h"
 
 using namespace trivenca;
@@ -16,17 +17,8 @@ int distance(const std::string& a, const std::string& b, int limit) {
     return test::plainDistance(a, b, limit);
 }
 
-std::vector<std::string> triples(int count, int twos = 0) {
-    BaseForecast f;
-    for (int m = 0; m < 14; ++m)
-        f.boxes[m] = {true, m < count, m < count || m >= 14 - twos};
-    ColumnStore s;
-    RunControl rc;
-    develop(f, s, rc);
-    std::vector<std::string> out;
-    for (std::int32_t r = 1; r <= s.DevelopedCount; ++r)
-        out.emplace_back(&s.DevelopedList[r][1], 14);
-    return out;
+std::vector<std::string> triples(int count, int doubles = 0) {
+    return test::developedTexts(count, doubles);
 }
 
 } // namespace
