@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QString>
 #include <QTemporaryDir>
@@ -24,6 +25,11 @@ template <class T> T* child(QObject* parent, const QString& name) {
     T* w = parent->findChild<T*>(name);
     if (!w) qFatal("no control named %s", qPrintable(name));
     return w;
+}
+
+// The lines of a memo (a text box) under parent.
+inline QStringList memoLines(QObject* parent, const QString& name) {
+    return child<QPlainTextEdit>(parent, name)->toPlainText().split('\n');
 }
 
 // A program folder that has run before: settings filled in and a matchday

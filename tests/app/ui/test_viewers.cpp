@@ -27,13 +27,10 @@
 using namespace trivenca;
 using namespace trivenca::ui;
 using trivenca::test::child;
+using trivenca::test::memoLines;
 using trivenca::test::prepareUsedFolder;
 
 namespace {
-
-QStringList lines(QObject* w, const char* memo) {
-    return child<QPlainTextEdit>(w, memo)->toPlainText().split('\n');
-}
 
 // n distinct columns: the row number in base 3 over the first matches
 std::vector<std::string> columns(int n) {
@@ -75,8 +72,8 @@ private slots:
         writeTextLines(file("setenta.txt"), std::vector<std::string>(columns(70)));
         load(file("setenta.txt"));
         QCOMPARE(w()->windowTitle(), QStringLiteral("Trivenca 6.4.6  -  setenta.txt"));
-        QCOMPARE(lines(w(), "Memo2"), QStringList{"Fichero = "});
-        QCOMPARE(lines(w(), "Memo6"), QStringList{"70"});
+        QCOMPARE(memoLines(w(), "Memo2"), QStringList{"Fichero = "});
+        QCOMPARE(memoLines(w(), "Memo6"), QStringList{"70"});
         QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window),
                  QColor(Qt::red));
         QCOMPARE(child<QWidget>(w(), "Memo6")->palette().color(QPalette::Text), QColor(Qt::white));
@@ -89,13 +86,13 @@ private slots:
 
         QVERIFY(viewer()->isVisible());
         expectPage("1", "32", "70");
-        QCOMPARE(lines(viewer(), "MVisualizar").size(), 17);
-        QCOMPARE(lines(viewer(), "MVisualizar")[0].size(), 36);
+        QCOMPARE(memoLines(viewer(), "MVisualizar").size(), 17);
+        QCOMPARE(memoLines(viewer(), "MVisualizar")[0].size(), 36);
         QTest::mouseClick(child<QPushButton>(viewer(), "BSiguiente"), Qt::LeftButton);
         expectPage("33", "64", "70");
         QTest::mouseClick(child<QPushButton>(viewer(), "BSiguiente"), Qt::LeftButton);
         expectPage("65", "70", "70");
-        QCOMPARE(lines(viewer(), "MVisualizar")[0], QStringLiteral(" X21X21"));
+        QCOMPARE(memoLines(viewer(), "MVisualizar")[0], QStringLiteral(" X21X21"));
         QTest::mouseClick(child<QPushButton>(viewer(), "BSiguiente"), Qt::LeftButton);
         expectPage("71", "70", "70");
         QTest::mouseClick(child<QPushButton>(viewer(), "BAnterior"), Qt::LeftButton);
@@ -127,7 +124,7 @@ private slots:
                  QStringList{"La línea 2 del fichero corta.txt tiene menos de 14 signos; no se ha "
                              "cargado nada."});
         QCOMPARE(w()->store().DevelopedCount, 3);
-        QCOMPARE(lines(w(), "Memo6"), QStringList{"3"});
+        QCOMPARE(memoLines(w(), "Memo6"), QStringList{"3"});
         child<QAction>(w(), "CargarFichero1")->trigger(); // dialog cancelled
         QCOMPARE(w()->store().DevelopedCount, 3);
         QVERIFY(!w()->busy());
@@ -175,7 +172,7 @@ private slots:
         QCOMPARE(child<QLabel>(reduced, "ETotalColumnas2")->text(), QStringLiteral("3"));
         QCOMPARE(child<QLabel>(reduced, "EUltima2")->text(), QStringLiteral("3"));
         QCOMPARE(child<QLabel>(reduced, "EMejorreduccion")->text(), QStringLiteral("3"));
-        QCOMPARE(lines(reduced, "MVisualizar2")[0], QStringLiteral(" 1X1"));
+        QCOMPARE(memoLines(reduced, "MVisualizar2")[0], QStringLiteral(" 1X1"));
         QCOMPARE(reduced->ReducedSignPercentages[0][1], 100.0 / 3);
 
         reduced->ReductionOrdered = true;
@@ -193,14 +190,15 @@ private slots:
         QTest::mouseClick(child<QPushButton>(reduced, "Button2"), Qt::LeftButton);
         auto* percent = w()->findChild<TFrmPorcentajes*>();
         QVERIFY(percent && percent->isVisible());
-        QCOMPARE(lines(percent, "m")[0], QStringLiteral("  66.67    33.33    00.00"));
+        QCOMPARE(memoLines(percent, "m")[0], QStringLiteral("  66.67    33.33    00.00"));
         percent->accept();
 
         QTest::keyClick(child<QPlainTextEdit>(reduced, "MVisualizar2"), Qt::Key_F2);
         auto* ordered = w()->findChild<TFrmVerOrdenadas*>();
         QVERIFY(ordered->isVisible());
-        QCOMPARE(lines(ordered, "memo1"), (QStringList{"Columnas seleccionadas:", "", "1-3-4-", "",
-                                                       "Distancias entre ellas:", "", "0-2-1-"}));
+        QCOMPARE(memoLines(ordered, "memo1"),
+                 (QStringList{"Columnas seleccionadas:", "", "1-3-4-", "",
+                              "Distancias entre ellas:", "", "0-2-1-"}));
         child<QCheckBox>(ordered, "cbSoloColumnas")->setChecked(true);
         Dialogs::script().fileNames << fromPath(file("solo.txt"));
         QTest::mouseClick(child<QPushButton>(ordered, "btnGuardar"), Qt::LeftButton);
@@ -225,16 +223,16 @@ private slots:
         Dialogs::script().fileNames << fromPath(file("cols.txt"));
         QTest::mouseClick(child<QToolButton>(window, "SpeedButton1"), Qt::LeftButton);
         QCOMPARE(child<QLabel>(window, "lbNombre")->text(), QStringLiteral("cols.txt"));
-        QCOMPARE(lines(window, "m")[0],
+        QCOMPARE(memoLines(window, "m")[0],
                  QStringLiteral("01 Athletic  - Real Soc  75.00    00.00    25.00"));
         child<QCheckBox>(window, "cbBoleto")->setChecked(false);
         Dialogs::script().fileNames << fromPath(file("cols.txt"));
         QTest::mouseClick(child<QToolButton>(window, "SpeedButton1"), Qt::LeftButton);
-        QCOMPARE(lines(window, "m")[0], QStringLiteral("  75.00    00.00    25.00"));
-        QCOMPARE(lines(window, "m").size(), 14);
+        QCOMPARE(memoLines(window, "m")[0], QStringLiteral("  75.00    00.00    25.00"));
+        QCOMPARE(memoLines(window, "m").size(), 14);
         // cancelling the dialog keeps what is shown and reports nothing
         QTest::mouseClick(child<QToolButton>(window, "SpeedButton1"), Qt::LeftButton);
-        QCOMPARE(lines(window, "m").size(), 14);
+        QCOMPARE(memoLines(window, "m").size(), 14);
         QCOMPARE(Dialogs::script().shown, QStringList{});
         window->accept();
     }

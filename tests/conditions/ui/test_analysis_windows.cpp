@@ -27,6 +27,7 @@
 using namespace trivenca;
 using namespace trivenca::ui;
 using trivenca::test::child;
+using trivenca::test::memoLines;
 using trivenca::test::prepareUsedFolder;
 
 namespace {
@@ -143,13 +144,12 @@ private slots:
         }
         QVERIFY(!child<QCheckBox>(w(), "cbb5x")->isChecked());
         QVERIFY(!child<QCheckBox>(w(), "gra11")->isChecked());
-        QCOMPARE(child<QPlainTextEdit>(g, "Memo1")->toPlainText().split('\n').last(),
-                 QStringLiteral("Proceso terminado"));
+        QCOMPARE(memoLines(g, "Memo1").last(), QStringLiteral("Proceso terminado"));
         QCOMPARE(child<QTabWidget>(g, "PageControl1")->currentIndex(), 1);
         QCOMPARE(cell(g, "sg", 1, 4), QStringLiteral("14"));
         QCOMPARE(child<QTableWidget>(g, "sg")->item(1, 4)->background().color(),
                  QColor(0x00, 0xFF, 0x80));
-        const QStringList report = child<QPlainTextEdit>(g, "Memo2")->toPlainText().split('\n');
+        const QStringList report = memoLines(g, "Memo2");
         QCOMPARE(report.last(), QStringLiteral("PREMIO ESTIMADO: 163170"));
         QCOMPARE(report[3], QStringLiteral("Se esperan: 7 var.,4 equis y 4 doses"));
 

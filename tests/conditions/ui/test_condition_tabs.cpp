@@ -24,15 +24,10 @@
 using namespace trivenca;
 using namespace trivenca::ui;
 using trivenca::test::child;
+using trivenca::test::memoLines;
 using trivenca::test::prepareUsedFolder;
 
-namespace {
-
-QStringList memoLines(QObject* w, const char* name) {
-    return child<QPlainTextEdit>(w, name)->toPlainText().split('\n');
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestConditionTabs : public QObject, trivenca::test::ProgramFixture {
     Q_OBJECT

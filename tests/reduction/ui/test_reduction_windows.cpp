@@ -32,6 +32,7 @@
 using namespace trivenca;
 using namespace trivenca::ui;
 using trivenca::test::child;
+using trivenca::test::memoLines;
 using trivenca::test::prepareUsedFolder;
 
 namespace {} // namespace
@@ -142,7 +143,7 @@ private slots:
         QSignalSpy done(g, &TFrmGarantia::reportFinished);
         QTest::mouseClick(child<QPushButton>(g, "btnSaltos"), Qt::LeftButton);
         QVERIFY(done.wait(10000));
-        const QStringList lines = child<QPlainTextEdit>(g, "mdatos")->toPlainText().split('\n');
+        const QStringList lines = memoLines(g, "mdatos");
         QCOMPARE(lines.last(), QStringLiteral("Saltos: 4"));
         g->accept();
     }
