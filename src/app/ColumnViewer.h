@@ -7,6 +7,7 @@
 
 #include "app/Development.h"
 #include "common/ColumnStore.h"
+#include "operations/Percentages.h"
 
 namespace trivenca {
 
@@ -43,8 +44,6 @@ ViewerPage nextReducedPage(const std::vector<std::string>& chosen, std::int32_t 
 
 // Rows of the reduction list marked 'R'.
 std::int32_t chosenCount(const ColumnStore& store);
-
-using SignPercentages = std::array<std::array<double, 3>, kMatches>;
 
 // Share in percent of each sign at each match among the chosen columns of the
 // reduction list; all 0 when none is chosen.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/Development.h"
-#include "app/Fixture.h"
 #include "conditions/ConditionSettings.h"
+#include "fixture/Fixture.h"
 
 namespace trivenca {
 

@@ -17,17 +17,6 @@ namespace trivenca {
 
 namespace fs = std::filesystem;
 
-fs::path findCamino(const char* homeVariable, const fs::path& programFolder) {
-    if (homeVariable && *homeVariable) return fs::path(homeVariable);
-    return programFolder;
-}
-
-std::string caminoText(const fs::path& camino) {
-    std::string s = camino.string();
-    if (s.empty() || s.back() != '/') s += '/';
-    return s;
-}
-
 InstanceLock::InstanceLock(const fs::path& camino) {
     m_fd = ::open((camino / ".trivenca.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0) return; // no lock file possible: behave as the only instance

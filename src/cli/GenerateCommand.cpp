@@ -4,13 +4,13 @@
 
 #include <unistd.h>
 
-#include "app/Fixture.h"
-#include "app/StartUp.h"
 #include "cli/Cli.h"
 #include "common/Numbers.h"
+#include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "common/ValuationFile.h"
 #include "conditions/Generator.h"
+#include "fixture/Fixture.h"
 #include "printing/ProgramSettings.h"
 
 namespace trivenca::cli {

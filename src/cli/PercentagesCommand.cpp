@@ -1,8 +1,8 @@
 #include <iostream>
 
-#include "app/Fixture.h"
 #include "cli/Cli.h"
 #include "common/TextFile.h"
+#include "fixture/Fixture.h"
 #include "operations/Percentages.h"
 
 namespace trivenca::cli {

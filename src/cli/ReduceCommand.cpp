@@ -5,10 +5,10 @@
 
 #include "app/CombinationFile.h"
 #include "app/Development.h"
-#include "app/StartUp.h"
 #include "cli/Cli.h"
 #include "common/ColumnFile.h"
 #include "common/Numbers.h"
+#include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "conditions/ConditionRun.h"
 #include "reduction/BruteForce.h"

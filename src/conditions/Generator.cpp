@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Fixture.h"
 #include "common/Nearest.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "fixture/Fixture.h"
 
 namespace trivenca {
 

@@ -1,8 +1,8 @@
 #include "operations/Percentages.h"
 
-#include "app/Fixture.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "fixture/Fixture.h"
 
 namespace trivenca {
 

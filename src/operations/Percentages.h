@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
-#include "app/ColumnViewer.h"
+#include "common/Sign.h"
 
 namespace trivenca {
+
+// Share in percent of each sign (1, X, 2) at each match.
+using SignPercentages = std::array<std::array<double, 3>, kMatches>;
 
 // Share in percent of '1', 'X' (capital only) and '2' at each match over the
 // lines of a column file; characters after the 14th are ignored and a line

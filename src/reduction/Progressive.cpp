@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/StartUp.h"
 #include "common/Numbers.h"
+#include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "common/ValuationFile.h"
 #include "reduction/ExchangeSort.h"

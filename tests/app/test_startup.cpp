@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
-#include "app/FixtureDownload.h"
 #include "app/StartUp.h"
 #include "common/TextFile.h"
+#include "fixture/FixtureDownload.h"
 
 using namespace trivenca;
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/Fixture.h"
 #include "common/Numbers.h"
 #include "conditions/Generator.h"
+#include "fixture/Fixture.h"
 
 using namespace trivenca;
 

@@ -18,7 +18,7 @@ AppWindows createAppWindows(const std::filesystem::path& camino) {
     auto* ordered = new TFrmVerOrdenadas(p);
     auto* reduced = new TFvisualizar2(p.store(), p, *ordered);
     p.setViewers(developed, reduced, ordered);
-    p.setReductionDialog(new Tdialogo(p));
+    p.setReductionDialog(new Tdialogo(p, p.settings(), p.camino()));
     auto* analysis = new TFAnalisis(p);
     auto* drawings = new TFanalisisDibujo(p);
     p.setAnalysisWindows(analysis, drawings);

@@ -8,11 +8,11 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "app/ui/ColumnMemo.h"
 #include "app/ui/PlenoPrompt.h"
 #include "app/ui/TFprincipal.h"
 #include "common/ColumnFile.h"
 #include "common/TextFile.h"
+#include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
 
@@ -96,7 +96,9 @@ void TFVisualizar::setAnalysisEnabled(bool enabled) {
     Banalisis->setEnabled(enabled);
 }
 
-void TFVisualizar::clearStatus() { sb->clearMessage(); }
+void TFVisualizar::clearStatus() {
+    sb->clearMessage();
+}
 
 void TFVisualizar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

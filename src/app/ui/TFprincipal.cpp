@@ -1,7 +1,6 @@
 #include "app/ui/TFprincipal.h"
 
 #include "app/ColumnViewer.h"
-#include "app/ui/ColumnMemo.h"
 #include "app/ui/TFVisualizar.h"
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "app/ui/TFvisualizar2.h"
@@ -15,6 +14,7 @@
 #include "reduction/ui/TFrmGarantia.h"
 #include "reduction/ui/Tdialogo.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
+#include "ui/ColumnMemo.h"
 
 #include <QAction>
 
@@ -47,10 +47,10 @@
 #include "app/CombinationFile.h"
 #include "app/CounterPanel.h"
 #include "app/Development.h"
-#include "app/Fixture.h"
 #include "common/TextFile.h"
 #include "conditions/ConditionRun.h"
 #include "conditions/ui/ConditionTabs.h"
+#include "fixture/Fixture.h"
 #include "printing/ui/TFrmCongImpresora.h"
 #include "ui/Background.h"
 #include "ui/ClickableLabel.h"
@@ -1068,7 +1068,11 @@ void TFprincipal::applyGenerated(const std::array<SignBoxes, 3>& baseColumns,
 }
 
 void TFprincipal::GenerarCondiciones1Click() {
-    auto* window = new TFrmGeneradorCond(*this);
+    auto* window = new TFrmGeneradorCond(
+        *this, m_settings, [this] { return fixtureMemo(); },
+        [this](const auto& baseColumns, const auto& groups) {
+            applyGenerated(baseColumns, groups);
+        });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }
@@ -1100,7 +1104,7 @@ void TFprincipal::Columnas2Click() {
 }
 
 void TFprincipal::Porcentajes1Click() {
-    auto* window = new TFrmPorcentajes(*this);
+    auto* window = new TFrmPorcentajes(*this, ColumnFontName, [this] { return fixtureMemo(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }
@@ -1378,13 +1382,13 @@ void TFprincipal::runReduction() {
 }
 
 void TFprincipal::Garantas1Click() {
-    auto* window = new TFrmGarantia(*this);
+    auto* window = new TFrmGarantia(*this, ColumnFontName);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }
 
 void TFprincipal::Actualizar1Click() {
-    auto* window = new TFrmInsModEstadistica(*this);
+    auto* window = new TFrmInsModEstadistica(*this, m_camino);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }

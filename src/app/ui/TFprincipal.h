@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/FixtureDownload.h"
 #include "app/StartUp.h"
 #include "common/ColumnStore.h"
 #include "conditions/ConditionSettings.h"
+#include "fixture/FixtureDownload.h"
 #include "printing/ProgramSettings.h"
 
 class QAction;

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "app/ColumnViewer.h"
-#include "app/ui/ColumnMemo.h"
 #include "app/ui/TFprincipal.h"
 #include "common/TextFile.h"
+#include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
 

@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/ColumnMemo.h"
 #include "app/ui/PlenoPrompt.h"
 #include "app/ui/TFprincipal.h"
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "common/ColumnFile.h"
 #include "common/TextFile.h"
 #include "operations/ui/TFrmPorcentajes.h"
+#include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
 
@@ -249,7 +249,8 @@ void TFvisualizar2::Button1Click() {
 }
 
 void TFvisualizar2::Button2Click() {
-    auto* window = new TFrmPorcentajes(m_principal);
+    auto* window = new TFrmPorcentajes(m_principal, m_principal.ColumnFontName,
+                                       [this] { return m_principal.fixtureMemo(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showPercentages(ReducedSignPercentages);
     // back from the window, the viewer shows its next page

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/TFprincipal.h"
 #include "ui/Cell.h"
 #include "ui/Text.h"
 
@@ -37,7 +36,7 @@ QLineEdit* readOnly(const QString& name, int width = 40) {
 
 } // namespace
 
-TFAnalisis::TFAnalisis(TFprincipal& principal) : QDialog(&principal), m_principal(principal) {
+TFAnalisis::TFAnalisis(QWidget& anchor) : QDialog(&anchor), m_anchor(anchor) {
     setObjectName("FAnalisis");
     setWindowTitle(QStringLiteral("Análisis"));
     setModal(true);
@@ -236,7 +235,7 @@ void TFAnalisis::showAnalysis(const ConditionAnalysis& a, const ConditionSetting
 
 void TFAnalisis::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    move(m_principal.x() + 149, m_principal.y() + 60);
+    move(m_anchor.x() + 149, m_anchor.y() + 60);
     Panel1->hide();
 }
 
@@ -250,8 +249,7 @@ void TFAnalisis::BitBtn2Click() {
     Panel1->hide();
 }
 
-TFanalisisDibujo::TFanalisisDibujo(TFprincipal& principal)
-    : QDialog(&principal), m_principal(principal) {
+TFanalisisDibujo::TFanalisisDibujo(QWidget& anchor) : QDialog(&anchor), m_anchor(anchor) {
     setObjectName("FanalisisDibujo");
     setWindowTitle(QStringLiteral("Análisis de dibujos."));
     setModal(true);
@@ -309,7 +307,7 @@ void TFanalisisDibujo::setCounts(const std::array<std::int64_t, kDrawingSlots>& 
 
 void TFanalisisDibujo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    move(m_principal.x() + 170, m_principal.y() + 90);
+    move(m_anchor.x() + 170, m_anchor.y() + 90);
     m_total = 0;
     Edit1->setText(QStringLiteral("0"));
     for (Cell* cell : m_cells)

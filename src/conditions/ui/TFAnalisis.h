@@ -14,7 +14,6 @@ class QFrame;
 
 namespace trivenca::ui {
 
-class TFprincipal;
 class Cell;
 
 // "Análisis": how the survivors of the last run are spread over every
@@ -22,7 +21,8 @@ class Cell;
 class TFAnalisis : public QDialog {
     Q_OBJECT
 public:
-    explicit TFAnalisis(TFprincipal& principal);
+    // Placed beside `anchor` (the main window) each time it is shown.
+    explicit TFAnalisis(QWidget& anchor);
 
     // Fills every grid and edit from an analysis.
     void showAnalysis(const ConditionAnalysis& analysis, const ConditionSettings& settings);
@@ -41,7 +41,7 @@ private:
     QTableWidget* grid(const char* name);
     static void fill(QTableWidget* table, const TextGrid& cells);
 
-    TFprincipal& m_principal;
+    QWidget& m_anchor;
     QTabWidget* PageControl1 = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -59,14 +59,14 @@ private:
 class TFanalisisDibujo : public QDialog {
     Q_OBJECT
 public:
-    explicit TFanalisisDibujo(TFprincipal& principal);
+    explicit TFanalisisDibujo(QWidget& anchor);
     void setCounts(const std::array<std::int64_t, kDrawingSlots>& counts);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TFprincipal& m_principal;
+    QWidget& m_anchor;
     QList<Cell*> m_cells;
     QLineEdit* Edit1 = nullptr;
     std::int64_t m_total = 0;

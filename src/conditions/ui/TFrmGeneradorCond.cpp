@@ -16,18 +16,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/ColumnMemo.h"
-#include "app/ui/TFprincipal.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "common/ValuationFile.h"
+#include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
 
-TFrmGeneradorCond::TFrmGeneradorCond(TFprincipal& principal)
-    : QDialog(&principal), m_principal(principal) {
+TFrmGeneradorCond::TFrmGeneradorCond(QWidget& parent, const ProgramSettings& settings,
+                                     std::function<std::vector<std::string>()> fixtureMemo,
+                                     ApplyGenerated apply)
+    : QDialog(&parent), m_programSettings(settings), m_fixtureMemo(std::move(fixtureMemo)),
+      m_apply(std::move(apply)) {
     setObjectName("FrmGeneradorCond");
     setWindowTitle(QStringLiteral("Generador de Condiciones"));
     setModal(true);
@@ -178,19 +180,19 @@ void TFrmGeneradorCond::btnConfirmarClick() {
         Dialogs::message(this, qs(e.what()));
         return;
     }
-    m_principal.applyGenerated(r.baseColumns, r.groups);
+    m_apply(r.baseColumns, r.groups);
     setMemoLines(Memo1, r.lines);
     BitBtn1Click();
     PageControl1->setCurrentIndex(1);
 }
 
 void TFrmGeneradorCond::BitBtn1Click() {
-    const ProgramSettings& ps = m_principal.settings();
+    const ProgramSettings& ps = m_programSettings;
     const auto number = [](const std::string& t) { return parseDecimal(t).value_or(0.0); };
     const PrizeSettings prizes{number(ps.takings), number(ps.share14), number(ps.betPrice)};
     GeneratorReport rep;
     try {
-        rep = generatorReport(settings(), m_principal.fixtureMemo(), prizes);
+        rep = generatorReport(settings(), m_fixtureMemo(), prizes);
     } catch (const GeneratorError& e) {
         Dialogs::message(this, qs(e.what()));
         return;

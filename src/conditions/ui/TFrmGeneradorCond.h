@@ -3,8 +3,12 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "conditions/Generator.h"
+#include "printing/ProgramSettings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,14 +20,17 @@ class QTableWidget;
 
 namespace trivenca::ui {
 
-class TFprincipal;
-
 // "Generador de Condiciones": base columns and groups of the main window
 // from a table of sign probabilities, with a report and a prize estimate.
 class TFrmGeneradorCond : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmGeneradorCond(TFprincipal& principal);
+    // Reads the money settings and the fixture as they are when asked;
+    // `apply` ticks the generated base columns and groups on the main window.
+    using ApplyGenerated = std::function<void(const std::array<SignBoxes, 3>& baseColumns,
+                                              const std::array<SignBoxes, 2>& groups)>;
+    TFrmGeneradorCond(QWidget& parent, const ProgramSettings& settings,
+                      std::function<std::vector<std::string>()> fixtureMemo, ApplyGenerated apply);
 
 public slots:
     void sbAbrirClick();
@@ -33,7 +40,9 @@ public slots:
 private:
     GeneratorSettings settings() const;
 
-    TFprincipal& m_principal;
+    const ProgramSettings& m_programSettings;
+    std::function<std::vector<std::string>()> m_fixtureMemo;
+    ApplyGenerated m_apply;
     QTabWidget* PageControl1 = nullptr;
     std::array<std::array<QLineEdit*, 3>, 15> m_values{};
     QLabel* Label55 = nullptr;

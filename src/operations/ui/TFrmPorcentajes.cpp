@@ -8,17 +8,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/ColumnMemo.h"
-#include "app/ui/TFprincipal.h"
 #include "common/TextFile.h"
 #include "operations/Percentages.h"
+#include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
 
-TFrmPorcentajes::TFrmPorcentajes(TFprincipal& principal)
-    : QDialog(&principal), m_principal(principal) {
+TFrmPorcentajes::TFrmPorcentajes(QWidget& anchor, const QString& fontName,
+                                 std::function<std::vector<std::string>()> fixtureMemo)
+    : QDialog(&anchor), m_anchor(anchor), m_fontName(fontName),
+      m_fixtureMemo(std::move(fixtureMemo)) {
     setObjectName("FrmPorcentajes");
     setWindowTitle(QStringLiteral("Porcentajes"));
     setModal(true);
@@ -50,12 +51,12 @@ TFrmPorcentajes::TFrmPorcentajes(TFprincipal& principal)
 
 void TFrmPorcentajes::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m->setFont(columnFont(m_principal.ColumnFontName));
-    move(m_principal.x() + 148, m_principal.y() + 75);
+    m->setFont(columnFont(m_fontName));
+    move(m_anchor.x() + 148, m_anchor.y() + 75);
 }
 
 void TFrmPorcentajes::showPercentages(const SignPercentages& pct) {
-    setMemoLines(m, percentageLines(pct, m_principal.fixtureMemo()));
+    setMemoLines(m, percentageLines(pct, m_fixtureMemo()));
 }
 
 void TFrmPorcentajes::SpeedButton1Click() {
@@ -71,8 +72,7 @@ void TFrmPorcentajes::SpeedButton1Click() {
         Dialogs::message(this, qs(e.what()));
         return;
     }
-    const auto memo =
-        cbBoleto->isChecked() ? m_principal.fixtureMemo() : std::vector<std::string>{};
+    const auto memo = cbBoleto->isChecked() ? m_fixtureMemo() : std::vector<std::string>{};
     setMemoLines(m, percentageLines(signPercentages(lines), memo));
 }
 

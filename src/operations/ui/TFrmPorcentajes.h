@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ColumnViewer.h"
+#include "operations/Percentages.h"
 
 class QCheckBox;
 class QLabel;
@@ -14,14 +14,15 @@ class QPlainTextEdit;
 
 namespace trivenca::ui {
 
-class TFprincipal;
-
 // "Porcentajes": the share of 1, X and 2 at each match over the columns of a
 // file, beside the match names of the fixture. Changes nothing.
 class TFrmPorcentajes : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmPorcentajes(TFprincipal& principal);
+    // `fontName` is the column font (read again each time the window shows);
+    // `fixtureMemo` gives the 17 lines of the fixture as they are now.
+    TFrmPorcentajes(QWidget& anchor, const QString& fontName,
+                    std::function<std::vector<std::string>()> fixtureMemo);
 
     // Shows given percentages (the reduced viewer's "Ver %").
     void showPercentages(const SignPercentages& pct);
@@ -33,7 +34,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TFprincipal& m_principal;
+    QWidget& m_anchor;
+    const QString& m_fontName;
+    std::function<std::vector<std::string>()> m_fixtureMemo;
     QLabel* lbNombre = nullptr;
     QCheckBox* cbBoleto = nullptr;
     QPlainTextEdit* m = nullptr;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/FixtureDownload.h"
+#include "fixture/FixtureDownload.h"
 #include "printing/ProgramSettings.h"
 
 class QDateEdit;

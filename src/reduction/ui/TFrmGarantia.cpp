@@ -8,17 +8,17 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "app/ui/ColumnMemo.h"
-#include "app/ui/TFprincipal.h"
 #include "common/TextFile.h"
 #include "reduction/Guarantee.h"
 #include "ui/Background.h"
+#include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
 
-TFrmGarantia::TFrmGarantia(TFprincipal& principal) : QDialog(&principal), m_principal(principal) {
+TFrmGarantia::TFrmGarantia(QWidget& parent, const QString& fontName)
+    : QDialog(&parent), m_fontName(fontName) {
     setObjectName("FrmGarantia");
     setWindowTitle(QStringLiteral("Garantías de una combinación"));
     setModal(true);
@@ -102,7 +102,7 @@ void TFrmGarantia::report(bool jumps) {
             this, QStringLiteral("Cargue antes un fichero madre y un fichero hija con columnas."));
         return;
     }
-    styleColumnMemo(mdatos, m_principal.ColumnFontName);
+    styleColumnMemo(mdatos, m_fontName);
     QPalette p = mdatos->palette(); // a report, not a page of columns: plain colours
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFuture>
+#include <QString>
 
 #include <atomic>
 #include <memory>
@@ -15,14 +16,12 @@ class QStatusBar;
 
 namespace trivenca::ui {
 
-class TFprincipal;
-
 // "Garantías de una combinación": how a played file ("Hija") fares against
 // every column of a file of possible results ("Madre").
 class TFrmGarantia : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmGarantia(TFprincipal& principal);
+    TFrmGarantia(QWidget& parent, const QString& fontName);
     ~TFrmGarantia() override;
 
 public slots:
@@ -38,7 +37,7 @@ private:
     bool load(std::vector<std::string>& rows, QLabel* label, const QString& status);
     void report(bool jumps);
 
-    TFprincipal& m_principal;
+    const QString& m_fontName;
     std::vector<std::string> m_mothers, m_daughters;
     QLabel* lFicheroEntrada = nullptr;
     QLabel* lFicheroSalida = nullptr;

@@ -20,7 +20,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/ui/TFprincipal.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "common/ValuationFile.h"
@@ -54,7 +53,9 @@ int whole(const QLineEdit* e) {
 
 } // namespace
 
-Tdialogo::Tdialogo(TFprincipal& principal) : QDialog(&principal), m_principal(principal) {
+Tdialogo::Tdialogo(QWidget& parent, const ProgramSettings& settings,
+                   const std::filesystem::path& camino)
+    : QDialog(&parent), m_settings(settings), m_camino(camino) {
     setObjectName("dialogo");
     setWindowTitle(QStringLiteral("Reducción"));
     setModal(true);
@@ -326,7 +327,7 @@ void Tdialogo::showEvent(QShowEvent* event) {
     m_tag = Cancelled;
     m_methods[DiferenciasProgr]->setChecked(true);
     rgMetodoClick();
-    const ProgramSettings& s = m_principal.settings();
+    const ProgramSettings& s = m_settings;
     m_takings = std::trunc(parseDecimal(s.takings).value_or(0));
     m_share14 = parseDecimal(s.share14).value_or(0);
     m_betPrice = parseDecimal(s.betPrice).value_or(0);
@@ -482,7 +483,7 @@ ProgressiveSettings Tdialogo::progressiveSettings() const {
     s.fromHits = cbDesdeAciertos->currentText().toInt();
     s.toHits = cbHastaAciertos->currentText().toInt();
     s.listOrdered = cbVerOrdenadas->isChecked();
-    s.camino = m_principal.camino();
+    s.camino = m_camino;
     s.today = today();
     s.takings = m_takings;
     s.share14 = m_share14;

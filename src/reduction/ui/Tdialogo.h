@@ -3,7 +3,9 @@
 #include <QDialog>
 
 #include <array>
+#include <filesystem>
 
+#include "printing/ProgramSettings.h"
 #include "reduction/BruteForce.h"
 #include "reduction/Progressive.h"
 
@@ -18,8 +20,6 @@ class QWidget;
 
 namespace trivenca::ui {
 
-class TFprincipal;
-
 // "Reducción": the method and parameters of a reduction. Reused for the
 // whole run; keeps its entries between runs, but opens on "Diferencias
 // Progr." every time.
@@ -29,7 +29,7 @@ public:
     enum Method { FuerzaBruta = 0, Cristalizador = 1, DiferenciasProgr = 2 };
     enum Outcome { Cancelled = 0, Run = 1, OpenCrystalliser = 2 };
 
-    explicit Tdialogo(TFprincipal& principal);
+    Tdialogo(QWidget& parent, const ProgramSettings& settings, const std::filesystem::path& camino);
 
     Outcome outcome() const { return m_tag; }
     Method method() const;
@@ -57,7 +57,8 @@ private:
     QWidget* buildDistancesPanel();
     ProgressiveOrder order() const;
 
-    TFprincipal& m_principal;
+    const ProgramSettings& m_settings;
+    std::filesystem::path m_camino;
     Outcome m_tag = Cancelled;
     double m_takings = 0, m_share14 = 0, m_betPrice = 0;
     std::array<QRadioButton*, 3> m_methods{};

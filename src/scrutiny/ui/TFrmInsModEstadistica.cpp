@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/TFprincipal.h"
 #include "common/TextFile.h"
 #include "scrutiny/Statistics.h"
 #include "ui/Dialogs.h"
@@ -19,8 +18,8 @@
 
 namespace trivenca::ui {
 
-TFrmInsModEstadistica::TFrmInsModEstadistica(TFprincipal& principal)
-    : QDialog(&principal), m_principal(principal), m_file(principal.camino() / "Estadistica.dat") {
+TFrmInsModEstadistica::TFrmInsModEstadistica(QWidget& anchor, const std::filesystem::path& camino)
+    : QDialog(&anchor), m_anchor(anchor), m_camino(camino), m_file(camino / "Estadistica.dat") {
     setObjectName("FrmInsModEstadistica");
     setWindowTitle(QStringLiteral("Insertar/Borrar Estadística"));
     setModal(true);
@@ -96,7 +95,7 @@ TFrmInsModEstadistica::TFrmInsModEstadistica(TFprincipal& principal)
 
 void TFrmInsModEstadistica::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QDialog::move(m_principal.x() + 225, m_principal.y() + 70);
+    QDialog::move(m_anchor.x() + 225, m_anchor.y() + 70);
 }
 
 void TFrmInsModEstadistica::reload() {

@@ -12,14 +12,13 @@ class QToolButton;
 
 namespace trivenca::ui {
 
-class TFprincipal;
-
 // "Insertar/Borrar Estadística": the history of winning columns kept in
 // Estadistica.dat, with add, change and delete.
 class TFrmInsModEstadistica : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmInsModEstadistica(TFprincipal& principal);
+    // Works on Estadistica.dat in `camino`.
+    TFrmInsModEstadistica(QWidget& anchor, const std::filesystem::path& camino);
 
 public slots:
     void btnAnadirClick();
@@ -36,7 +35,8 @@ private:
     void reload();
     void editing(bool on);
 
-    TFprincipal& m_principal;
+    QWidget& m_anchor;
+    std::filesystem::path m_camino;
     std::filesystem::path m_file;
     bool m_adding = false;
     QListWidget* lbColumnas = nullptr;
