@@ -70,13 +70,21 @@ std::array<int, kMatches> rankMatches(const std::array<double, kMatches>& k) {
 
 namespace {
 
-// The table as typed, in percent; a value <= 0 counts as 1 %.
+// The table as typed, in percent; a value <= 0 counts as 1 %. A share above
+// 100 % means nothing here, and huge ones would carry the estimate past any
+// number.
 Table percentTable(const GeneratorSettings& settings) {
     Table pct{};
     for (std::size_t m = 0; m < kMatches; ++m) {
         for (std::size_t s = 0; s < 3; ++s) {
-            const auto v = parseDecimal(settings.values[m][s]);
-            if (!v) throw GeneratorError("'" + settings.values[m][s] + "' no es un número válido.");
+            const std::string& text = settings.values[m][s];
+            const auto v = parseDecimal(text);
+            if (!v) throw GeneratorError("'" + text + "' no es un número válido.");
+            if (*v > 100) {
+                throw GeneratorError("Partido " + std::to_string(m + 1) + ", signo " +
+                                     std::string(1, "1X2"[s]) + ": '" + text +
+                                     "' no vale; escriba un porcentaje no mayor que 100.");
+            }
             pct[m][s] = *v <= 0 ? 1.0 : *v;
         }
     }

@@ -169,3 +169,42 @@ TEST(Generator, EqualKeysOfDifferentTablesTie) {
     }
     setDecimalSeparator(',');
 }
+
+// Shares above 100 % are refused, naming the match and the sign; 100 itself
+// and values below 0 (read as 1 %) are taken.
+TEST(Generator, SharesAbove100AreRefused) {
+    setDecimalSeparator('.');
+    struct Case {
+        std::size_t match, sign;
+        const char* text;
+        const char* message; // empty: taken
+    };
+    const Case cases[] = {
+        {2, 1, "150", "Partido 3, signo X: '150' no vale; escriba un porcentaje no mayor que 100."},
+        {0, 0, "100000000000000000000000",
+         "Partido 1, signo 1: '100000000000000000000000' no vale; escriba un porcentaje no mayor "
+         "que 100."},
+        {13, 2, "100,01",
+         "Partido 14, signo 2: '100,01' no vale; escriba un porcentaje no mayor que 100."},
+        {4, 0, "100", ""},
+        {4, 2, "-100000000000000000000000", ""},
+    };
+    for (const Case& c : cases) {
+        GeneratorSettings s;
+        s.values[c.match][c.sign] = c.text;
+        if (*c.message == 0) {
+            EXPECT_NO_THROW(generatorReport(s, {}, kPrizes)) << c.text;
+            continue;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            try {
+                if (pass == 0) generateConditions(s);
+                if (pass == 1) generatorReport(s, {}, kPrizes);
+                ADD_FAILURE() << c.text << " taken";
+            } catch (const GeneratorError& e) {
+                EXPECT_EQ(e.what(), std::string(c.message));
+            }
+        }
+    }
+    setDecimalSeparator(',');
+}
