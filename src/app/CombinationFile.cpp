@@ -41,6 +41,7 @@ public:
             out[i] = c == '1';
         }
         m_pos += count;
+        m_digits += count;
         return out;
     }
 
@@ -63,7 +64,16 @@ public:
         if (space == std::string::npos) fail("le faltan valores");
         std::string t = m_line.substr(m_pos, space - m_pos);
         m_pos = space + 1;
+        ++m_texts;
         return t;
+    }
+
+    // Every field has been read: what follows may only be blanks. A line
+    // longer than its layout would otherwise shift or hide what the player
+    // saved, as a short line would.
+    void end() const {
+        for (std::size_t i = m_pos; i < m_line.size(); ++i)
+            if (m_line[i] != ' ' && m_line[i] != '\t') fail(layout() + " y es más larga");
     }
 
     [[noreturn]] void fail(const std::string& what) const {
@@ -72,10 +82,46 @@ public:
     }
 
 private:
+    std::string layout() const {
+        std::string what = "debe tener ";
+        if (m_digits > 0) what += std::to_string(m_digits) + " dígitos 0 o 1";
+        if (m_digits > 0 && m_texts > 0) what += " y ";
+        if (m_texts > 0) what += std::to_string(m_texts) + " valores";
+        return what;
+    }
+
     const std::string& m_line;
     int m_number;
     std::size_t m_pos = 0;
+    std::size_t m_digits = 0;
+    std::size_t m_texts = 0;
 };
+
+// The numeric settings must be numbers the window's controls hold as they
+// are written: a spin edit would clamp 20 to 14 or turn "abc" into 0, a
+// symmetry edit would cut 100 to 10, so that the opened file would differ
+// from the window without a word.
+void checkNumbers(const ConditionSettings& s) {
+    using F = NumberField::Family;
+    for (const NumberField& field : numberFields(s)) {
+        const std::string refused = checkNumberField(field, true);
+        if (refused.empty()) continue;
+        const int line = field.family == F::Symmetry     ? 7
+                         : field.family == F::Group      ? 11
+                         : field.family == F::BaseColumn ? 15
+                         : field.which < 2               ? 18
+                                                         : 24;
+        throw CombinationError("La combinación no se puede abrir: en la línea " +
+                               std::to_string(line) + ", " + refused + " No se ha cambiado nada.");
+    }
+}
+
+// Trailing blanks are tolerated after the last field, as on any other line.
+std::string withoutTrailingBlanks(std::string line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    return line;
+}
 
 constexpr int kLines = 31;
 
@@ -184,24 +230,35 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
     }
     c.names = namesFromFixtureMemo(memo);
 
-    c.forecast.boxes = line(2).boxes();
+    {
+        auto l = line(2);
+        c.forecast.boxes = l.boxes();
+        l.end();
+    }
     {
         auto l = line(3);
         l.flags(s.VariantsAccepted, 15);
         l.flags(s.EquisAccepted, 15);
         l.flags(s.DosAccepted, 15);
+        l.end();
     }
-    line(4).flags(s.InterruptionsAccepted, 15);
+    {
+        auto l = line(4);
+        l.flags(s.InterruptionsAccepted, 15);
+        l.end();
+    }
     {
         auto l = line(5);
         for (CountFlags* f :
              {&s.RunOnesAccepted, &s.RunEquisAccepted, &s.RunDosAccepted, &s.RunVariantsAccepted})
             l.flags(*f, 15);
+        l.end();
     }
     {
         auto l = line(6);
         for (auto& row : s.PairFormatAccepted)
             l.flags(row, 8);
+        l.end();
     }
     {
         auto l = line(7);
@@ -209,29 +266,39 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
         l.flags(s.SymmetryAccepted, 7);
         for (auto& t : s.symmetryMatches)
             t = l.text();
+        l.end();
     }
-    for (int g = 0; g < 3; ++g)
-        s.groups[static_cast<std::size_t>(g)].boxes = line(8 + g).boxes();
+    for (int g = 0; g < 3; ++g) {
+        auto l = line(8 + g);
+        s.groups[static_cast<std::size_t>(g)].boxes = l.boxes();
+        l.end();
+    }
     {
         auto l = line(11);
         for (auto& g : s.groups)
             for (auto& b : g.bounds)
                 b = l.text();
+        l.end();
     }
-    for (int b = 0; b < 3; ++b)
-        s.baseColumns[static_cast<std::size_t>(b)].boxes = line(12 + b).boxes();
+    for (int b = 0; b < 3; ++b) {
+        auto l = line(12 + b);
+        s.baseColumns[static_cast<std::size_t>(b)].boxes = l.boxes();
+        l.end();
+    }
     {
         auto l = line(15);
         for (auto& b : s.baseColumns) {
             b.minimum = l.text();
             b.maximum = l.text();
         }
+        l.end();
     }
     for (int t = 0; t < 2; ++t) {
         auto l = line(16 + t);
         for (auto& row : s.valuations[static_cast<std::size_t>(t)].values)
             for (auto& v : row)
                 v = l.text();
+        l.end();
     }
     {
         auto l = line(18);
@@ -241,6 +308,7 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
             s.valuations[static_cast<std::size_t>(t)].minimum = l.text();
             s.valuations[static_cast<std::size_t>(t)].maximum = l.text();
         }
+        l.end();
     }
     {
         auto l = line(19);
@@ -250,8 +318,9 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
                 const auto slot = static_cast<std::size_t>(x * 15 + y);
                 s.DrawingAccepted[slot] = (x + y <= 14 && d[slot]) ? 1 : 0;
             }
+        l.end();
     }
-    const std::string& drawingSwitch = lines[19];
+    const std::string drawingSwitch = withoutTrailingBlanks(lines[19]);
     if (drawingSwitch != "0" && drawingSwitch != "1") line(20).fail("debe ser 0 o 1");
     s.drawingActive = drawingSwitch == "1";
     {
@@ -260,6 +329,7 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
         for (std::size_t i = 0; i < 15; ++i)
             s.pairFigures[i] = d[i];
         s.pairFiguresActive = d[15];
+        l.end();
     }
     {
         auto l = line(22);
@@ -267,28 +337,40 @@ Combination parseCombination(const std::vector<std::string>& lines, const Combin
         for (std::size_t i = 0; i < 7; ++i)
             s.trioFigures[i] = d[i];
         s.trioFiguresActive = d[7];
+        l.end();
     }
     {
         auto l = line(23);
         for (auto& row : s.valuations[2].values)
             for (auto& v : row)
                 v = l.text();
+        l.end();
     }
     {
         auto l = line(24);
         s.valuations[2].minimum = l.text();
         s.valuations[2].maximum = l.text();
+        l.end();
     }
-    s.baseColumns[3].boxes = line(25).boxes();
-    for (int r = 0; r < 4; ++r)
-        s.relatedColumns[static_cast<std::size_t>(r)] = line(26 + r).boxes();
+    {
+        auto l = line(25);
+        s.baseColumns[3].boxes = l.boxes();
+        l.end();
+    }
+    for (int r = 0; r < 4; ++r) {
+        auto l = line(26 + r);
+        s.relatedColumns[static_cast<std::size_t>(r)] = l.boxes();
+        l.end();
+    }
     {
         auto l = line(30);
         for (auto& list : s.RelatedListAccepted) {
             list = {};
             l.flags(list, 15);
         }
+        l.end();
     }
+    checkNumbers(s);
     c.notes = lines[30];
     return c;
 }

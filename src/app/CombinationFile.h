@@ -38,8 +38,11 @@ void writeCombination(const std::filesystem::path& path, const Combination& comb
 // result starts from `current` (the sums mode of table C and the switch of
 // the related columns are not stored and keep their values) and takes every
 // stored field from the file. Throws CombinationError for a short file, a
-// short line or a digit field that is not 0 or 1, and FileError when the
-// file cannot be read.
+// line shorter or longer than its fields (blanks after the last field are
+// allowed), a digit field that is not 0 or 1, or a numeric setting the
+// window could not hold as written (see numberFields), and FileError when
+// the file cannot be read. The window and the command line open files
+// through here alike, so both take or refuse the same files.
 Combination parseCombination(const std::vector<std::string>& lines, const Combination& current);
 Combination readCombination(const std::filesystem::path& path, const Combination& current);
 

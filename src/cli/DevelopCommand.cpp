@@ -16,7 +16,15 @@ BaseForecast readBase(const std::string& base) {
         if (lines.size() < 2) {
             throw CliError("El fichero " + base + " no es una combinación: le falta la línea 2.");
         }
-        if (auto f = forecastFromDigits(lines[1])) return *f;
+        // a 43rd digit would shift every box: the line holds 42 and blanks
+        const std::string& line = lines[1];
+        const auto last = line.find_last_not_of(" \t");
+        if (last != std::string::npos && last >= 3 * kMatches) {
+            throw CliError("El fichero " + base +
+                           " no es una combinación: la línea 2 debe tener 42 dígitos 0 o 1 y es "
+                           "más larga.");
+        }
+        if (auto f = forecastFromDigits(line)) return *f;
         throw CliError("El fichero " + base +
                        " no es una combinación: la línea 2 debe empezar con 42 dígitos 0 o 1.");
     }

@@ -586,12 +586,13 @@ private:
         m_valuationTable = t;
         if (v.sums) {
             m_bounds = {wholeNumber(v.minimum), wholeNumber(v.maximum)};
-            std::array<std::array<std::int32_t, 4>, kMatches> values{};
+            // fourteen whole numbers of 32 bits may need 36 bits to add up
+            std::array<std::array<std::int64_t, 4>, kMatches> values{};
             for (std::size_t m = 0; m < kMatches; ++m)
                 for (std::size_t d = 0; d < 3; ++d)
                     values[m][d] = wholeNumber(v.values[m][d]);
-            m_sumLow = perMatchTable<std::int32_t>(values, 0);
-            m_sumHigh = perMatchTable<std::int32_t>(values, 7);
+            m_sumLow = perMatchTable<std::int64_t>(values, 0);
+            m_sumHigh = perMatchTable<std::int64_t>(values, 7);
             return true;
         }
         for (auto& row : v.values) {
@@ -743,7 +744,7 @@ private:
         case stValuationC:
             if (m_s.valuations[m_valuationTable].sums) {
                 return filter([&](std::uint32_t code, std::int32_t) {
-                    const std::int32_t sum = m_sumLow[lowHalf(code)] + m_sumHigh[highHalf(code)];
+                    const std::int64_t sum = m_sumLow[lowHalf(code)] + m_sumHigh[highHalf(code)];
                     return m_bounds.first <= sum && sum <= m_bounds.second;
                 });
             }
@@ -794,6 +795,7 @@ private:
         struct Valued {
             std::array<std::array<std::uint8_t, 4>, kMatches> ticks{};
             std::array<std::array<double, 4>, kMatches> values{};
+            std::array<std::array<std::int64_t, 4>, kMatches> sums{};
             bool product = false;
         };
         std::array<std::array<std::uint8_t, kMatches>, 3> members{};
@@ -809,22 +811,32 @@ private:
             a.baseColumns[b] = MinMax{m_s.baseColumns[b].active(), 14, 0};
             baseTicks[b] = tickTable(m_s.baseColumns[b].boxes);
         }
+        // Tables read as the filter reads them: whole numbers added in 64
+        // bits, or fractions multiplied in match order.
         std::array<Valued, 3> tables{};
         for (std::size_t t = 0; t < 3; ++t) {
             const ValuationSettings& v = m_s.valuations[t];
             tables[t].product = !v.sums;
-            a.valuations[t] = v.sums ? MinMax{v.active(), 3000, 0} : MinMax{v.active(), 0, -3000};
+            a.valuations[t] = MinMax{v.active(), 0, 0};
             if (!v.active()) continue;
             for (std::size_t m = 0; m < kMatches; ++m)
                 for (std::size_t d = 0; d < 3; ++d) {
-                    const auto value = parseDecimal(v.values[m][d]);
-                    tables[t].values[m][d] = value ? (v.sums ? *value : *value / 100.0) : 0.0;
+                    if (v.sums) {
+                        const auto value = parseInteger(v.values[m][d]);
+                        tables[t].sums[m][d] = value ? *value : 0;
+                    } else {
+                        const auto value = parseDecimal(v.values[m][d]);
+                        tables[t].values[m][d] = value ? *value / 100.0 : 0.0;
+                    }
                 }
         }
         const auto widen = [](MinMax& mm, double value) {
             mm.minimum = std::min(mm.minimum, value);
             mm.maximum = std::max(mm.maximum, value);
         };
+        // A range starts at the first survivor's value: sums may all lie
+        // below zero and products above one.
+        bool firstValued = true;
         const std::int32_t n = m_store.DevelopedCount;
         for (std::int32_t r = 1; r <= n; ++r) {
             const std::uint32_t code = m_codes[r];
@@ -876,18 +888,25 @@ private:
             }
             for (std::size_t t = 0; t < 3; ++t) {
                 if (!a.valuations[t].active) continue;
+                double value;
                 if (tables[t].product) {
                     double p = 1.0;
                     for (std::size_t m = 0; m < kMatches; ++m)
                         p *= tables[t].values[m][d[m]];
-                    widen(a.valuations[t], std::log(p));
+                    value = std::log(p);
                 } else {
-                    double sum = 0;
+                    std::int64_t sum = 0;
                     for (std::size_t m = 0; m < kMatches; ++m)
-                        sum += tables[t].values[m][d[m]];
-                    widen(a.valuations[t], sum);
+                        sum += tables[t].sums[m][d[m]];
+                    value = static_cast<double>(sum);
+                }
+                if (firstValued) {
+                    a.valuations[t].minimum = a.valuations[t].maximum = value;
+                } else {
+                    widen(a.valuations[t], value);
                 }
             }
+            firstValued = false;
             for (std::size_t m = 0; m < kMatches; ++m)
                 if (d[m] < 3) ++a.signsByMatch[m][d[m]];
             ++a.drawings[static_cast<std::size_t>(drawingSlot(code))];
@@ -911,7 +930,7 @@ private:
     std::pair<int, int> m_bounds{};
     std::array<HitTables, 4> m_hits;
     std::size_t m_valuationTable = 0;
-    HalfTable<std::int32_t> m_sumLow, m_sumHigh;
+    HalfTable<std::int64_t> m_sumLow, m_sumHigh;
     std::pair<double, double> m_productBounds{};
     std::array<std::array<double, 4>, kMatches> m_productTable{};
     int m_relatedUsed = 0;
@@ -922,15 +941,8 @@ private:
 } // namespace
 
 std::string checkConditions(const ConditionSettings& settings) {
-    for (int i = 0; i < kMatches; ++i) {
-        const std::string& text = settings.symmetryMatches[static_cast<std::size_t>(i)];
-        if (text.empty()) continue;
-        const auto v = parseInteger(text);
-        if (v && (*v < 1 || *v > kMatches)) {
-            return "Simetría " + std::to_string(i + 1) + ": el partido " + text +
-                   " no existe; escriba un número de partido del 1 al 14.";
-        }
-    }
+    for (const NumberField& field : numberFields(settings))
+        if (std::string refused = checkNumberField(field, false); !refused.empty()) return refused;
     return {};
 }
 

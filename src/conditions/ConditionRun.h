@@ -52,7 +52,9 @@ inline constexpr const char* kNoSurvivorsMessage =
     "Ha impuesto una o varias condiciones que dan como reesultado 0 columnas.";
 
 // Checks that can refuse a run before it starts; empty when the run may go
-// on. Symmetry match numbers outside 1..14 are refused here.
+// on. Numbers outside the range of their control (symmetry matches outside
+// 1..14, bounds of groups, base columns and valuation tables) are refused
+// here, naming the field; texts that are no number are left to the run.
 std::string checkConditions(const ConditionSettings& settings);
 
 // The condition run: restores the working list from the master, applies every

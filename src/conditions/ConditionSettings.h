@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/Sign.h"
 
@@ -97,6 +98,36 @@ struct ConditionSettings {
 
     bool operator==(const ConditionSettings&) const = default;
 };
+
+// Ranges of the spin edits that hold the numeric settings; what lies outside
+// them cannot be shown on the window as it is.
+struct WholeRange {
+    int minimum, maximum;
+};
+inline constexpr WholeRange kGroupARange{0, 14};
+inline constexpr WholeRange kGroupRange{-99999, 99999}; // groups B and C
+inline constexpr WholeRange kBaseColumnRange{0, 14};
+inline constexpr WholeRange kValuationBoundRange{-3000, 3000};
+inline constexpr WholeRange kSymmetryRange{1, kMatches};
+
+// A setting that must be a whole number within a range: the bounds of the
+// groups, base columns and valuation tables, and the symmetry matches (which
+// may also be empty).
+struct NumberField {
+    enum class Family { Symmetry, Group, BaseColumn, Valuation };
+    Family family;
+    std::size_t which; // symmetry edit, group, base column or table, from 0
+    std::string name;  // as the player knows it: "Grupo B, máximo de equis"
+    const std::string* text;
+    WholeRange range;
+};
+std::vector<NumberField> numberFields(const ConditionSettings& settings);
+
+// Empty when the field's text is fine. With `numbersOnly`, a text that is not
+// a whole number (or is blank where a number is needed) is refused as well;
+// without it only numbers outside the range are (the run itself reports
+// what it cannot read). A text holds at most an optional '-' and digits.
+std::string checkNumberField(const NumberField& field, bool numbersOnly);
 
 inline bool anySet(const CountFlags& flags) {
     for (auto f : flags)

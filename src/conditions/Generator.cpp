@@ -15,12 +15,22 @@ namespace {
 
 using Table = std::array<std::array<double, 3>, kMatches>;
 
-std::array<double, kMatches> keys(const Table& p, int which) {
+// The keys are taken in percent, where whole percentages give whole squares
+// and sums that are exact in a double; the three terms are added smallest
+// first, so the same three values in any order give the same key. Without
+// this 60/25/15 and 15/25/60 would not tie, and a mirrored pair of matches
+// would be ranked apart.
+std::array<double, kMatches> keys(const Table& percent, int which) {
     std::array<double, kMatches> k{};
     for (std::size_t m = 0; m < kMatches; ++m) {
-        if (which == 0) k[m] = p[m][0] * p[m][0] + p[m][1] * p[m][1] + p[m][2] * p[m][2];
-        if (which == 1) k[m] = p[m][0];
-        if (which == 2) k[m] = p[m][1] + p[m][2];
+        const auto& pct = percent[m];
+        if (which == 0) {
+            std::array<double, 3> sq{pct[0] * pct[0], pct[1] * pct[1], pct[2] * pct[2]};
+            std::sort(sq.begin(), sq.end());
+            k[m] = (sq[0] + sq[1]) + sq[2];
+        }
+        if (which == 1) k[m] = pct[0];
+        if (which == 2) k[m] = pct[1] + pct[2];
     }
     return k;
 }
@@ -58,22 +68,48 @@ std::array<int, kMatches> rankMatches(const std::array<double, kMatches>& k) {
     return rank;
 }
 
-Table probabilityTable(const GeneratorSettings& settings) {
-    Table p{};
+namespace {
+
+// The table as typed, in percent; a value <= 0 counts as 1 %. A share above
+// 100 % means nothing here, and huge ones would carry the estimate past any
+// number.
+Table percentTable(const GeneratorSettings& settings) {
+    Table pct{};
     for (std::size_t m = 0; m < kMatches; ++m) {
         for (std::size_t s = 0; s < 3; ++s) {
-            const auto v = parseDecimal(settings.values[m][s]);
-            if (!v) throw GeneratorError("'" + settings.values[m][s] + "' no es un número válido.");
-            p[m][s] = *v <= 0 ? 0.01 : *v / 100;
+            const std::string& text = settings.values[m][s];
+            const auto v = parseDecimal(text);
+            if (!v) throw GeneratorError("'" + text + "' no es un número válido.");
+            if (*v > 100) {
+                throw GeneratorError("Partido " + std::to_string(m + 1) + ", signo " +
+                                     std::string(1, "1X2"[s]) + ": '" + text +
+                                     "' no vale; escriba un porcentaje no mayor que 100.");
+            }
+            pct[m][s] = *v <= 0 ? 1.0 : *v;
         }
     }
+    return pct;
+}
+
+Table fractions(const Table& pct) {
+    Table p{};
+    for (std::size_t m = 0; m < kMatches; ++m)
+        for (std::size_t s = 0; s < 3; ++s)
+            p[m][s] = pct[m][s] / 100;
     return p;
 }
 
+} // namespace
+
+Table probabilityTable(const GeneratorSettings& settings) {
+    return fractions(percentTable(settings));
+}
+
 GeneratorResult generateConditions(const GeneratorSettings& settings) {
-    const Table p = probabilityTable(settings);
+    const Table pct = percentTable(settings);
+    const Table p = fractions(pct);
     GeneratorResult r;
-    const auto predictable = rankMatches(keys(p, 0));
+    const auto predictable = rankMatches(keys(pct, 0));
     const int limits[3] = {settings.cba, settings.cbb, settings.cbc};
     for (std::size_t m = 0; m < kMatches; ++m) {
         const int fav = favourite(p[m]);
@@ -82,8 +118,8 @@ GeneratorResult generateConditions(const GeneratorSettings& settings) {
             if (predictable[m] <= limits[b])
                 r.baseColumns[b][m][static_cast<std::size_t>(fav)] = true;
     }
-    const auto home = rankMatches(keys(p, 1));
-    const auto variants = rankMatches(keys(p, 2));
+    const auto home = rankMatches(keys(pct, 1));
+    const auto variants = rankMatches(keys(pct, 2));
     for (std::size_t m = 0; m < kMatches; ++m) {
         if (home[m] <= settings.gra) r.groups[0][m] = {true, true, true};
         if (variants[m] <= settings.grb) r.groups[1][m] = {true, true, true};
@@ -101,11 +137,12 @@ GeneratorResult generateConditions(const GeneratorSettings& settings) {
 GeneratorReport generatorReport(const GeneratorSettings& settings,
                                 const std::vector<std::string>& fixtureMemo,
                                 const PrizeSettings& prizes) {
-    const Table p = probabilityTable(settings);
+    const Table pct = percentTable(settings);
+    const Table p = fractions(pct);
     GeneratorReport rep;
-    rep.predictabilityRank = rankMatches(keys(p, 0));
-    const auto home = rankMatches(keys(p, 1));
-    const auto variants = rankMatches(keys(p, 2));
+    rep.predictabilityRank = rankMatches(keys(pct, 0));
+    const auto home = rankMatches(keys(pct, 1));
+    const auto variants = rankMatches(keys(pct, 2));
     rep.grid.assign(15, std::vector<std::string>(10));
     rep.grid[0] = {"",
                    "%1",

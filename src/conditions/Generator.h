@@ -51,7 +51,7 @@ struct GeneratorResult {
 };
 
 // Probability table: each text / 100, a value <= 0 read as 0.01. Throws
-// GeneratorError naming a text that is not a number.
+// GeneratorError naming a text that is not a number or is above 100.
 std::array<std::array<double, 3>, kMatches> probabilityTable(const GeneratorSettings& settings);
 
 // Base columns A-C with the favourite sign of the most predictable matches

@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include <unistd.h>
@@ -184,6 +185,144 @@ TEST(CombinationFile, FaultyFilesAreRefusedWhole) {
         try {
             parseCombination(lines, {});
             ADD_FAILURE() << "line " << c.line << " accepted";
+        } catch (const CombinationError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
+// A line longer than its fields is refused as a short one is, naming it;
+// blanks after the last field and a last line without its CR LF are taken.
+TEST(CombinationFile, LinesLongerThanTheirFieldsAreRefused) {
+    const Combination saved = everythingSet(11);
+    const auto good = combinationLines(saved);
+    const std::string head = "La combinación no se puede abrir: la línea ";
+    const std::string tail = " y es más larga. No se ha cambiado nada.";
+    struct Case {
+        int line; // 1-based
+        std::string before, after;
+        std::string message; // empty: taken
+    };
+    const std::vector<Case> cases = {
+        {2, "1", "", head + "2 debe tener 42 dígitos 0 o 1" + tail},
+        {3, "", "0", head + "3 debe tener 45 dígitos 0 o 1" + tail},
+        {16, "", "5 ", head + "16 debe tener 42 valores" + tail},
+        {7, "", "3 ", head + "7 debe tener 7 dígitos 0 o 1 y 14 valores" + tail},
+        {18, "", "7 ", head + "18 debe tener 6 valores" + tail},
+        {19, "", "1", head + "19 debe tener 225 dígitos 0 o 1" + tail},
+        {30, "", "texto", head + "30 debe tener 60 dígitos 0 o 1" + tail},
+        {21, "", "0", head + "21 debe tener 16 dígitos 0 o 1" + tail},
+        {24, "", "0 ", head + "24 debe tener 2 valores" + tail},
+        {2, "", "  \t ", ""},
+        {7, "", "   ", ""},
+        {19, "", " ", ""},
+        {20, "", "  ", ""},
+        {30, "", "\t", ""},
+    };
+    for (const Case& c : cases) {
+        auto lines = good;
+        auto& line = lines[static_cast<std::size_t>(c.line - 1)];
+        line = c.before + line + c.after;
+        if (c.message.empty()) {
+            EXPECT_EQ(parseCombination(lines, {}), parseCombination(good, {})) << c.line;
+            continue;
+        }
+        try {
+            parseCombination(lines, {});
+            ADD_FAILURE() << "line " << c.line << " accepted";
+        } catch (const CombinationError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+
+    // the last line without its CR LF
+    std::string bytes;
+    for (const auto& l : good)
+        bytes += l + "\r\n";
+    bytes.resize(bytes.size() - 2);
+    const fs::path file = freshDir() / "sin_final.trv";
+    writeFileAtomic(file, cp1252FromUtf8(bytes));
+    Combination current;
+    current.conditions.relatedActive = saved.conditions.relatedActive;
+    EXPECT_EQ(readCombination(file, current), parseCombination(good, current));
+}
+
+// Numbers the window's edits could not hold as written are refused, naming
+// the line and the field; what they can hold is taken as it is written.
+TEST(CombinationFile, NumbersOutsideTheirControlsAreRefused) {
+    struct Case {
+        std::function<void(ConditionSettings&)> set;
+        std::string message; // empty: taken and read back unchanged
+    };
+    const std::string head = "La combinación no se puede abrir: en la línea ";
+    const std::string tail = " No se ha cambiado nada.";
+    const auto bound = [](const std::string& lo, const std::string& hi) {
+        return " no vale; escriba un número entero del " + lo + " al " + hi + ".";
+    };
+    const std::vector<Case> cases = {
+        {[](ConditionSettings& s) { s.groups[0].bounds[1] = "20"; },
+         head + "11, Grupo A, máximo de variantes: '20'" + bound("0", "14") + tail},
+        {[](ConditionSettings& s) { s.groups[1].bounds[3] = "abc"; },
+         head + "11, Grupo B, máximo de equis: 'abc'" + bound("-99999", "99999") + tail},
+        {[](ConditionSettings& s) { s.groups[2].bounds[4] = "100000"; },
+         head + "11, Grupo C, mínimo de doses: '100000'" + bound("-99999", "99999") + tail},
+        {[](ConditionSettings& s) { s.groups[1].bounds[0] = "+5"; },
+         head + "11, Grupo B, mínimo de variantes: '+5'" + bound("-99999", "99999") + tail},
+        {[](ConditionSettings& s) { s.baseColumns[0].minimum = "-1"; },
+         head + "15, C.B A, aciertos mínimos: '-1'" + bound("0", "14") + tail},
+        {[](ConditionSettings& s) { s.baseColumns[3].maximum = "1,5"; },
+         head + "15, C.B D, aciertos máximos: '1,5'" + bound("0", "14") + tail},
+        {[](ConditionSettings& s) { s.baseColumns[2].maximum = ""; },
+         head + "15, C.B C, aciertos máximos: ''" + bound("0", "14") + tail},
+        {[](ConditionSettings& s) { s.valuations[0].minimum = "-3001"; },
+         head + "18, Valoración A, mínimo: '-3001'" + bound("-3000", "3000") + tail},
+        {[](ConditionSettings& s) { s.valuations[1].maximum = "-15,5"; },
+         head + "18, Valoración B, máximo: '-15,5'" + bound("-3000", "3000") + tail},
+        {[](ConditionSettings& s) { s.valuations[2].minimum = "99999999999"; },
+         head + "24, Valoración C, mínimo: '99999999999'" + bound("-3000", "3000") + tail},
+        {[](ConditionSettings& s) { s.symmetryMatches[2] = "100"; },
+         head +
+             "7, Simetría 3: el partido 100 no existe; escriba un número de partido del 1 al "
+             "14." +
+             tail},
+        {[](ConditionSettings& s) { s.symmetryMatches[0] = "ab"; },
+         head +
+             "7, Simetría 1: el partido ab no existe; escriba un número de partido del 1 al "
+             "14." +
+             tail},
+        {[](ConditionSettings& s) { s.symmetryMatches[13] = "014"; },
+         head +
+             "7, Simetría 14: el partido 014 no existe; escriba un número de partido del 1 al "
+             "14." +
+             tail},
+        {[](ConditionSettings& s) { s.symmetryMatches[1] = "0"; },
+         head +
+             "7, Simetría 2: el partido 0 no existe; escriba un número de partido del 1 al "
+             "14." +
+             tail},
+        {[](ConditionSettings& s) {
+             s.groups[0].bounds[0] = "00";
+             s.groups[1].bounds[5] = "-99999";
+             s.baseColumns[1].maximum = "014";
+             s.valuations[2].maximum = "-3000";
+             s.symmetryMatches[4] = "05";
+             s.symmetryMatches[5] = "";
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        Combination combination = everythingSet(5);
+        combination.conditions.relatedActive = true;
+        combination.conditions.valuations[2].sums = true;
+        c.set(combination.conditions);
+        const auto lines = combinationLines(combination);
+        if (c.message.empty()) {
+            EXPECT_EQ(parseCombination(lines, {}), combination);
+            continue;
+        }
+        try {
+            parseCombination(lines, {});
+            ADD_FAILURE() << c.message << " accepted";
         } catch (const CombinationError& e) {
             EXPECT_EQ(e.what(), c.message);
         }

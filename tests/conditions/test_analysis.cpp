@@ -90,6 +90,83 @@ TEST(Analysis, RangesOfActiveConditions) {
     setDecimalSeparator(',');
 }
 
+// The range of a valuation table runs from the smallest to the largest value
+// of the survivors, wherever they lie: all below zero, all above zero, or
+// past 32 bits, and as the filter adds them.
+TEST(Analysis, ValuationRangeOfTheSurvivors) {
+    setDecimalSeparator('.');
+    struct Case {
+        bool sums;
+        std::array<const char*, 3> values; // of '1', 'X', '2' on every match
+        const char* minimum;
+        const char* maximum;
+        std::vector<std::string> columns;
+        std::int64_t survivors;
+        const char* low;
+        const char* high;
+    };
+    const Case cases[] = {
+        {true,
+         {"-1", "-2", "-3"},
+         "-100",
+         "-1",
+         {"11111111111111", "1X2111111111X2"},
+         2,
+         "-20",
+         "-14"},
+        {true, {"5", "7", "9"}, "1", "3000", {"XXXXXXXXXXXXXX", "22222222222222"}, 2, "98", "126"},
+        {true,
+         {"306783378", "0", "0"},
+         "-10",
+         "3000",
+         {"11111111111111", "X1111111111111", "XXXXXXXXXXXXXX"},
+         1,
+         "0",
+         "0"},
+        {true,
+         {"-306783378", "0", "1"},
+         "-3000",
+         "3000",
+         {"11111111111111", "X1111111111111", "22222222222222"},
+         1,
+         "14",
+         "14"},
+        {false,
+         {"200", "100", "50"},
+         "-3000",
+         "100",
+         {"11111111111111", "1X2111111111X2"},
+         2,
+         "5.54517744447956",
+         "9.70406052783923"},
+        {false,
+         {"50", "25", "25"},
+         "-100",
+         "0",
+         {"11111111111111"},
+         1,
+         "-9.70406052783923",
+         "-9.70406052783923"},
+    };
+    for (const Case& c : cases) {
+        ColumnStore store = storeOf(c.columns);
+        ConditionSettings s;
+        s.valuations[2].setSums(c.sums);
+        for (auto& row : s.valuations[2].values)
+            row = {c.values[0], c.values[1], c.values[2]};
+        s.valuations[2].minimum = c.minimum;
+        s.valuations[2].maximum = c.maximum;
+        ConditionOutcome out;
+        const ConditionAnalysis a = analyse(s, store, &out);
+        ASSERT_TRUE(out.completed) << c.values[0] << ": " << out.message;
+        EXPECT_EQ(a.survivors, c.survivors) << c.values[0];
+        EXPECT_EQ(out.conditioned, c.survivors) << c.values[0];
+        EXPECT_EQ(minMaxText(a.valuations[2], true), c.low) << c.values[0];
+        EXPECT_EQ(minMaxText(a.valuations[2], false), c.high) << c.values[0];
+    }
+    setDecimalSeparator(',');
+}
+
 TEST(Analysis, PercentageRowsAndNoSurvivors) {
     setDecimalSeparator('.');
     const TextGrid counts = {{"", "0", "1", "2"}, {"V", "1", "", "3"}};

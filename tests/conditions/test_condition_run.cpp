@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,6 +169,36 @@ TEST(ConditionRun, SymmetryNumbersAreChecked) {
     EXPECT_EQ(survivorsOf(store).size(), 1u); // eliminations made before stay
 }
 
+// Bounds outside what their edits hold are refused before the run, naming
+// the field; a text that is no number is left to the run to report.
+TEST(ConditionRun, BoundsOutsideTheirRangeAreRefused) {
+    struct Case {
+        std::function<void(ConditionSettings&)> set;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[](ConditionSettings& s) { s.groups[0].bounds[2] = "15"; },
+         "Grupo A, mínimo de equis: '15' no vale; escriba un número entero del 0 al 14."},
+        {[](ConditionSettings& s) { s.groups[2].bounds[1] = "-100000"; },
+         "Grupo C, máximo de variantes: '-100000' no vale; escriba un número entero del -99999 "
+         "al 99999."},
+        {[](ConditionSettings& s) { s.baseColumns[1].maximum = "15"; },
+         "C.B B, aciertos máximos: '15' no vale; escriba un número entero del 0 al 14."},
+        {[](ConditionSettings& s) { s.valuations[2].maximum = "5000"; },
+         "Valoración C, máximo: '5000' no vale; escriba un número entero del -3000 al 3000."},
+        {[](ConditionSettings& s) { s.symmetryMatches[3] = "+15"; },
+         "Simetría 4: el partido +15 no existe; escriba un número de partido del 1 al 14."},
+        {[](ConditionSettings& s) { s.groups[1].bounds[0] = "abc"; }, ""},
+        {[](ConditionSettings& s) { s.groups[1].bounds[0] = "-99999"; }, ""},
+        {[](ConditionSettings& s) { s.valuations[0].minimum = "-3000"; }, ""},
+    };
+    for (const Case& c : cases) {
+        ConditionSettings s;
+        c.set(s);
+        EXPECT_EQ(checkConditions(s), c.message);
+    }
+}
+
 TEST(ConditionRun, FormatCountsAndFigures) {
     struct Case {
         const char* column;
@@ -293,6 +324,35 @@ TEST(ConditionRun, SumValuations) {
     negative.valuations[1].minimum = "-14";
     negative.valuations[1].maximum = "-14";
     EXPECT_EQ(survivors(negative, all), Columns{"11111111111111"});
+}
+
+// Fourteen large whole numbers add up past 32 bits; the sum is compared as
+// it is, never wrapped round to a small or negative number.
+TEST(ConditionRun, SumValuationsOfLargeNumbers) {
+    struct Case {
+        const char* onOne; // valuation of every sign 1 (X and 2 are 0)
+        const char* minimum;
+        const char* maximum;
+        const char* column;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"306783378", "-10", "0", "11111111111111", false}, // 4294967292, not -4
+        {"306783378", "-10", "0", "XXXXXXXXXXXXXX", true},
+        {"306783378", "-3000", "3000", "X1111111111111", false}, // 3988183914
+        {"2147483647", "-3000", "0", "11111111111111", false},   // 30064771058, not -14
+        {"-2147483648", "-3000", "3000", "11111111111111", false},
+        {"-2147483648", "-3000", "3000", "1XXXXXXXXXXXXX", false},
+        {"-2147483648", "-3000", "3000", "XXXXXXXXXXXXXX", true},
+    };
+    for (const Case& c : cases) {
+        ConditionSettings s;
+        for (auto& row : s.valuations[1].values)
+            row = {c.onOne, "0", "0"};
+        s.valuations[1].minimum = c.minimum;
+        s.valuations[1].maximum = c.maximum;
+        EXPECT_EQ(passes(s, c.column), c.passes) << c.onOne << " " << c.column;
+    }
 }
 
 TEST(ConditionRun, ProductValuations) {

@@ -908,6 +908,9 @@ void TFprincipal::BCondicionarClick() {
     if (m_busy) return; // never a run inside a run
     m_tabs->collect();
     if (const std::string refused = checkConditions(m_conditions); !refused.empty()) {
+        // the viewer said it was analysing: no run started, so no run ends
+        // to take that back
+        if (m_viewer) m_viewer->clearStatus();
         Dialogs::message(this, qs(refused));
         return;
     }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -45,10 +46,14 @@ std::string spinText(const QSpinBox* s) {
     return s->cleanText().toStdString();
 }
 
+// Shows the text as it was saved ("00" stays "00", which counts as changed);
+// an opened file only brings whole numbers within the edit's range.
 void setSpinText(QSpinBox* s, const std::string& text) {
     bool ok = false;
-    const int v = QString::fromStdString(text).toInt(&ok);
+    const QString t = QString::fromStdString(text);
+    const int v = t.toInt(&ok);
     s->setValue(ok ? v : 0);
+    if (auto* edit = s->findChild<QLineEdit*>(); edit && ok && edit->text() != t) edit->setText(t);
 }
 
 QLabel* small(const QString& text) {
@@ -213,7 +218,8 @@ void ConditionTabs::buildGroups(QWidget* p) {
         bounds->addWidget(small(QStringLiteral("Mín.")), 0, 1);
         bounds->addWidget(small(QStringLiteral("Máx.")), 0, 2);
         // group A is limited to 0..14; B and C are not
-        const int lo = g == 0 ? 0 : -99999, hi = g == 0 ? 14 : 99999;
+        const WholeRange range = g == 0 ? kGroupARange : kGroupRange;
+        const int lo = range.minimum, hi = range.maximum;
         for (int k = 0; k < 3; ++k) {
             bounds->addWidget(small(QString::fromUtf8(captions[k])), k + 1, 0);
             for (int e = 0; e < 2; ++e) {
@@ -242,8 +248,9 @@ void ConditionTabs::buildBaseColumns(QWidget* p) {
         auto* bounds = new QGridLayout;
         bounds->addWidget(small(QStringLiteral("Ac. Mínimos")), 0, 0);
         bounds->addWidget(small(QStringLiteral("Ac. Máximos")), 1, 0);
-        auto* lo = spin(QStringLiteral("EAmincb%1").arg(letter), 0, 0, 14);
-        auto* hi = spin(QStringLiteral("EAmaxcb%1").arg(letter), 14, 0, 14);
+        const WholeRange range = kBaseColumnRange;
+        auto* lo = spin(QStringLiteral("EAmincb%1").arg(letter), 0, range.minimum, range.maximum);
+        auto* hi = spin(QStringLiteral("EAmaxcb%1").arg(letter), 14, range.minimum, range.maximum);
         m_baseBounds[static_cast<std::size_t>(b)] = {lo, hi};
         bounds->addWidget(lo, 0, 1);
         bounds->addWidget(hi, 1, 1);
@@ -336,8 +343,9 @@ void ConditionTabs::buildValuations(QWidget* p) {
         m_sums[static_cast<std::size_t>(t)] = sums;
         connect(sums, &QCheckBox::toggled, this, [this, t](bool on) { sumsChanged(t, on); });
         g->addWidget(sums, kMatches + 2, 0, 1, 4);
-        auto* lo = spin(minNames[t], 0, -3000, 3000);
-        auto* hi = spin(maxNames[t], 3000, -3000, 3000);
+        const WholeRange range = kValuationBoundRange;
+        auto* lo = spin(minNames[t], 0, range.minimum, range.maximum);
+        auto* hi = spin(maxNames[t], 3000, range.minimum, range.maximum);
         m_valuationBounds[static_cast<std::size_t>(t)] = {lo, hi};
         g->addWidget(small(QStringLiteral("Mín.")), kMatches + 3, 0, 1, 2);
         g->addWidget(lo, kMatches + 3, 2, 1, 2);

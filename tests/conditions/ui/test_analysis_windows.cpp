@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +128,22 @@ private slots:
         QCOMPARE(Dialogs::script().shown,
                  QStringList{
                      "Ha impuesto una o varias condiciones que dan como reesultado 0 columnas."});
+        QVERIFY(!w()->findChild<TFAnalisis*>()->isVisible());
+    }
+
+    // "Análisis" refused before its run (a symmetry of 15) must not leave the
+    // viewer saying it is analysing.
+    void refusedAnalysisLeavesNoStatus() {
+        loadColumns({"11111111111111", "1X111111111111"});
+        conditionFromTheMainWindow();
+        child<QLineEdit>(w(), "Esimetria1")->setText("15");
+        child<QLineEdit>(w(), "Esimetria2")->setText("2");
+        QTest::mouseClick(child<QPushButton>(w()->developedViewer(), "Banalisis"), Qt::LeftButton);
+        QCOMPARE(
+            Dialogs::script().shown,
+            QStringList{
+                "Simetría 1: el partido 15 no existe; escriba un número de partido del 1 al 14."});
+        QCOMPARE(child<QStatusBar>(w()->developedViewer(), "sb")->currentMessage(), QString());
         QVERIFY(!w()->findChild<TFAnalisis*>()->isVisible());
     }
 

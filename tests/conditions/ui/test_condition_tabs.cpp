@@ -1,5 +1,7 @@
 // The condition tabs of the main window and the combination file, driven as
 // a player would.
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/CombinationFile.h"
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
 #include "common/TextFile.h"
@@ -269,6 +272,84 @@ private slots:
         QVERIFY(
             Dialogs::script().shown[0].startsWith("La combinación no se puede abrir: la línea 2 "));
         QCOMPARE(child<QLineEdit>(w(), "edtpar1")->text(), QStringLiteral("Sin cambios"));
+    }
+
+    // A file with values the window's edits cannot hold (a spin edit would
+    // clamp or zero them, a symmetry edit cut them) or with over-long lines is
+    // refused with the message the command line gives, and nothing changes.
+    void fileTheWindowCannotHoldIsRefused() {
+        type("edtpar1", "Sin cambios");
+        child<QSpinBox>(w(), "EAmaxcba")->setValue(9);
+        type("Esimetria1", "3");
+        type("Esimetria2", "4");
+        tick("cbSumasA", false);
+        const QString before = m_dir->path() + "/antes.trv";
+        Dialogs::script().fileNames << before;
+        click("ToolButton2");
+        const std::string saved = readFileBytes(toPath(before));
+        const auto good = readTextLines(toPath(before));
+
+        struct Case {
+            int line;
+            std::function<std::string(const std::string&)> change;
+            const char* says;
+        };
+        const Case cases[] = {
+            {11, [](const std::string& l) { return "abc" + l.substr(1); },
+             "en la línea 11, Grupo A, mínimo de variantes: 'abc' no vale"},
+            {15, [](const std::string&) { return std::string("0 20 0 14 0 14 0 14 "); },
+             "en la línea 15, C.B A, aciertos máximos: '20' no vale"},
+            {7, [](const std::string& l) { return l.substr(0, 7) + "100 " + l.substr(9); },
+             "en la línea 7, Simetría 1: el partido 100 no existe"},
+            {18, [](const std::string&) { return std::string("0 -1 -15,5 0 0 3000 "); },
+             "en la línea 18, Valoración A, mínimo: '-15,5' no vale"},
+            {2, [](const std::string& l) { return "1" + l; },
+             "la línea 2 debe tener 42 dígitos 0 o 1 y es más larga"},
+            {16, [](const std::string& l) { return l + "5 "; },
+             "la línea 16 debe tener 42 valores y es más larga"},
+        };
+        for (const Case& c : cases) {
+            auto lines = good;
+            auto& line = lines[static_cast<std::size_t>(c.line - 1)];
+            line = c.change(line);
+            std::string cliMessage;
+            try {
+                parseCombination(lines, {});
+            } catch (const CombinationError& e) {
+                cliMessage = e.what();
+            }
+            QVERIFY2(cliMessage.find(c.says) != std::string::npos, cliMessage.c_str());
+            const QString file = m_dir->path() + "/mala.trv";
+            writeTextLines(toPath(file), lines);
+            Dialogs::script().shown.clear();
+            Dialogs::script().fileNames << file;
+            click("ToolButton1");
+            QCOMPARE(Dialogs::script().shown, QStringList{qs(cliMessage)});
+            const QString after = m_dir->path() + "/despues.trv";
+            Dialogs::script().fileNames << after;
+            click("ToolButton2");
+            QVERIFY2(readFileBytes(toPath(after)) == saved, c.says);
+        }
+    }
+
+    // What the edits can hold opens as written: "00" stays "00", which counts
+    // as a changed bound.
+    void boundsOpenAsWritten() {
+        Dialogs::script().fileNames << m_dir->path() + "/antes.trv";
+        click("ToolButton2");
+        auto lines = readTextLines(toPath(m_dir->path() + "/antes.trv"));
+        lines[10] = "00 14 0 14 0 14 0 14 0 14 0 14 0 14 0 14 0 14 ";
+        lines[14] = "0 014 0 14 0 14 0 14 ";
+        const QString file = m_dir->path() + "/ceros.trv";
+        writeTextLines(toPath(file), lines);
+        Dialogs::script().fileNames << file;
+        click("ToolButton1");
+        QCOMPARE(Dialogs::script().shown, QStringList{});
+        const QString again = m_dir->path() + "/otra.trv";
+        Dialogs::script().fileNames << again;
+        click("ToolButton2");
+        QCOMPARE(readTextLines(toPath(again)), lines);
+        QVERIFY(w()->conditions().groups[0].active());
     }
 };
 
