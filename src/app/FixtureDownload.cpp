@@ -227,4 +227,13 @@ FixtureFetch fetchFixture(const FixtureServers& servers, const std::string& seas
     return result;
 }
 
+std::string missingFixtureMessage(const fs::path& camino, const FixtureServers& servers) {
+    std::string message = "El fichero " + caminoText(camino) + "partidos.txt no existe ";
+    if (!servers.any()) {
+        message += "\nNo hay ningún servidor de partidos: escriba el servidor FTP o el servidor "
+                   "web en Configurar > Programa, o escriba los partidos a mano.";
+    }
+    return message;
+}
+
 } // namespace trivenca

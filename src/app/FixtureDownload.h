@@ -41,4 +41,10 @@ struct FixtureFetch {
 FixtureFetch fetchFixture(const FixtureServers& servers, const std::string& season,
                           const std::string& matchday, const std::filesystem::path& camino);
 
+// The message when CAMINO/partidos.txt does not exist: "El fichero " + CAMINO +
+// "partidos.txt no existe ", and when no server is set, a second line that
+// says where to set one.
+std::string missingFixtureMessage(const std::filesystem::path& camino,
+                                  const FixtureServers& servers);
+
 } // namespace trivenca

@@ -63,14 +63,14 @@ int runGenerate(Args args) {
             "config.txt: configure el programa (Recaudación, Para el 14, Importe Apuesta).");
     }
     const ProgramSettings settings = ProgramSettings::fromLines(config);
-    const auto number = [](const std::string& text, const char* what) {
-        if (auto v = parseDecimal(text)) return *v;
-        throw CliError(std::string("config.txt: el valor de ") + what + " ('" + text +
-                       "') no es un número.");
-    };
-    const PrizeSettings prizes{number(settings.takings, "Recaudación"),
-                               number(settings.share14, "Para el 14"),
-                               number(settings.betPrice, "Importe Apuesta")};
+    PrizeSettings prizes;
+    try {
+        prizes = {moneyValue(settings, MoneyField::Takings),
+                  moneyValue(settings, MoneyField::Share14),
+                  moneyValue(settings, MoneyField::BetPrice)};
+    } catch (const SettingsError& e) {
+        throw CliError(e.what());
+    }
     std::vector<std::string> memo;
     if (!fixture.empty()) memo = fixtureMemoFromFile(readTextLines(fixture));
     GeneratorReport report;

@@ -845,8 +845,7 @@ void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand)
     const std::filesystem::path file = m_camino / "partidos.txt";
     if (!std::filesystem::exists(file)) {
         if (fromCommand || fetch.downloaded)
-            showMessages(
-                {"El fichero " + qs(caminoText(m_camino)) + "partidos.txt" + " no existe "});
+            showMessages({qs(missingFixtureMessage(m_camino, readFixtureServers(m_camino)))});
         return finish();
     }
     if (!fetch.success &&

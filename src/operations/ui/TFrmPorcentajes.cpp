@@ -10,6 +10,7 @@
 
 #include "app/ui/ColumnMemo.h"
 #include "app/ui/TFprincipal.h"
+#include "common/ColumnFile.h"
 #include "common/TextFile.h"
 #include "operations/Percentages.h"
 #include "ui/Dialogs.h"
@@ -66,7 +67,7 @@ void TFrmPorcentajes::SpeedButton1Click() {
     m->clear();
     std::vector<std::string> lines;
     try {
-        lines = splitLines(readFileBytes(toPath(file)));
+        lines = readColumnLines(toPath(file));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
         return;
