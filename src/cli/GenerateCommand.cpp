@@ -58,6 +58,12 @@ int runGenerate(Args args) {
     try {
         config = readTextLines(camino / "config.txt");
     } catch (const FileError&) {
+        // A file that is there but cannot be read says why; only a missing one
+        // asks for the settings to be made.
+        std::error_code ec;
+        if (std::filesystem::status(camino / "config.txt", ec).type() !=
+            std::filesystem::file_type::not_found)
+            throw;
         throw CliError(
             "No se encuentra " + caminoText(camino) +
             "config.txt: configure el programa (Recaudación, Para el 14, Importe Apuesta).");
