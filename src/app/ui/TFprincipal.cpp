@@ -843,7 +843,8 @@ void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand)
     if (fetch.stopped) return finish();
 
     const std::filesystem::path file = m_camino / "partidos.txt";
-    if (!std::filesystem::exists(file)) {
+    std::error_code ec; // a folder that cannot be looked into counts as no file, not as a fault
+    if (!std::filesystem::exists(file, ec)) {
         if (fromCommand || fetch.downloaded)
             showMessages({qs(missingFixtureMessage(m_camino, readFixtureServers(m_camino)))});
         return finish();
