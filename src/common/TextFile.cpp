@@ -274,6 +274,11 @@ void writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists) {
         if (S_ISDIR(st.st_mode)) throw fail("No se puede escribir el fichero ", EISDIR);
+        if (!S_ISREG(st.st_mode)) {
+            throw FileError("No se puede escribir el fichero " + pathText(path) +
+                            ": no es un fichero normal (es un dispositivo, una tubería o algo "
+                            "parecido).");
+        }
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             throw fail("No se puede escribir el fichero ", errno);
     }

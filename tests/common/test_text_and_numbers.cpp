@@ -179,6 +179,14 @@ TEST(TextFile, AWriteProtectedFileIsRefusedAndKept) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+TEST(TextFile, ANonRegularFileIsNotReplaced) {
+    const fs::path dir = freshDir("write_fifo");
+    ASSERT_EQ(::mkfifo((dir / "jornada.txt").c_str(), 0644), 0);
+    const std::string message = refusal([&] { writeTextLines(dir / "jornada.txt", {"01"}); });
+    EXPECT_NE(message.find("no es un fichero normal"), std::string::npos) << message;
+    EXPECT_FALSE(fs::is_regular_file(dir / "jornada.txt"));
+}
+
 TEST(TextFile, ALinkIsFollowedAndStaysALink) {
     const fs::path dir = freshDir("links");
     fs::create_directories(dir / "real");

@@ -599,6 +599,9 @@ void TFprincipal::FormShow() {
         Dialogs::message(this,
                          QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
                                         "Menú Configurar\\Programa"));
+    } else if (const auto problem = firstMoneyProblem(m_settings)) {
+        // A hand-edited config.txt may hold what the settings window refuses.
+        Dialogs::message(this, "config.txt: " + qs(problem->message));
     }
 }
 

@@ -457,6 +457,18 @@ private slots:
         QCOMPARE(said->text(), QString());
     }
 
+    void aBadMoneySettingIsReportedAtStartUp() {
+        trivenca::test::prepareUsedFolder(camino());
+        auto lines = readTextLines(camino() / "config.txt");
+        lines[7] = "12"; // Para el 14 as a percentage, not a fraction of one
+        writeTextLines(camino() / "config.txt", lines);
+        AppWindows w = createAppWindows(camino());
+        w.principal->show();
+        QTRY_COMPARE(Dialogs::script().shown,
+                     QStringList{"config.txt: el valor de Para el 14 ('12') debe estar entre 0 y "
+                                 "1 (tantos por uno)."});
+    }
+
     void foldersInPlaceOfTheSettingsFilesAreReported() {
         std::filesystem::create_directories(camino() / "config.txt");
         std::filesystem::create_directories(camino() / "jornada.txt");
