@@ -58,19 +58,25 @@ int runGenerate(Args args) {
     try {
         config = readTextLines(camino / "config.txt");
     } catch (const FileError&) {
+        // A file that is there but cannot be read says why; only a missing one
+        // asks for the settings to be made.
+        std::error_code ec;
+        if (std::filesystem::status(camino / "config.txt", ec).type() !=
+            std::filesystem::file_type::not_found)
+            throw;
         throw CliError(
             "No se encuentra " + caminoText(camino) +
             "config.txt: configure el programa (Recaudación, Para el 14, Importe Apuesta).");
     }
     const ProgramSettings settings = ProgramSettings::fromLines(config);
-    const auto number = [](const std::string& text, const char* what) {
-        if (auto v = parseDecimal(text)) return *v;
-        throw CliError(std::string("config.txt: el valor de ") + what + " ('" + text +
-                       "') no es un número.");
-    };
-    const PrizeSettings prizes{number(settings.takings, "Recaudación"),
-                               number(settings.share14, "Para el 14"),
-                               number(settings.betPrice, "Importe Apuesta")};
+    PrizeSettings prizes;
+    try {
+        prizes = {moneyValue(settings, MoneyField::Takings),
+                  moneyValue(settings, MoneyField::Share14),
+                  moneyValue(settings, MoneyField::BetPrice)};
+    } catch (const SettingsError& e) {
+        throw CliError(e.what());
+    }
     std::vector<std::string> memo;
     if (!fixture.empty()) memo = fixtureMemoFromFile(readTextLines(fixture));
     GeneratorReport report;

@@ -191,12 +191,7 @@ int runGuarantee(Args args) {
     const bool jumps = takeFlag(args, "--saltos");
     if (args.size() != 2)
         throw CliError("Uso: trivenca-cli guarantee MADRE.txt HIJA.txt [--saltos]");
-    const auto read = [](const std::string& file) {
-        std::vector<std::string> rows;
-        for (const auto& l : splitLines(readFileBytes(file)))
-            rows.push_back(l.substr(0, 15));
-        return rows;
-    };
+    const auto read = [](const std::string& file) { return readColumnLines(file, 15); };
     const auto mothers = read(args[0]);
     const auto daughters = read(args[1]);
     if (mothers.empty() || daughters.empty()) {

@@ -72,11 +72,7 @@ void loadColumns(const Combination& combination, const std::string& input, Colum
             throw CliError("No se han podido desarrollar las columnas de la combinación.");
         return;
     }
-    try {
-        loadColumnFile(input, store);
-    } catch (const ColumnFileError& e) {
-        throw CliError(e.what());
-    }
+    loadColumnFile(input, store);
 }
 
 } // namespace trivenca::cli
@@ -145,6 +141,13 @@ int main(int argc, char** argv) {
         return 1;
     } catch (const trivenca::FileError& e) {
         std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "No hay memoria suficiente para esta orden.\n";
+        return 1;
+    } catch (const std::exception& e) {
+        // Anything else still ends with a message and exit 1, never an abort.
+        std::cerr << "Error: " << e.what() << "\n";
         return 1;
     }
 }

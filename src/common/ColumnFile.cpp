@@ -82,16 +82,30 @@ std::optional<std::string> plenoCodeFromAnswer(std::string_view answer) {
     return std::nullopt;
 }
 
-void loadColumnFile(const std::filesystem::path& path, ColumnStore& store) {
+std::vector<std::string> readColumnLines(const std::filesystem::path& path, std::size_t keep) {
     const std::string bytes = readFileBytes(path);
-    const auto lines = splitLines(bytes);
+    std::vector<std::string> lines = splitLines(bytes);
+    const auto blank = [](const std::string& l) {
+        return l.find_first_not_of(" \t\r") == std::string::npos;
+    };
+    while (!lines.empty() && blank(lines.back()))
+        lines.pop_back();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].size() < kMatches) {
             throw ColumnFileError("La línea " + std::to_string(i + 1) + " del fichero " +
                                   pathText(path.filename()) +
                                   " tiene menos de 14 signos; no se ha cargado nada.");
         }
+        if (lines[i].size() > keep) {
+            lines[i].resize(keep);
+            lines[i].shrink_to_fit();
+        }
     }
+    return lines;
+}
+
+void loadColumnFile(const std::filesystem::path& path, ColumnStore& store) {
+    const auto lines = readColumnLines(path, kMatches);
     const auto n = static_cast<std::int32_t>(lines.size());
     store.prepare(n, 1);
     for (std::int32_t r = 1; r <= n; ++r) {

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ColumnStore.h"
+#include "common/TextFile.h"
 
 namespace trivenca {
 
@@ -18,16 +20,30 @@ std::string columnFileBytes(const RowList& list, std::int32_t count, const std::
 // file bytes.
 std::string liveColumnBytes(const ColumnStore& store);
 
-// Replaces the store's columns with the lines of a column file: characters 1
-// to 14 of each line, taken as they are (the Pleno al 15 and anything after it
-// is ignored); the master list gets n + 1 rows, the others n + 10. The file is
-// checked first: a line shorter than 14 characters refuses the whole file
-// (ColumnFileError naming the line) and the store is left as it was. Throws
-// FileError when the file cannot be read.
-class ColumnFileError : public std::runtime_error {
+// A column file that breaks the reading rule below; derives from FileError so
+// every reader reports it like any other fault of the file.
+class ColumnFileError : public FileError {
 public:
-    using std::runtime_error::runtime_error;
+    using FileError::FileError;
 };
+
+// The one rule by which every command and window reads a column file. Lines
+// end with CR LF or LF, the last one may lack its end. Each line must carry at
+// least the 14 signs; what follows them (the Pleno al 15, trailing blanks or
+// anything else) is kept for the readers that use it and ignored by the rest.
+// Signs are not checked: a reader takes them as they are. Empty or blank lines
+// at the end of the file (an editor's trailing newline) are dropped; any other
+// line shorter than 14 characters refuses the whole file with a
+// ColumnFileError naming the line. An empty file has no columns. At most
+// `keep` characters of each line are returned. Throws FileError when the file
+// cannot be read (readFileBytes's limits).
+std::vector<std::string> readColumnLines(const std::filesystem::path& path,
+                                         std::size_t keep = std::string::npos);
+
+// Replaces the store's columns with the lines of a column file read by the
+// rule above: characters 1 to 14 of each line, taken as they are; the master
+// list gets n + 1 rows, the others n + 10. A refused file leaves the store as
+// it was.
 void loadColumnFile(const std::filesystem::path& path, ColumnStore& store);
 
 // The Pleno al 15 code of an answer to the Pleno prompt: its first two

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trivenca {
@@ -75,11 +75,75 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-std::string systemError(int err) {
-    return std::strerror(err);
+// Closes a descriptor on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Symbolic links are followed to the file they name, so that replacing a
+// linked file keeps the link and changes its target, as writing through the
+// link would.
+std::filesystem::path followLinks(const std::filesystem::path& path) {
+    std::filesystem::path p = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (hops == 40) {
+            throw FileError("No se puede escribir el fichero " + pathText(path) + ": " +
+                            systemErrorText(ELOOP));
+        }
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec) {
+            throw FileError("No se puede escribir el fichero " + pathText(path) + ": " +
+                            systemErrorText(ec));
+        }
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
 }
 
 } // namespace
+
+std::string systemErrorText(int err) {
+    switch (err) {
+    case ENOENT:
+        return "no existe.";
+    case EACCES:
+    case EPERM:
+        return "no tiene permiso.";
+    case EISDIR:
+        return "es una carpeta, no un fichero.";
+    case ENOTDIR:
+        return "una parte de la ruta no es una carpeta.";
+    case ENOSPC:
+    case EDQUOT:
+        return "el disco está lleno.";
+    case EROFS:
+        return "el disco es de sólo lectura.";
+    case ETXTBSY:
+    case EBUSY:
+        return "el fichero está en uso.";
+    case ELOOP:
+        return "demasiados enlaces simbólicos.";
+    case ENAMETOOLONG:
+        return "el nombre es demasiado largo.";
+    case EFBIG:
+        return "el fichero es demasiado grande.";
+    case EIO:
+        return "error de lectura o escritura del disco.";
+    default:
+        return std::strerror(err);
+    }
+}
+
+std::string systemErrorText(const std::error_code& ec) {
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+        return systemErrorText(ec.value());
+    return ec.message();
+}
 
 std::string utf8FromCp1252(std::string_view bytes) {
     std::string out;
@@ -154,14 +218,40 @@ std::vector<std::string> splitLines(std::string_view bytes) {
 }
 
 std::string readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw FileError("No se puede abrir el fichero " + pathText(path) + ": " +
-                        systemError(errno));
+    const auto fail = [&](const char* what, const std::string& why) {
+        return FileError(std::string(what) + pathText(path) + ": " + why);
+    };
+    // Without O_NONBLOCK a fifo with no writer would hold the open for ever;
+    // it is refused below before anything is read.
+    Descriptor in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (in.fd < 0) throw fail("No se puede abrir el fichero ", systemErrorText(errno));
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0)
+        throw fail("No se puede abrir el fichero ", systemErrorText(errno));
+    if (S_ISDIR(st.st_mode)) throw fail("No se puede abrir el fichero ", systemErrorText(EISDIR));
+    if (!S_ISREG(st.st_mode)) {
+        throw fail("No se puede abrir el fichero ",
+                   "no es un fichero normal (es un dispositivo, una tubería o algo parecido).");
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw FileError("Error al leer el fichero " + pathText(path) + ": " + systemError(errno));
+    const auto tooBig = [&] {
+        return fail("No se puede leer el fichero ",
+                    "pasa de " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                        " MB, más de lo que ocupa cualquier fichero del programa.");
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) throw tooBig();
+    std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw fail("Error al leer el fichero ", systemErrorText(errno));
+        }
+        // The file may grow while it is read.
+        if (data.size() + static_cast<std::size_t>(n) > kMaxFileBytes) throw tooBig();
+        data.append(buffer, static_cast<std::size_t>(n));
     }
     return data;
 }
@@ -174,37 +264,57 @@ std::vector<std::string> readTextLines(const std::filesystem::path& path) {
 }
 
 void writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    const std::filesystem::path target = followLinks(path);
+    const auto fail = [&](const char* what, int err) {
+        return FileError(std::string(what) + pathText(path) + ": " + systemErrorText(err));
+    };
+    // The rename below needs only the folder's permission; the file's own
+    // must be honoured as a plain overwrite would, and its mode kept.
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) throw fail("No se puede escribir el fichero ", EISDIR);
+        if (!S_ISREG(st.st_mode)) {
+            throw FileError("No se puede escribir el fichero " + pathText(path) +
+                            ": no es un fichero normal (es un dispositivo, una tubería o algo "
+                            "parecido).");
+        }
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            throw fail("No se puede escribir el fichero ", errno);
+    }
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
     std::random_device rd;
     const std::filesystem::path temp =
-        dir / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw FileError("No se puede crear el fichero " + pathText(path) + ": " +
-                        systemError(errno));
-    }
+        dir / ("." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    // A new file gets the mode a plain creation would give (0666 less the
+    // umask); a replaced one keeps its own.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) throw fail("No se puede crear el fichero ", errno);
+    const auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("Error al escribir el fichero ", err);
+    };
+    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) throw abandon(errno);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw FileError("Error al escribir el fichero " + pathText(path) + ": " +
-                            systemError(err));
+            throw abandon(errno);
         }
         done += static_cast<std::size_t>(w);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0) throw abandon(errno);
+    if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        throw FileError("Error al escribir el fichero " + pathText(path) + ": " + systemError(err));
+        throw fail("Error al escribir el fichero ", err);
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        throw FileError("Error al escribir el fichero " + pathText(path) + ": " + systemError(err));
+        throw fail("Error al escribir el fichero ", err);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace trivenca {
@@ -28,7 +30,22 @@ std::string utf8Left(std::string_view utf8, std::size_t n);
 // an end counts, an empty input has no lines. Line ends are not kept.
 std::vector<std::string> splitLines(std::string_view bytes);
 
-// Whole file as bytes. Throws FileError.
+// The reason of a system error in plain Spanish for the common causes (a file
+// that does not exist, no permission, a folder, a full or read-only disk),
+// the system's own text for the rest. Ends with a full stop.
+std::string systemErrorText(int err);
+std::string systemErrorText(const std::error_code& ec);
+
+// Largest file the readers take. The biggest file the program reads is a
+// column file of the full development: 4,782,969 lines, 18 bytes each with a
+// goal code, about 86 MB; even at 400 bytes a line it stays under 2 GiB. A
+// larger file is not one of the program's, and reading it whole would only
+// exhaust the memory.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{2} << 30;
+
+// Whole file as bytes. Only regular files are read: a folder, a device
+// (/dev/zero) or a fifo is refused without reading, and so is a file larger
+// than kMaxFileBytes. Throws FileError naming the file and the reason.
 std::string readFileBytes(const std::filesystem::path& path);
 
 // A Windows-1252 text file as UTF-8 lines. Throws FileError.
@@ -36,7 +53,10 @@ std::vector<std::string> readTextLines(const std::filesystem::path& path);
 
 // Replaces a file with the bytes given: they go to a temporary file beside it,
 // which is renamed over the old one, so a failed write leaves the old file as
-// it was. Throws FileError.
+// it was. A symbolic link is followed and the file it names is replaced (the
+// link stays a link). A file the user may not write is refused as a plain
+// overwrite would be; a replaced file keeps its permission bits. Throws
+// FileError.
 void writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes UTF-8 lines as Windows-1252, each ended by CR LF, through

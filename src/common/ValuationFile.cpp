@@ -1,5 +1,8 @@
 #include "common/ValuationFile.h"
 
+#include <cmath>
+
+#include "common/Numbers.h"
 #include "common/TextFile.h"
 
 namespace trivenca {
@@ -41,7 +44,22 @@ ValuationRows parseValuationLines(const std::vector<std::string>& lines,
 }
 
 ValuationRows readValuationFile(const std::filesystem::path& path, const std::vector<int>& layout) {
-    return parseValuationLines(readTextLines(path), layout);
+    ValuationRows rows = parseValuationLines(readTextLines(path), layout);
+    for (std::size_t line = 0; line < rows.size(); ++line) {
+        const auto& fields = rows[line];
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const auto v = parseDecimal(fields[k]);
+            if (!v || std::fabs(*v) <= kMaxValuation) continue;
+            const std::string field = fields.size() == 3
+                                          ? std::string("del signo ") + "1X2"[k]
+                                          : std::string("de ") + "012M"[k] + " goles";
+            throw ValuationRangeError("La línea " + std::to_string(line + 1) + " del fichero " +
+                                      pathText(path.filename()) + ": el valor " + field + " (" +
+                                      fields[k] +
+                                      ") está fuera de los límites, de -1000000000 a 1000000000.");
+        }
+    }
+    return rows;
 }
 
 } // namespace trivenca

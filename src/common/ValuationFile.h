@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/TextFile.h"
+
 namespace trivenca {
 
 // A valuation file holds one line per match with the values of '1', 'X' and
@@ -23,7 +25,22 @@ std::vector<int> valuationLayout(int lineCount);
 // Splits one line into `fields` values by the rule above.
 std::vector<std::string> valuationFields(std::string_view line, int fields);
 
-// Reads a file in the given layout (values per line). Throws FileError.
+// Largest size of a valuation. Valuations are weights, percentages as a rule;
+// anything beyond a thousand million is a slip of the keyboard or a broken
+// file, and 14 of them still add up exactly in 64 bits and in a double.
+inline constexpr double kMaxValuation = 1e9;
+
+// A value that is a number outside -kMaxValuation..kMaxValuation; derives
+// from FileError so every reader shows it like any other fault of the file.
+class ValuationRangeError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// Reads a file in the given layout (values per line). A value that reads as
+// a number but lies outside -kMaxValuation..kMaxValuation refuses the file
+// (ValuationRangeError naming the line and the sign); a text that is not a
+// number is kept, for the user of the value to judge. Throws FileError.
 ValuationRows readValuationFile(const std::filesystem::path& path, const std::vector<int>& layout);
 
 // Same rule on lines already read.

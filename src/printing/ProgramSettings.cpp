@@ -46,11 +46,98 @@ ProgramSettings readProgramSettings(const fs::path& camino, bool* created) {
     try {
         return ProgramSettings::fromLines(readTextLines(file));
     } catch (const FileError&) {
+        // Only a missing file may be created: one that exists but cannot be
+        // read holds the player's money settings, which a default would lose.
+        std::error_code ec;
+        if (fs::status(file, ec).type() != fs::file_type::not_found) throw;
         const std::vector<std::string> initial = {"147", "365", "01/01/2000", "Courier New"};
         writeTextLines(file, initial);
         if (created) *created = true;
         return ProgramSettings::fromLines(initial);
     }
+}
+
+const char* moneyFieldName(MoneyField field) {
+    switch (field) {
+    case MoneyField::Takings:
+        return "Recaudación";
+    case MoneyField::BetPrice:
+        return "Importe Apuesta";
+    case MoneyField::Share15:
+        return "Para el 15";
+    case MoneyField::Share14:
+        return "Para el 14";
+    case MoneyField::Share13:
+        return "Para el 13";
+    case MoneyField::Share12:
+        return "Para el 12";
+    case MoneyField::Share11:
+        return "Para el 11";
+    case MoneyField::Share10:
+        return "Para el 10";
+    }
+    return "";
+}
+
+const std::string& moneyFieldText(const ProgramSettings& s, MoneyField field) {
+    switch (field) {
+    case MoneyField::Takings:
+        return s.takings;
+    case MoneyField::BetPrice:
+        return s.betPrice;
+    case MoneyField::Share15:
+        return s.share15;
+    case MoneyField::Share14:
+        return s.share14;
+    case MoneyField::Share13:
+        return s.share13;
+    case MoneyField::Share12:
+        return s.share12;
+    case MoneyField::Share11:
+        return s.share11;
+    case MoneyField::Share10:
+        break;
+    }
+    return s.share10;
+}
+
+std::string moneyFieldProblem(MoneyField field, const std::string& text) {
+    const std::string what = std::string("el valor de ") + moneyFieldName(field);
+    if (trimmed(text).empty()) return what + " está vacío.";
+    const auto v = parseDecimal(text);
+    const std::string quoted = what + " ('" + text + "')";
+    if (!v) return quoted + " no es un número.";
+    switch (field) {
+    case MoneyField::Takings:
+        if (*v <= 0 || *v > kMaxTakings)
+            return quoted + " debe ser mayor que 0 y como mucho 1000000000000.";
+        break;
+    case MoneyField::BetPrice:
+        if (*v <= 0 || *v > kMaxBetPrice)
+            return quoted + " debe ser mayor que 0 y como mucho 1000000.";
+        break;
+    default:
+        if (*v < 0 || *v > 1) return quoted + " debe estar entre 0 y 1 (tantos por uno).";
+        break;
+    }
+    return {};
+}
+
+std::optional<MoneyProblem> firstMoneyProblem(const ProgramSettings& s) {
+    for (MoneyField f : kMoneyFields) {
+        const std::string& text = moneyFieldText(s, f);
+        if (trimmed(text).empty()) continue;
+        if (std::string m = moneyFieldProblem(f, text); !m.empty())
+            return MoneyProblem{f, std::move(m)};
+    }
+    return std::nullopt;
+}
+
+double moneyValue(const ProgramSettings& s, MoneyField field) {
+    const std::string& text = moneyFieldText(s, field);
+    if (std::string m = moneyFieldProblem(field, text); !m.empty())
+        throw SettingsError("config.txt: " + m);
+    return *parseDecimal(text);
 }
 
 void writeProgramSettings(const fs::path& camino, const ProgramSettings& settings) {

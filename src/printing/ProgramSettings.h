@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,53 @@ struct ProgramSettings {
     bool incomplete() const;
 };
 
-// Reads CAMINO/config.txt; when it cannot be opened it is created with the
+// The money fields of the settings, in the window's order.
+enum class MoneyField { Takings, BetPrice, Share15, Share14, Share13, Share12, Share11, Share10 };
+inline constexpr MoneyField kMoneyFields[] = {
+    MoneyField::Takings, MoneyField::BetPrice, MoneyField::Share15, MoneyField::Share14,
+    MoneyField::Share13, MoneyField::Share12,  MoneyField::Share11, MoneyField::Share10};
+
+// Ranges of the money fields: takings above 0 and at most a million million,
+// the bet price above 0 and at most a million (both divide other figures, so
+// 0 is refused), every share a fraction of one from 0 to 1.
+inline constexpr double kMaxTakings = 1e12;
+inline constexpr double kMaxBetPrice = 1e6;
+
+// The field's caption in the settings window without its colon ("Recaudación",
+// "Importe Apuesta", "Para el 15" ... "Para el 10").
+const char* moneyFieldName(MoneyField field);
+const std::string& moneyFieldText(const ProgramSettings& settings, MoneyField field);
+
+// What is wrong with a money field's text, as a message naming the field that
+// starts in lower case ("el valor de Recaudación ('abc') no es un número.");
+// empty when it is a number in its range. An empty text is wrong here.
+std::string moneyFieldProblem(MoneyField field, const std::string& text);
+
+struct MoneyProblem {
+    MoneyField field;
+    std::string message; // as moneyFieldProblem gives it
+};
+
+// The first money field, in the window's order, that is filled in but wrong;
+// empty fields pass (the start-up check asks for them). What the settings
+// window checks before it saves.
+std::optional<MoneyProblem> firstMoneyProblem(const ProgramSettings& settings);
+
+// A money setting that cannot be used; what() starts with "config.txt: ".
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The number of a money field, for the tools that compute with it. Throws
+// SettingsError ("config.txt: " + moneyFieldProblem) when the field is empty,
+// not a number or out of its range.
+double moneyValue(const ProgramSettings& settings, MoneyField field);
+
+// Reads CAMINO/config.txt; only when it does not exist is it created with the
 // four lines "147", "365", "01/01/2000", "Courier New" (created is then set).
-// Lines past the end read as empty. Throws FileError when it cannot be created.
+// Lines past the end read as empty. Throws FileError when it exists but cannot
+// be read (the file is then left as it is) or when it cannot be created.
 ProgramSettings readProgramSettings(const std::filesystem::path& camino, bool* created = nullptr);
 
 // Writes the twelve lines through a temporary file, so a failed write leaves

@@ -107,6 +107,38 @@ TEST(StartUp, ColumnFontNameFromLineFour) {
     }
 }
 
+TEST(StartUp, FoldersInPlaceOfTheSettingsFilesAreReportedNotFatal) {
+    const fs::path dir = freshDir("folders");
+    fs::create_directory(dir / "jornada.txt");
+    fs::create_directory(dir / "config.txt");
+    try {
+        readJornada(dir);
+        ADD_FAILURE() << "a folder read as jornada.txt";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "No se puede abrir el fichero " +
+                                             pathText(dir / "jornada.txt") +
+                                             ": es una carpeta, no un fichero.");
+    }
+    EXPECT_EQ(readColumnFontName(dir), "Courier New");
+    // Closing cannot write jornada.txt over the folder, and says why.
+    try {
+        writeJornada(dir, {"07", "2023/2024"});
+        ADD_FAILURE() << "a folder replaced";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("es una carpeta"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "jornada.txt"));
+}
+
+TEST(StartUp, MissingFixtureSaysWhereToSetAServer) {
+    const fs::path dir = freshDir("no_fixture");
+    const std::string missing = "El fichero " + caminoText(dir) + "partidos.txt no existe ";
+    EXPECT_EQ(missingFixtureMessage(dir, FixtureServers{}),
+              missing + "\nNo hay ningún servidor de partidos: escriba el servidor FTP o el "
+                        "servidor web en Configurar > Programa, o escriba los partidos a mano.");
+    EXPECT_EQ(missingFixtureMessage(dir, FixtureServers{"ftp.example:21", "/p", "", ""}), missing);
+}
+
 TEST(StartUp, ServerSettingsRoundTrip) {
     const fs::path dir = freshDir("servers");
     EXPECT_FALSE(readFixtureServers(dir).any());

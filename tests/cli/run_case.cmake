@@ -5,8 +5,19 @@
 string(REPLACE "|" ";" ARGS "${ARGS}")
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
+# MKDIR and MKFIFO name a folder or a fifo made in WORKDIR before the run, to
+# stand where a file is expected.
+if(MKDIR)
+  file(MAKE_DIRECTORY ${WORKDIR}/${MKDIR})
+endif()
+if(MKFIFO)
+  execute_process(COMMAND mkfifo ${WORKDIR}/${MKFIFO} RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "mkfifo failed")
+  endif()
+endif()
 execute_process(COMMAND ${CLI} ${ARGS}
-  WORKING_DIRECTORY ${WORKDIR}
+  WORKING_DIRECTORY ${WORKDIR} TIMEOUT 60
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(FAIL)
   if(rc EQUAL 0)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 #include <vector>
 
@@ -71,6 +73,27 @@ TEST(Nearest, HalvesGoToTheEvenNeighbour) {
     };
     const Case cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},    {-0.5, 0},
                           {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {32381.97, 32382}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nearest(c.x), c.n) << c.x;
+}
+
+TEST(Nearest, AnyDoubleGivesAnIntegerInRange) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        double x;
+        std::int64_t n;
+    };
+    const Case cases[] = {{std::numeric_limits<double>::quiet_NaN(), 0},
+                          {std::numeric_limits<double>::infinity(), kMax},
+                          {-std::numeric_limits<double>::infinity(), kMin},
+                          {1e23, kMax},
+                          {-1e23, kMin},
+                          {9223372036854775808.0, kMax},
+                          {-9223372036854775808.0, kMin},
+                          {9223372036854774784.0, 9223372036854774784},
+                          {-9223372036854774784.0, -9223372036854774784},
+                          {4503599627370497.0, 4503599627370497}};
     for (const auto& c : cases)
         EXPECT_EQ(nearest(c.x), c.n) << c.x;
 }

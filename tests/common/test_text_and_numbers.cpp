@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/Numbers.h"
@@ -14,7 +17,33 @@
 using namespace trivenca;
 namespace fs = std::filesystem;
 
+using trivenca::test::asOrdinaryUser;
 using trivenca::test::freshDir;
+using trivenca::test::giveToOrdinaryUser;
+
+namespace {
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+mode_t modeOf(const fs::path& file) {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// What a reader says, or "" when it read without complaint.
+template <class F> std::string refusal(F read) {
+    try {
+        read();
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
 
 TEST(TextFile, Windows1252RoundTripKeepsAccentsAndEuro) {
     const std::string text = "Peña Año € ÁÉÍÓÚ ñÑ ü ¿¡ Álgebra";
@@ -64,6 +93,125 @@ TEST(TextFile, FailedReplaceLeavesNoTemporaryFile) {
         ++entries;
     }
     EXPECT_EQ(entries, 2); // config.txt and busy, nothing left over
+}
+
+TEST(TextFile, ReadersRefuseWhatIsNotARegularFileWithTheReason) {
+    const fs::path dir = freshDir("not_regular");
+    fs::create_directory(dir / "config.txt");
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+    struct Case {
+        fs::path path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir / "config.txt", "es una carpeta"},
+        {"/dev/zero", "no es un fichero normal"},
+        {dir / "fifo.txt", "no es un fichero normal"}, // no writer: must not wait for one
+        {dir / "missing.txt", "no existe"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& message :
+             {refusal([&] { readFileBytes(c.path); }), refusal([&] { readTextLines(c.path); })}) {
+            EXPECT_NE(message.find(pathText(c.path)), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(TextFile, AFileLargerThanAnyOfTheProgramsIsNotRead) {
+    const fs::path dir = freshDir("too_big");
+    // Sparse: takes no disk space, yet reports its full size.
+    { std::ofstream(dir / "huge.txt", std::ios::binary) << "1"; }
+    fs::resize_file(dir / "huge.txt", kMaxFileBytes + 1);
+    const std::string message = refusal([&] { readFileBytes(dir / "huge.txt"); });
+    EXPECT_NE(message.find("pasa de 2048 MB"), std::string::npos) << message;
+    fs::resize_file(dir / "huge.txt", 3);
+    EXPECT_EQ(readFileBytes(dir / "huge.txt"), std::string("1\0\0", 3));
+}
+
+TEST(TextFile, SystemErrorsInPlainSpanish) {
+    struct Case {
+        int err;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ENOENT, "no existe."},           {EACCES, "no tiene permiso."},
+        {EPERM, "no tiene permiso."},     {EISDIR, "es una carpeta, no un fichero."},
+        {ENOSPC, "el disco está lleno."}, {EROFS, "el disco es de sólo lectura."}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(systemErrorText(c.err), c.text) << c.err;
+        EXPECT_EQ(systemErrorText(std::make_error_code(static_cast<std::errc>(c.err))), c.text);
+    }
+    const std::string message = refusal([] { readFileBytes("/nonexistent/jornada.txt"); });
+    EXPECT_EQ(message, "No se puede abrir el fichero /nonexistent/jornada.txt: no existe.");
+}
+
+TEST(TextFile, ReplacingKeepsTheModeOfTheOldFile) {
+    const fs::path dir = freshDir("mode");
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0666}}) {
+        writeBytes(dir / "f.txt", "old");
+        ASSERT_EQ(::chmod((dir / "f.txt").c_str(), mode), 0);
+        writeFileAtomic(dir / "f.txt", "new");
+        EXPECT_EQ(readFileBytes(dir / "f.txt"), "new");
+        EXPECT_EQ(modeOf(dir / "f.txt"), mode) << std::oct << mode;
+    }
+}
+
+TEST(TextFile, AWriteProtectedFileIsRefusedAndKept) {
+    const fs::path dir = freshDir("read_only");
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0); // the folder lets anyone rename in it
+    const fs::path file = dir / "config.txt";
+    writeBytes(file, "old\r\n");
+    giveToOrdinaryUser(file.c_str());
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const int outcome = asOrdinaryUser([&] {
+        const std::string message = refusal([&] { writeTextLines(file, {"new"}); });
+        if (message.empty()) return 1;
+        return message ==
+                       "No se puede escribir el fichero " + pathText(file) + ": no tiene permiso."
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(readFileBytes(file), "old\r\n");
+    EXPECT_EQ(modeOf(file), 0444u);
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(TextFile, ANonRegularFileIsNotReplaced) {
+    const fs::path dir = freshDir("write_fifo");
+    ASSERT_EQ(::mkfifo((dir / "jornada.txt").c_str(), 0644), 0);
+    const std::string message = refusal([&] { writeTextLines(dir / "jornada.txt", {"01"}); });
+    EXPECT_NE(message.find("no es un fichero normal"), std::string::npos) << message;
+    EXPECT_FALSE(fs::is_regular_file(dir / "jornada.txt"));
+}
+
+TEST(TextFile, ALinkIsFollowedAndStaysALink) {
+    const fs::path dir = freshDir("links");
+    fs::create_directories(dir / "real");
+    writeBytes(dir / "real" / "config.txt", "old");
+    struct Case {
+        fs::path link;
+        fs::path target; // as written in the link
+        fs::path file;   // what it names
+    };
+    const Case cases[] = {
+        {dir / "relative.txt", "real/config.txt", dir / "real" / "config.txt"},
+        {dir / "absolute.txt", dir / "real" / "config.txt", dir / "real" / "config.txt"},
+        {dir / "chain.txt", "relative.txt", dir / "real" / "config.txt"},
+        {dir / "dangling.txt", "real/new.txt", dir / "real" / "new.txt"},
+    };
+    for (const auto& c : cases) {
+        fs::create_symlink(c.target, c.link);
+        writeTextLines(c.link, {c.link.filename().string()});
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.link;
+        EXPECT_EQ(fs::read_symlink(c.link), c.target);
+        EXPECT_EQ(readTextLines(c.file), std::vector<std::string>{c.link.filename().string()});
+    }
+    // Nothing but the links, the folder and what they name.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 2);
 }
 
 TEST(Numbers, ReadsBothSeparatorsAndWritesTheSettingOne) {
@@ -127,4 +275,39 @@ TEST(ValuationFile, LayoutsOf14To18Lines) {
     ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows[14], (std::vector<std::string>{"0", "0", "0"}));
     EXPECT_THROW(readValuationFile(dir / "none.txt", valuationLayout(14)), FileError);
+}
+
+TEST(ValuationFile, NumbersBeyondAThousandMillionRefuseTheFile) {
+    const fs::path dir = freshDir("valuation_range");
+    struct Case {
+        const char* line2;
+        const char* refusal; // part of the message, or nullptr when the file loads
+    };
+    const Case cases[] = {
+        {"50;30;20", nullptr},
+        {"1000000000;-1000000000;0", nullptr},
+        {"abc;1e30;nan", nullptr}, // not numbers: left to the user of the value
+        {"50;100000000000000000000000;20",
+         "La línea 2 del fichero v.txt: el valor del signo X (100000000000000000000000) está "
+         "fuera de los límites"},
+        {"-1000000000,5 1 1", "La línea 2 del fichero v.txt: el valor del signo 1"},
+        {"1 1 99999999999", "el valor del signo 2 (99999999999)"},
+    };
+    for (const auto& c : cases) {
+        writeTextLines(dir / "v.txt", {"50;25;25", c.line2});
+        const std::string message =
+            refusal([&] { readValuationFile(dir / "v.txt", valuationLayout(14)); });
+        if (c.refusal)
+            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+        else
+            EXPECT_EQ(message, "") << c.line2;
+    }
+    std::vector<std::string> lines(14, "1;1;1");
+    lines.push_back("1 1 1 5000000000");
+    lines.push_back("1 1 1 1");
+    writeTextLines(dir / "g.txt", lines);
+    EXPECT_NE(refusal([&] {
+                  readValuationFile(dir / "g.txt", valuationLayout(16));
+              }).find("La línea 15 del fichero g.txt: el valor de M goles (5000000000)"),
+              std::string::npos);
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -61,6 +65,87 @@ TEST(ProgramSettings, EachEmptyMoneyFieldIsReported) {
         ProgramSettings s = full;
         s.*f = "";
         EXPECT_TRUE(s.incomplete());
+    }
+}
+
+TEST(ProgramSettings, AConfigThatCannotBeReadIsKept) {
+    const fs::path dir = freshDir("config_unreadable");
+    // A folder in its place.
+    fs::create_directories(dir / "config.txt" / "inside");
+    EXPECT_THROW(readProgramSettings(dir), FileError);
+    EXPECT_TRUE(fs::is_directory(dir / "config.txt" / "inside"));
+
+    // A file the player may not read.
+    fs::remove_all(dir / "config.txt");
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const std::string saved = "147\r\n365\r\n01/01/2000\r\nCourier New\r\n11000000\r\n";
+    std::ofstream(dir / "config.txt", std::ios::binary) << saved;
+    test::giveToOrdinaryUser((dir / "config.txt").c_str());
+    ASSERT_EQ(::chmod((dir / "config.txt").c_str(), 0200), 0);
+    const int outcome = test::asOrdinaryUser([&] {
+        bool created = false;
+        try {
+            readProgramSettings(dir, &created);
+        } catch (const FileError& e) {
+            return std::string(e.what()).find("no tiene permiso") != std::string::npos ? 0 : 2;
+        }
+        return created ? 3 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+    ASSERT_EQ(::chmod((dir / "config.txt").c_str(), 0600), 0);
+    EXPECT_EQ(readFileBytes(dir / "config.txt"), saved);
+}
+
+TEST(ProgramSettings, MoneyFieldsMustBeNumbersInRange) {
+    struct Case {
+        MoneyField field;
+        const char* text;
+        const char* problem; // "" when fine
+    };
+    const Case cases[] = {
+        {MoneyField::Takings, "11000000", ""},
+        {MoneyField::Takings, " 1,5 ", ""},
+        {MoneyField::Takings, "abc", "el valor de Recaudación ('abc') no es un número."},
+        {MoneyField::Takings, "", "el valor de Recaudación está vacío."},
+        {MoneyField::Takings, "0", "el valor de Recaudación ('0') debe ser mayor que 0"},
+        {MoneyField::Takings, "-11000000", "el valor de Recaudación ('-11000000') debe ser mayor"},
+        {MoneyField::Takings, "100000000000000000000000",
+         "el valor de Recaudación ('100000000000000000000000') debe ser mayor que 0 y como mucho"},
+        {MoneyField::BetPrice, "0,5", ""},
+        {MoneyField::BetPrice, "0", "el valor de Importe Apuesta ('0') debe ser mayor que 0"},
+        {MoneyField::BetPrice, "-0,5", "el valor de Importe Apuesta ('-0,5') debe ser mayor"},
+        {MoneyField::Share15, "0", ""},
+        {MoneyField::Share14, "1", ""},
+        {MoneyField::Share14, "0,12", ""},
+        {MoneyField::Share14, "1,2", "el valor de Para el 14 ('1,2') debe estar entre 0 y 1"},
+        {MoneyField::Share10, "-0,09", "el valor de Para el 10 ('-0,09') debe estar entre 0 y 1"},
+        {MoneyField::Share13, "12%", "el valor de Para el 13 ('12%') no es un número."},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = moneyFieldProblem(c.field, c.text);
+        if (*c.problem == '\0')
+            EXPECT_EQ(problem, "") << c.text;
+        else
+            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+
+        ProgramSettings s = ProgramSettings::fromLines(
+            {"147", "365", "01/01/2000", "Courier New", "1", "1", "0", "0", "0", "0", "0", "0"});
+        const_cast<std::string&>(moneyFieldText(s, c.field)) = c.text;
+        const auto first = firstMoneyProblem(s);
+        if (*c.problem == '\0' || *c.text == '\0') {
+            EXPECT_FALSE(first) << c.text; // an empty field waits for the start-up check
+        } else {
+            ASSERT_TRUE(first) << c.text;
+            EXPECT_EQ(first->field, c.field);
+            EXPECT_EQ(first->message, problem);
+        }
+        try {
+            const double v = moneyValue(s, c.field);
+            EXPECT_EQ(problem, "") << c.text;
+            EXPECT_GE(v, 0);
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(e.what(), "config.txt: " + problem);
+        }
     }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
+#include <fstream>
+
+#include "common/ColumnFile.h"
 #include "common/Numbers.h"
 #include "reduction/ExchangeSort.h"
 #include "reduction/Guarantee.h"
@@ -114,4 +119,37 @@ TEST(Guarantee, ManyResultsGiveTheSameFiguresThroughTheOutcomeTable) {
     for (int c = 0; c < 4; ++c)
         for (int k = c; k < 4; ++k)
             EXPECT_EQ(fast.ranges[c][k], plain.ranges[c][k]) << c << " " << k;
+}
+
+// The mother and daughter lists are read by the column-file rule: a file that
+// is not a column file is refused naming its line, not evaluated.
+TEST(Guarantee, ListsAreReadByTheColumnFileRule) {
+    const auto dir = test::freshDir("guarantee_files");
+    std::ofstream(dir / "madre.txt", std::ios::binary)
+        << "1X21X21X21X21X\r\n11111111111111\r\n\r\n";
+    std::ofstream(dir / "nota.txt", std::ios::binary) << "Garantías\r\n135000\r\n";
+    std::ofstream(dir / "cortas.txt", std::ios::binary) << "\r\n1X\r\n\r\n";
+    const auto mothers = readColumnLines(dir / "madre.txt", 15);
+    ASSERT_EQ(mothers.size(), 2u); // the empty last line is no column
+    RunControl control;
+    const PrizeEvaluation e = evaluatePrizes(mothers, mothers, control);
+    EXPECT_EQ(e.results, 2);
+    EXPECT_EQ(e.classes[0], 2);
+    struct Case {
+        const char* file;
+        int line;
+    };
+    for (const Case c : {Case{"nota.txt", 1}, Case{"cortas.txt", 1}}) {
+        try {
+            readColumnLines(dir / c.file, 15);
+            ADD_FAILURE() << c.file;
+        } catch (const ColumnFileError& err) {
+            EXPECT_EQ(std::string(err.what())
+                          .rfind("La línea " + std::to_string(c.line) + " del fichero " + c.file +
+                                     " tiene menos de 14 signos",
+                                 0),
+                      0u)
+                << err.what();
+        }
+    }
 }

@@ -599,6 +599,9 @@ void TFprincipal::FormShow() {
         Dialogs::message(this,
                          QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
                                         "Menú Configurar\\Programa"));
+    } else if (const auto problem = firstMoneyProblem(m_settings)) {
+        // A hand-edited config.txt may hold what the settings window refuses.
+        Dialogs::message(this, "config.txt: " + qs(problem->message));
     }
 }
 
@@ -843,10 +846,10 @@ void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand)
     if (fetch.stopped) return finish();
 
     const std::filesystem::path file = m_camino / "partidos.txt";
-    if (!std::filesystem::exists(file)) {
+    std::error_code ec; // a folder that cannot be looked into counts as no file, not as a fault
+    if (!std::filesystem::exists(file, ec)) {
         if (fromCommand || fetch.downloaded)
-            showMessages(
-                {"El fichero " + qs(caminoText(m_camino)) + "partidos.txt" + " no existe "});
+            showMessages({qs(missingFixtureMessage(m_camino, readFixtureServers(m_camino)))});
         return finish();
     }
     if (!fetch.success &&

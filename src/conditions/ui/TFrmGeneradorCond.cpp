@@ -188,8 +188,15 @@ void TFrmGeneradorCond::btnConfirmarClick() {
 
 void TFrmGeneradorCond::BitBtn1Click() {
     const ProgramSettings& ps = m_programSettings;
-    const auto number = [](const std::string& t) { return parseDecimal(t).value_or(0.0); };
-    const PrizeSettings prizes{number(ps.takings), number(ps.share14), number(ps.betPrice)};
+    PrizeSettings prizes;
+    try {
+        prizes = {moneyValue(ps, MoneyField::Takings), moneyValue(ps, MoneyField::Share14),
+                  moneyValue(ps, MoneyField::BetPrice)};
+    } catch (const SettingsError& e) {
+        // The estimate needs these three; without them it would silently be 0.
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
     GeneratorReport rep;
     try {
         rep = generatorReport(settings(), m_fixtureMemo(), prizes);

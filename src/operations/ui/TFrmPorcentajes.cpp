@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/ColumnFile.h"
 #include "common/TextFile.h"
 #include "operations/Percentages.h"
 #include "ui/ColumnMemo.h"
@@ -67,7 +68,7 @@ void TFrmPorcentajes::SpeedButton1Click() {
     m->clear();
     std::vector<std::string> lines;
     try {
-        lines = splitLines(readFileBytes(toPath(file)));
+        lines = readColumnLines(toPath(file));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
         return;

@@ -120,14 +120,19 @@ TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, Progra
     grid->addWidget(servers, 3, 0);
     grid->addWidget(prizes, 0, 1, 4, 1);
     auto* buttons = new QHBoxLayout;
+    lbGuardado = new QLabel;
+    lbGuardado->setObjectName("lbGuardado");
+    buttons->addWidget(lbGuardado);
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(leave);
     grid->addLayout(buttons, 4, 0, 1, 2);
 
     FormCreate();
-    for (QLineEdit* e : findChildren<QLineEdit*>())
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
         connect(e, &QLineEdit::textChanged, this, &TFrmCongImpresora::fieldsToSettings);
+        connect(e, &QLineEdit::textEdited, lbGuardado, &QLabel::clear);
+    }
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TFrmCongImpresora::fieldsToSettings);
 }
 
@@ -189,8 +194,36 @@ void TFrmCongImpresora::Button1Click() {
     emit columnFontChosen(family);
 }
 
+QLineEdit* TFrmCongImpresora::moneyEdit(MoneyField field) const {
+    switch (field) {
+    case MoneyField::Takings:
+        return edtRecaudacion;
+    case MoneyField::BetPrice:
+        return edtPrecioApuesta;
+    case MoneyField::Share15:
+        return edtPorPremio15;
+    case MoneyField::Share14:
+        return edtPorPremio14;
+    case MoneyField::Share13:
+        return edtPorPremio13;
+    case MoneyField::Share12:
+        return edtPorPremio12;
+    case MoneyField::Share11:
+        return edtPorPremio11;
+    case MoneyField::Share10:
+        break;
+    }
+    return edtPorPremio10;
+}
+
 void TFrmCongImpresora::BitBtn1Click() {
     fieldsToSettings();
+    lbGuardado->clear();
+    if (const auto problem = firstMoneyProblem(m_settings)) {
+        Dialogs::message(this, "No se ha guardado la configuración: " + qs(problem->message));
+        moneyEdit(problem->field)->setFocus();
+        return;
+    }
     try {
         writeProgramSettings(m_camino, m_settings);
         writeFixtureServers(m_camino, {ss(edtServidorFtp->text().trimmed()),
@@ -199,7 +232,9 @@ void TFrmCongImpresora::BitBtn1Click() {
                                        ss(edtFicheroNetrc->text().trimmed())});
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
+        return;
     }
+    lbGuardado->setText(QStringLiteral("Configuración guardada."));
 }
 
 void TFrmCongImpresora::BitBtn2Click() {

@@ -35,6 +35,7 @@ signals:
 private:
     void FormCreate();
     void fieldsToSettings();
+    QLineEdit* moneyEdit(MoneyField field) const;
 
     std::filesystem::path m_camino;
     ProgramSettings& m_settings;
@@ -54,6 +55,7 @@ private:
     QLineEdit* edtCarpetaFtp = nullptr;
     QLineEdit* edtServidorWeb = nullptr;
     QLineEdit* edtFicheroNetrc = nullptr;
+    QLabel* lbGuardado = nullptr; // says that "Guardar" wrote the file
 };
 
 } // namespace trivenca::ui

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "common/ColumnFile.h"
 #include "common/TextFile.h"
 #include "reduction/Guarantee.h"
 #include "ui/Background.h"
@@ -74,8 +75,7 @@ bool TFrmGarantia::load(std::vector<std::string>& rows, QLabel* label, const QSt
     m_status->showMessage(status);
     rows.clear();
     try {
-        for (const auto& l : splitLines(readFileBytes(toPath(file))))
-            rows.push_back(l.substr(0, 15));
+        rows = readColumnLines(toPath(file), 15);
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
     }

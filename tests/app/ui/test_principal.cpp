@@ -317,7 +317,10 @@ private slots:
         QCOMPARE(Dialogs::script().shown, QStringList{});
         QTest::mouseClick(child<QToolButton>(w.principal.get(), "ToolButton5"), Qt::LeftButton);
         QCOMPARE(Dialogs::script().shown,
-                 QStringList{"El fichero " + m_dir->path() + "/partidos.txt no existe "});
+                 QStringList{"El fichero " + m_dir->path() +
+                             "/partidos.txt no existe \nNo hay ningún servidor de partidos: "
+                             "escriba el servidor FTP o el servidor web en Configurar > "
+                             "Programa, o escriba los partidos a mano."});
     }
 
     void failedDownloadOffersTheKeptFile_data() {
@@ -401,6 +404,92 @@ private slots:
                  (std::vector<std::string>{"", "", "127.0.0.1:8080", ""}));
         QApplication::sendEvent(w.principal.get(), &activate);
         QCOMPARE(w.principal->ColumnFontName, QStringLiteral("DejaVu Sans Mono"));
+    }
+
+    void settingsRefuseABadMoneyFieldAndSayWhenSaved_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("takings") << "edtRecaudacion"
+                                 << "abc"
+                                 << "el valor de Recaudación ('abc') no es un número.";
+        QTest::newRow("negative takings")
+            << "edtRecaudacion"
+            << "-11000000"
+            << "el valor de Recaudación ('-11000000') debe ser mayor que 0 y como mucho "
+               "1000000000000.";
+        QTest::newRow("price") << "edtPrecioApuesta"
+                               << "0"
+                               << "el valor de Importe Apuesta ('0') debe ser mayor que 0 y "
+                                  "como mucho 1000000.";
+        QTest::newRow("share") << "edtPorPremio10"
+                               << "1,5"
+                               << "el valor de Para el 10 ('1,5') debe estar entre 0 y 1 "
+                                  "(tantos por uno).";
+    }
+
+    void settingsRefuseABadMoneyFieldAndSayWhenSaved() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        trivenca::test::prepareUsedFolder(camino());
+        const std::string saved = readFileBytes(camino() / "config.txt");
+        AppWindows w = createAppWindows(camino());
+        auto* save = child<QPushButton>(w.settings, "BitBtn1");
+        auto* said = child<QLabel>(w.settings, "lbGuardado");
+        auto* edit = child<QLineEdit>(w.settings, field);
+        const QString good = edit->text();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"No se ha guardado la configuración: " + message});
+        QCOMPARE(readFileBytes(camino() / "config.txt"), saved);
+        QCOMPARE(said->text(), QString());
+
+        edit->clear();
+        QTest::keyClicks(edit, good);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown.size(), 1);
+        QCOMPARE(said->text(), QStringLiteral("Configuración guardada."));
+        QCOMPARE(readFileBytes(camino() / "config.txt"), saved);
+        QTest::keyClicks(edit, "0"); // a change after saving is not saved yet
+        QCOMPARE(said->text(), QString());
+    }
+
+    void aBadMoneySettingIsReportedAtStartUp() {
+        trivenca::test::prepareUsedFolder(camino());
+        auto lines = readTextLines(camino() / "config.txt");
+        lines[7] = "12"; // Para el 14 as a percentage, not a fraction of one
+        writeTextLines(camino() / "config.txt", lines);
+        AppWindows w = createAppWindows(camino());
+        w.principal->show();
+        QTRY_COMPARE(Dialogs::script().shown,
+                     QStringList{"config.txt: el valor de Para el 14 ('12') debe estar entre 0 y "
+                                 "1 (tantos por uno)."});
+    }
+
+    void foldersInPlaceOfTheSettingsFilesAreReported() {
+        std::filesystem::create_directories(camino() / "config.txt");
+        std::filesystem::create_directories(camino() / "jornada.txt");
+        {
+            AppWindows w = createAppWindows(camino());
+            w.principal->show();
+            QTRY_VERIFY(Dialogs::script().shown.size() >= 2);
+            const QString folder = QStringLiteral(": es una carpeta, no un fichero.");
+            QVERIFY(Dialogs::script().shown.contains("No se puede abrir el fichero " +
+                                                     m_dir->path() + "/config.txt" + folder));
+            QVERIFY(Dialogs::script().shown.contains("No se puede abrir el fichero " +
+                                                     m_dir->path() + "/jornada.txt" + folder));
+            QCOMPARE(child<QComboBox>(w.principal.get(), "cbJornada")->currentText(),
+                     QStringLiteral("01"));
+            Dialogs::script().reset();
+            w.principal->close();
+            QCOMPARE(Dialogs::script().shown, QStringList{"No se puede escribir el fichero " +
+                                                          m_dir->path() + "/jornada.txt" + folder});
+        }
+        QVERIFY(std::filesystem::is_directory(camino() / "config.txt"));
+        QVERIFY(std::filesystem::is_directory(camino() / "jornada.txt"));
     }
 
     void settingsReopenWithWhatWasSaved() {

@@ -183,6 +183,46 @@ private slots:
                  QColor(0xFF, 0xFF, 0x80));
         g->accept();
     }
+
+    void generatorReportsABadMoneySetting_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("takings not a number")
+            << "edtRecaudacion"
+            << "abc"
+            << "config.txt: el valor de Recaudación ('abc') no es un número.";
+        QTest::newRow("negative price")
+            << "edtPrecioApuesta"
+            << "-0,5"
+            << "config.txt: el valor de Importe Apuesta ('-0,5') debe ser mayor que 0 y como "
+               "mucho 1000000.";
+        QTest::newRow("price of 0")
+            << "edtPrecioApuesta"
+            << "0"
+            << "config.txt: el valor de Importe Apuesta ('0') debe ser mayor que 0 y como mucho "
+               "1000000.";
+        QTest::newRow("share above 1")
+            << "edtPorPremio14"
+            << "12"
+            << "config.txt: el valor de Para el 14 ('12') debe estar entre 0 y 1 (tantos por "
+               "uno).";
+    }
+
+    void generatorReportsABadMoneySetting() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        child<QLineEdit>(m_w.settings, field)->setText(text);
+        child<QAction>(w(), "GenerarCondiciones1")->trigger();
+        auto* g = w()->findChild<TFrmGeneradorCond*>();
+        QVERIFY(g && g->isVisible());
+        child<QCheckBox>(g, "cbSoloInf")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(g, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown, QStringList{message});
+        QVERIFY(!memoLines(g, "Memo2").join('\n').contains("PREMIO ESTIMADO"));
+        g->accept();
+    }
 };
 
 QTEST_MAIN(TestAnalysisWindows)

@@ -148,6 +148,27 @@ private slots:
         g->accept();
     }
 
+    void guaranteeWindowRefusesWhatIsNotAColumnFile() {
+        writeTextLines(camino() / "nota.txt", {"", "1X", "21"});
+        writeTextLines(camino() / "hija.txt", {"11111111111111"});
+        child<QAction>(w(), "Garantas1")->trigger();
+        auto* g = w()->findChild<TFrmGarantia*>();
+        QVERIFY(g && g->isVisible());
+        Dialogs::script().fileNames << fromPath(camino() / "nota.txt")
+                                    << fromPath(camino() / "hija.txt");
+        QTest::mouseClick(child<QPushButton>(g, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(g, "btnSalida"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"La línea 1 del fichero nota.txt tiene menos de 14 signos; no se ha "
+                             "cargado nada."});
+        // No mother columns: no report of nonsense.
+        QTest::mouseClick(child<QPushButton>(g, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("Cargue antes un fichero madre y un fichero hija con columnas."));
+        QCOMPARE(child<QPlainTextEdit>(g, "mdatos")->toPlainText(), QString());
+        g->accept();
+    }
+
     void statisticsRecords() {
         child<QAction>(w(), "Actualizar1")->trigger();
         auto* s = w()->findChild<TFrmInsModEstadistica*>();
