@@ -767,6 +767,8 @@ void TFprincipal::developThen(std::function<void()> then) {
     PB->show();
     CancelRequested = false;
     m_columnsReady = false;
+    // the analysis needs a condition run of the new columns
+    if (m_viewer) m_viewer->setAnalysisEnabled(false);
     setBusy(true);
     statusBar()->showMessage(QStringLiteral("Desarrollando %1 columnas...").arg(counts.columns));
 

@@ -237,6 +237,18 @@ private slots:
         if (auto* analysis = w()->findChild<TFAnalisis*>(); analysis && analysis->isVisible())
             analysis->accept();
         viewer()->accept();
+
+        // a development, even a cancelled one, leaves nothing to analyse
+        auto* analyse = child<QPushButton>(viewer(), "Banalisis");
+        QVERIFY(analyse->isEnabled());
+        QTest::mouseClick(child<QToolButton>(w(), "sbTodoNada"), Qt::LeftButton);
+        Dialogs::script().shown.clear();
+        QTest::mouseClick(child<QToolButton>(w(), "ToolButton4"), Qt::LeftButton);
+        w()->CancelRequested = true; // F7
+        QVERIFY(developed.wait(20000));
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"Desarrollo cancelado. La lista de columnas queda vacía."});
+        QVERIFY(!analyse->isEnabled());
     }
 
     void reducedViewerPagesSavesAndSummarises() {
