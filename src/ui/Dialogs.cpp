@@ -29,6 +29,23 @@ bool Dialogs::question(QWidget* parent, const QString& text) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+Dialogs::Choice Dialogs::questionWithCancel(QWidget* parent, const QString& text) {
+    if (script().active) {
+        script().shown << text;
+        return script().choices.isEmpty() ? Choice::No : script().choices.takeFirst();
+    }
+    switch (QMessageBox::question(parent, QStringLiteral("Trivenca"), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Choice::Yes;
+    case QMessageBox::No:
+        return Choice::No;
+    default:
+        return Choice::Cancel; // also the window's close button or Escape
+    }
+}
+
 QString Dialogs::qtFilter(const QString& filter) {
     const QStringList parts = filter.split('|', Qt::SkipEmptyParts);
     QStringList out;
@@ -39,8 +56,10 @@ QString Dialogs::qtFilter(const QString& filter) {
 
 QString Dialogs::openFileName(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter, const QString& defaultSuffix) {
-    if (script().active)
+    if (script().active) {
+        script().fileFolders << folder;
         return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+    }
     QFileDialog dialog(parent, caption, folder, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -50,8 +69,10 @@ QString Dialogs::openFileName(QWidget* parent, const QString& caption, const QSt
 
 QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter, const QString& defaultSuffix) {
-    if (script().active)
+    if (script().active) {
+        script().fileFolders << folder;
         return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+    }
     QFileDialog dialog(parent, caption, folder, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);

@@ -18,6 +18,9 @@ public:
     static void message(QWidget* parent, const QString& text);
     // Yes / No question; true for Yes.
     static bool question(QWidget* parent, const QString& text);
+    // Yes / No / Cancel question, for going on with or without saving first.
+    enum class Choice { Yes, No, Cancel };
+    static Choice questionWithCancel(QWidget* parent, const QString& text);
     // File dialogs; filter in the form "txt|*.txt|csv|*.csv|". Empty when cancelled.
     static QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                 const QString& filter, const QString& defaultSuffix = "txt");
@@ -34,13 +37,16 @@ public:
 
     // Test hooks. While active, nothing is shown: messages and questions are
     // recorded in `shown` and the answers are taken from the queues (a
-    // question with no answer queued is answered No, a file dialog
+    // question with no answer queued is answered No, a three-way question
+    // with no choice queued is answered No, a file dialog
     // cancelled, an input box cancelled, a font dialog left as it was).
     struct Script {
         bool active = false;
         QStringList shown;
         QList<bool> answers;
+        QList<Choice> choices;
         QStringList fileNames;
+        QStringList fileFolders; // the folder or file each file dialog offered
         QList<std::optional<QString>> inputs;
         QStringList fonts;
         void reset() {

@@ -6,14 +6,14 @@
 
 namespace trivenca::ui {
 
-std::string askPlenoCode(QWidget* parent) {
+std::optional<std::string> askPlenoCode(QWidget* parent) {
     while (true) {
         const auto answer = Dialogs::inputText(
             parent, QStringLiteral("Introduzca pleno al 15"),
             QStringLiteral(
                 "Partido 15 (Acepta: Formato a Goles / 1,X ó 2 / o nada para grabar 14 signos)"));
-        if (const auto code = plenoCodeFromAnswer(answer ? ss(*answer) : std::string()))
-            return *code;
+        if (!answer) return std::nullopt;
+        if (const auto code = plenoCodeFromAnswer(ss(*answer))) return *code;
     }
 }
 

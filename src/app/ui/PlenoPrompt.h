@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -7,7 +8,8 @@ class QWidget;
 namespace trivenca::ui {
 
 // Asks for the Pleno al 15 of a save until the answer is a goal code, a sign
-// or nothing; cancelling counts as nothing (14 signs a line).
-std::string askPlenoCode(QWidget* parent);
+// or nothing (14 signs a line). Cancelling the box gives nothing: the save
+// does not go on.
+std::optional<std::string> askPlenoCode(QWidget* parent);
 
 } // namespace trivenca::ui

@@ -68,6 +68,8 @@ TFVisualizar::TFVisualizar(ColumnStore& store, TFprincipal& principal)
         emit analysisClicked();
     });
     connect(save, &QPushButton::clicked, this, &TFVisualizar::Button1Click);
+    m_storeCommands = {next, first, save};
+    connect(&principal, &TFprincipal::busyChanged, this, &TFVisualizar::setWorkRunning);
 
     auto* side = new QVBoxLayout;
     side->addLayout(counts);
@@ -93,7 +95,15 @@ void TFVisualizar::resetPaging() {
 }
 
 void TFVisualizar::setAnalysisEnabled(bool enabled) {
-    Banalisis->setEnabled(enabled);
+    m_analysisAllowed = enabled;
+    Banalisis->setEnabled(m_analysisAllowed && !m_workRunning);
+}
+
+void TFVisualizar::setWorkRunning(bool running) {
+    m_workRunning = running;
+    for (QPushButton* b : m_storeCommands)
+        b->setEnabled(!running);
+    Banalisis->setEnabled(m_analysisAllowed && !m_workRunning);
 }
 
 void TFVisualizar::clearStatus() {
@@ -106,6 +116,7 @@ void TFVisualizar::showEvent(QShowEvent* event) {
 }
 
 void TFVisualizar::BVisualizarClick() {
+    if (m_workRunning) return; // the rows are being rewritten
     styleColumnMemo(MVisualizar, m_principal.ColumnFontName);
     move(m_principal.x() + 148, m_principal.y() + 75);
     const ViewerPage p = nextDevelopedPage(m_store, paging);
@@ -121,13 +132,15 @@ void TFVisualizar::BAnteriorClick() {
 }
 
 void TFVisualizar::Button1Click() {
-    const std::string pleno = askPlenoCode(this);
+    if (m_workRunning) return;
+    const std::optional<std::string> pleno = askPlenoCode(this);
+    if (!pleno) return;
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar Columnas"), QString(),
                                                QStringLiteral("TXT|*.txt"));
     if (file.isEmpty()) return;
     sb->showMessage(QStringLiteral("Grabando..."));
     try {
-        writeFileAtomic(toPath(file), liveColumnBytes(m_store, pleno));
+        writeFileAtomic(toPath(file), liveColumnBytes(m_store, *pleno));
     } catch (const FileError& e) {
         Dialogs::message(this, "Error: " + qs(e.what()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 #include "app/ColumnViewer.h"
 
@@ -29,6 +30,8 @@ public:
     Paging paging; // ViewerNextRow, ViewerNextOrdinal
 
 public slots:
+    // While work runs on the column store, no command here may read or write it.
+    void setWorkRunning(bool running);
     void BVisualizarClick();
     void BAnteriorClick();
     void Button1Click();
@@ -47,7 +50,10 @@ private:
     QLabel* EPrimera = nullptr;
     QLabel* EUltima = nullptr;
     QPushButton* Banalisis = nullptr;
+    QList<QPushButton*> m_storeCommands; // Siguientes, Ir a la Primera, Guardar Columnas
     QStatusBar* sb = nullptr;
+    bool m_analysisAllowed = false;
+    bool m_workRunning = false;
 };
 
 } // namespace trivenca::ui

@@ -224,10 +224,25 @@ struct CounterPanelView {
     }
 };
 
+TFprincipal::FixtureFetcher& TFprincipal::fixtureFetcher() {
+    static FixtureFetcher fetcher = fetchFixture;
+    return fetcher;
+}
+
+// Work off the UI thread whose end is shown only while the window stays: once
+// it is closing, a result that arrives late opens no window and asks nothing.
+template <class Work, class Done> QFuture<void> TFprincipal::runWork(Work work, Done done) {
+    return QFuture<void>(runInBackground(
+        this, std::move(work), [this, done = std::move(done)](const auto& result) mutable {
+            if (!m_closing) done(result);
+        }));
+}
+
 TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
     : QMainWindow(parent), m_camino(camino), m_counter(std::make_unique<CounterPanelView>()) {
     setObjectName("Fprincipal");
-    setWindowTitle(kProgramTitle);
+    m_partTitle = QString::fromUtf8(kProgramTitle);
+    setWindowTitle(m_partTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildMenus();
@@ -244,6 +259,15 @@ TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
     updateCommands();
     FormCreate();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // What the window holds now is what the player has not changed yet.
+    m_savedCombination = currentCombination();
+    // Changes are found by comparing the whole combination with the saved one,
+    // a few times a second, rather than by following every control.
+    m_titleTimer = new QTimer(this);
+    m_titleTimer->setInterval(400);
+    connect(m_titleTimer, &QTimer::timeout, this, &TFprincipal::refreshTitle);
+    m_titleTimer->start();
 }
 
 TFprincipal::~TFprincipal() {
@@ -360,6 +384,7 @@ QWidget* TFprincipal::buildForecastPanel() {
         auto* edit = new QLineEdit;
         edit->setObjectName(kMatchEditNames[m - 1]);
         edit->setMinimumWidth(200);
+        connect(edit, &QLineEdit::textEdited, this, [this] { namesChangedByPlayer(); });
         m_matchEdits << edit;
         grid->addWidget(edit, gridRow, 0);
         for (int s = 0; s < 3; ++s) {
@@ -628,9 +653,24 @@ bool TFprincipal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFprincipal::closeEvent(QCloseEvent* event) {
-    if (m_busy) {
-        CancelRequested = true;
-        m_work.waitForFinished();
+    if (!m_closing) {
+        if (!settleUnsavedChanges()) {
+            event->ignore();
+            return;
+        }
+        if (m_busy) {
+            // Left running, the work would outlive the window and keep the
+            // process alive with nothing on screen.
+            if (!askToStopWork(this, true)) {
+                event->ignore();
+                return;
+            }
+            CancelRequested = true;
+            m_work.waitForFinished();
+        }
+        m_closing = true;
+        m_titleTimer->stop();
+        setBusy(false);
     }
     try {
         writeJornada(m_camino, {ss(cbJornada->currentText()), ss(cbAno->currentText())});
@@ -669,6 +709,7 @@ void TFprincipal::setBusy(bool busy) {
     sbTodoNada->setEnabled(!busy);
     sbDesmarcar->setEnabled(!busy);
     updateCommands();
+    emit busyChanged(busy);
 }
 
 void TFprincipal::showMessages(const QStringList& messages) {
@@ -693,7 +734,8 @@ void TFprincipal::Desarrollarasimples1Click() {
     developThen([this] {
         m_columnsReady = m_store.DevelopedCount > 0;
         updateCommands();
-        setWindowTitle(windowTitle().left(14));
+        m_partTitle = m_partTitle.left(14);
+        refreshTitle();
     });
 }
 
@@ -707,6 +749,10 @@ void TFprincipal::developThen(std::function<void()> then) {
     for (int i = 0; i < 3 * kMatches; ++i)
         forecast.boxes[i / 3][i % 3] = m_boxes[i]->isChecked();
     const ForecastCounts counts = countForecast(forecast);
+    bool anySign = false;
+    for (const auto& match : forecast.boxes)
+        for (bool box : match)
+            anySign = anySign || box;
     Edobles->setText(QString::number(counts.doubles));
     Etriples->setText(QString::number(counts.triples));
 
@@ -724,6 +770,8 @@ void TFprincipal::developThen(std::function<void()> then) {
     PB->show();
     CancelRequested = false;
     m_columnsReady = false;
+    // the analysis needs a condition run of the new columns
+    if (m_viewer) m_viewer->setAnalysisEnabled(false);
     setBusy(true);
     statusBar()->showMessage(QStringLiteral("Desarrollando %1 columnas...").arg(counts.columns));
 
@@ -734,13 +782,12 @@ void TFprincipal::developThen(std::function<void()> then) {
     };
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [forecast, store, stop, progress] {
             RunControl control(progress, stop);
             return develop(forecast, *store, control);
         },
-        [this, counts, then = std::move(then)](DevelopOutcome outcome) {
+        [this, counts, anySign, then = std::move(then)](DevelopOutcome outcome) {
             PB->hide();
             setBusy(false);
             statusBar()->clearMessage();
@@ -756,6 +803,12 @@ void TFprincipal::developThen(std::function<void()> then) {
             } else {
                 statusBar()->showMessage(
                     QStringLiteral("%1 columnas desarrolladas").arg(m_store.DevelopedCount));
+                // An empty match is developed as "1", so the result is a
+                // single column; the player may not have meant it.
+                if (!anySign)
+                    Dialogs::message(this, QStringLiteral("No se ha marcado ningún signo: se ha "
+                                                          "desarrollado una sola columna con el "
+                                                          "signo 1 en los 14 partidos."));
             }
             if (then) then();
             if (outcome == DevelopOutcome::Done) showDevelopedViewer(false);
@@ -811,7 +864,14 @@ void TFprincipal::ToolButton5Click() {
 }
 
 void TFprincipal::startFixtureFetch(bool fromCommand) {
-    if (m_fetching) return;
+    if (m_fetching) {
+        // The last matchday chosen is the one wanted: it is fetched when the
+        // running fetch ends, and what that one brought is dropped.
+        m_fetchPending = true;
+        m_namesAtPending = m_nameChanges;
+        return;
+    }
+    m_namesAtFetch = m_nameChanges;
     mPartidosTemp->clear();
     const FixtureServers servers = readFixtureServers(m_camino);
     if (!servers.any()) {
@@ -824,17 +884,19 @@ void TFprincipal::startFixtureFetch(bool fromCommand) {
     const std::string season = ss(cbAno->currentText());
     const std::string matchday = ss(cbJornada->currentText());
     const std::filesystem::path camino = m_camino;
-    runInBackground(
-        this,
-        [servers, season, matchday, camino] {
-            return fetchFixture(servers, season, matchday, camino);
-        },
-        [this, fromCommand](const FixtureFetch& fetch) {
-            m_fetching = false;
-            updateCommands();
-            statusBar()->clearMessage();
-            applyFixtureFetch(fetch, fromCommand);
-        });
+    runWork([fetch = fixtureFetcher(), servers, season, matchday,
+             camino] { return fetch(servers, season, matchday, camino); },
+            [this, fromCommand](const FixtureFetch& fetch) {
+                m_fetching = false;
+                updateCommands();
+                statusBar()->clearMessage();
+                if (std::exchange(m_fetchPending, false)) {
+                    startFixtureFetch(true);
+                    m_namesAtFetch = m_namesAtPending;
+                    return;
+                }
+                applyFixtureFetch(fetch, fromCommand);
+            });
 }
 
 void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand) {
@@ -844,6 +906,14 @@ void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand)
     showMessages(messages);
     const auto finish = [this] { emit fixtureFinished(); };
     if (fetch.stopped) return finish();
+    if (m_nameChanges != m_namesAtFetch) {
+        // Names typed, loaded or opened while the fetch ran are newer than it.
+        statusBar()->showMessage(
+            QStringLiteral(
+                "Partidos descargados; se mantienen los nombres puestos mientras tanto."),
+            10000);
+        return finish();
+    }
 
     const std::filesystem::path file = m_camino / "partidos.txt";
     std::error_code ec; // a folder that cannot be looked into counts as no file, not as a fault
@@ -876,8 +946,14 @@ void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand)
         memoLines << qs(l);
     MPartidos->setPlainText(memoLines.join('\n'));
     const MatchNames names = namesFromFixtureMemo(memo);
+    // A fixture fetched into an untouched, unnamed combination is not the
+    // player's change.
+    const bool untouched =
+        m_combinationFile.isEmpty() && m_titleTimer && currentCombination() == m_savedCombination;
     for (int m = 0; m < kMatches; ++m)
         m_matchEdits[m]->setText(qs(names[m]));
+    if (untouched) m_savedCombination = currentCombination();
+    if (m_titleTimer) refreshTitle();
     finish();
 }
 
@@ -900,6 +976,7 @@ void TFprincipal::Label118Click() {
         const std::string name = m < static_cast<int>(lines.size()) ? lines[m] : std::string();
         m_matchEdits[m]->setText(qs(utf8FromCp1252(cp1252FromUtf8(name))));
     }
+    namesChangedByPlayer();
 }
 
 void TFprincipal::Condicionar1Click() {
@@ -938,8 +1015,7 @@ void TFprincipal::BCondicionarClick() {
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
     CancelRequested = false;
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [settings, store, stop, progress, analyse]() mutable {
             RunControl control(progress, stop);
             Result r;
@@ -987,20 +1063,58 @@ Combination TFprincipal::currentCombination() {
 }
 
 void TFprincipal::BoletoBase2Click() {
+    saveCombination();
+}
+
+bool TFprincipal::saveCombination() {
     const QString folder = m_combinationFolder.isEmpty() ? fromPath(m_camino) : m_combinationFolder;
-    const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar combinación"), folder,
-                                               QStringLiteral("trv|*.trv"), QStringLiteral("trv"));
-    if (file.isEmpty()) return;
+    // The dialog offers the file the combination came from.
+    const QString suggested = m_combinationFile.isEmpty() ? folder : m_combinationFile;
+    const QString file =
+        Dialogs::saveFileName(this, QStringLiteral("Guardar combinación"), suggested,
+                              QStringLiteral("trv|*.trv"), QStringLiteral("trv"));
+    if (file.isEmpty()) return false;
     m_combinationFolder = QFileInfo(file).absolutePath();
+    const Combination combination = currentCombination();
     try {
-        writeCombination(toPath(file), currentCombination());
+        writeCombination(toPath(file), combination);
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
+        return false;
     }
+    m_combinationFile = file;
+    m_savedCombination = combination;
+    refreshTitle();
+    return true;
+}
+
+bool TFprincipal::settleUnsavedChanges() {
+    if (currentCombination() == m_savedCombination) return true;
+    switch (Dialogs::questionWithCancel(this, QStringLiteral("¿Guardar los cambios?"))) {
+    case Dialogs::Choice::Yes:
+        return saveCombination();
+    case Dialogs::Choice::No:
+        return true;
+    case Dialogs::Choice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TFprincipal::refreshTitle() {
+    if (m_closing) return;
+    const bool modified = currentCombination() != m_savedCombination;
+    QString title = m_partTitle;
+    if (modified || !m_combinationFile.isEmpty())
+        title += " - " + (m_combinationFile.isEmpty() ? QStringLiteral("Sin título")
+                                                      : QFileInfo(m_combinationFile).fileName());
+    if (modified) title += " *";
+    if (title != windowTitle()) setWindowTitle(title);
 }
 
 void TFprincipal::BoletoBase1Click() {
     if (m_busy) return;
+    if (!settleUnsavedChanges()) return;
     const QString folder = m_combinationFolder.isEmpty() ? fromPath(m_camino) : m_combinationFolder;
     const QString file = Dialogs::openFileName(this, QStringLiteral("Abrir combinación"), folder,
                                                QStringLiteral("trv|*.trv"), QStringLiteral("trv"));
@@ -1032,6 +1146,10 @@ void TFprincipal::BoletoBase1Click() {
     // The opened forecast is developed before it is conditioned.
     m_columnsReady = false;
     updateCommands();
+    namesChangedByPlayer();
+    m_combinationFile = file;
+    m_savedCombination = currentCombination();
+    refreshTitle();
 }
 
 void TFprincipal::setViewers(TFVisualizar* developed, TFvisualizar2* reduced,
@@ -1132,8 +1250,7 @@ void TFprincipal::CargarFichero1Click() {
     };
     ColumnStore* store = &m_store;
     const std::filesystem::path path = toPath(file);
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [store, path] {
             Loaded l;
             try {
@@ -1160,7 +1277,7 @@ void TFprincipal::CargarFichero1Click() {
                 emit columnFileLoaded();
                 return;
             }
-            setWindowTitle(windowTitle().left(35) + "  -  " + QFileInfo(file).fileName());
+            m_partTitle = m_partTitle.left(35) + "  -  " + QFileInfo(file).fileName();
             m_counter->state.scheme = CounterPanel::Scheme::File;
             const CounterPanel loaded = filePanel(m_store.DevelopedCount);
             m_counter->state.label1 = loaded.label1;
@@ -1169,6 +1286,7 @@ void TFprincipal::CargarFichero1Click() {
             const BaseForecast f = forecastFromColumns(m_store);
             for (int i = 0; i < 3 * kMatches; ++i)
                 m_boxes[i]->setChecked(f.boxes[i / 3][i % 3]);
+            refreshTitle();
             m_columnsReady = true;
             updateCommands();
             if (m_viewer) {
@@ -1259,8 +1377,7 @@ void TFprincipal::runReduction() {
     };
     const std::uint64_t seed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [=]() mutable {
             Result r;
             RunControl control(progress, stop);

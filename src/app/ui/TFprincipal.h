@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "app/CombinationFile.h"
 #include "app/StartUp.h"
 #include "common/ColumnStore.h"
 #include "conditions/ConditionSettings.h"
@@ -26,10 +28,6 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-
-namespace trivenca {
-struct Combination;
-}
 
 namespace trivenca::ui {
 
@@ -73,6 +71,16 @@ public:
 
     // True while work runs off the UI thread on the column store.
     bool busy() const { return m_busy; }
+    // True until the work started last has really ended (it may outlive busy()
+    // for a moment when the window stops it).
+    bool workRunning() const { return m_work.isRunning(); }
+
+    // How the fixture is fetched off the UI thread; tests put in one they
+    // can hold. Set it before the window is created (start-up fetches).
+    using FixtureFetcher = std::function<FixtureFetch(
+        const FixtureServers& servers, const std::string& season, const std::string& matchday,
+        const std::filesystem::path& camino)>;
+    static FixtureFetcher& fixtureFetcher();
 
     // Set by F7 anywhere in the window; long searches poll it.
     std::atomic<bool> CancelRequested{false};
@@ -113,6 +121,9 @@ public slots:
     void Mantenimiento1Click();
 
 signals:
+    // Work on the column store started (true) or ended (false); every window
+    // that reads or writes the store follows it.
+    void busyChanged(bool busy);
     // Development finished (whatever its outcome) and the window is idle again.
     void developmentFinished();
     // A fixture fetch finished and its result was applied.
@@ -150,7 +161,16 @@ private:
     void rebuildFixtureMemoFromEdits();
     void startFixtureFetch(bool fromCommand);
     void applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand);
+    void namesChangedByPlayer() { ++m_nameChanges; }
     Combination currentCombination();
+    // The caption: the program title (with a loaded column file's name) and
+    // the combination's file name, marked when it has unsaved changes.
+    void refreshTitle();
+    // Saves through the save dialog; false when cancelled or not written.
+    bool saveCombination();
+    // Before the combination goes away: true when the caller may go on.
+    bool settleUnsavedChanges();
+    template <class Work, class Done> QFuture<void> runWork(Work work, Done done);
     void showMessages(const QStringList& messages);
     void showDevelopedViewer(bool analysisEnabled);
     void runReduction();
@@ -179,6 +199,15 @@ private:
     bool m_shown = false;
     bool m_busy = false;
     bool m_fetching = false;
+    bool m_fetchPending = false; // another matchday was chosen during the fetch
+    int m_nameChanges = 0;       // match names the player typed, loaded or opened
+    int m_namesAtFetch = 0;      // ... when the running fetch was asked for
+    int m_namesAtPending = 0;    // ... when the pending fetch was asked for
+    bool m_closing = false;      // the window is going: finished work shows nothing
+    QString m_partTitle;         // the program title, with a loaded column file's name
+    QString m_combinationFile;   // last opened or saved, empty before
+    Combination m_savedCombination;
+    QTimer* m_titleTimer = nullptr;
     bool m_columnsReady = false; // state Developed or later
     bool m_skipFetchAtStart = false;
     QString m_partidosFolder;

@@ -34,6 +34,8 @@ TFrmVerOrdenadas::TFrmVerOrdenadas(TFprincipal& principal)
     save->setToolTip(QStringLiteral("Guardar"));
     save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &TFrmVerOrdenadas::btnGuardarClick);
+    btnGuardar = save;
+    connect(&principal, &TFprincipal::busyChanged, this, &TFrmVerOrdenadas::setWorkRunning);
     auto* bar = new QHBoxLayout;
     bar->addWidget(cbSoloColumnas);
     bar->addStretch();
@@ -48,7 +50,12 @@ void TFrmVerOrdenadas::showEvent(QShowEvent* event) {
     memo1->setFont(columnFont(m_principal.ColumnFontName));
 }
 
+void TFrmVerOrdenadas::setWorkRunning(bool running) {
+    btnGuardar->setEnabled(!running);
+}
+
 void TFrmVerOrdenadas::btnGuardarClick() {
+    if (!btnGuardar->isEnabled()) return;
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar"), QString(),
                                                QStringLiteral("TXT|*.txt"), "TXT");
     if (file.isEmpty()) return;

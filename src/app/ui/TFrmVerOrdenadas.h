@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace trivenca::ui {
 
@@ -20,6 +21,8 @@ public:
 
 public slots:
     void btnGuardarClick();
+    // While work runs on the column store the listing is not saved.
+    void setWorkRunning(bool running);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -29,6 +32,7 @@ private:
     QPlainTextEdit* memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QCheckBox* cbSoloColumnas = nullptr;
+    QPushButton* btnGuardar = nullptr;
 };
 
 } // namespace trivenca::ui

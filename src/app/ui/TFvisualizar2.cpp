@@ -88,6 +88,8 @@ TFvisualizar2::TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVer
     connect(first, &QPushButton::clicked, this, &TFvisualizar2::BAnterior2Click);
     connect(save, &QPushButton::clicked, this, &TFvisualizar2::Button1Click);
     connect(percent, &QPushButton::clicked, this, &TFvisualizar2::Button2Click);
+    m_commands = {next, first, save, percent};
+    connect(&principal, &TFprincipal::busyChanged, this, &TFvisualizar2::setWorkRunning);
 
     // Result figures of the reduction, filled by the reducers: per line the
     // percentage and the least and most columns giving each prize.
@@ -215,7 +217,14 @@ void TFvisualizar2::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void TFvisualizar2::setWorkRunning(bool running) {
+    m_workRunning = running;
+    for (QPushButton* b : m_commands)
+        b->setEnabled(!running);
+}
+
 void TFvisualizar2::BSiguiente2Click() {
+    if (m_workRunning) return; // the rows are being rewritten
     styleColumnMemo(MVisualizar2, m_principal.ColumnFontName);
     move(m_principal.x() + 148, m_principal.y() + 75);
     std::vector<std::string> chosen;
@@ -235,12 +244,14 @@ void TFvisualizar2::BAnterior2Click() {
 }
 
 void TFvisualizar2::Button1Click() {
-    const std::string pleno = askPlenoCode(this);
+    if (m_workRunning) return;
+    const std::optional<std::string> pleno = askPlenoCode(this);
+    if (!pleno) return;
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar Columnas"), QString(),
                                                QStringLiteral("TXT|*.txt"));
     if (file.isEmpty()) return;
     try {
-        writeFileAtomic(toPath(file), chosenColumnBytes(m_store, pleno, ReductionOrdered));
+        writeFileAtomic(toPath(file), chosenColumnBytes(m_store, *pleno, ReductionOrdered));
     } catch (const FileError& e) {
         Dialogs::message(this, "Error: " + qs(e.what()));
         return;

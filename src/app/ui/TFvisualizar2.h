@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 
 #include "app/ColumnViewer.h"
@@ -10,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace trivenca::ui {
 
@@ -37,6 +39,8 @@ public:
     int StageQuota2 = 0;
 
 public slots:
+    // While work runs on the column store, no command here may read or write it.
+    void setWorkRunning(bool running);
     void BSiguiente2Click();
     void BAnterior2Click();
     void Button1Click();
@@ -60,6 +64,8 @@ private:
     QLabel* EUltima2 = nullptr;
     QLabel* EMejorreduccion = nullptr;
     QLineEdit* edtExterna = nullptr;
+    QList<QPushButton*> m_commands;
+    bool m_workRunning = false;
 };
 
 } // namespace trivenca::ui

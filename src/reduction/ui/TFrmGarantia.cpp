@@ -66,6 +66,15 @@ TFrmGarantia::~TFrmGarantia() {
     *m_stop = true;
 }
 
+void TFrmGarantia::done(int result) {
+    if (m_work.isRunning()) {
+        if (!askToStopWork(this, false)) return;
+        *m_stop = true;
+        m_work.waitForFinished();
+    }
+    QDialog::done(result);
+}
+
 bool TFrmGarantia::load(std::vector<std::string>& rows, QLabel* label, const QString& status) {
     const QString file = Dialogs::openFileName(this, QStringLiteral("Fichero de columnas"),
                                                QString(), QStringLiteral("txt|*.txt"));
@@ -114,7 +123,7 @@ void TFrmGarantia::report(bool jumps) {
     const auto mothers = m_mothers;
     const auto daughters = m_daughters;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
-    runInBackground(
+    m_work = runInBackground(
         this,
         [mothers, daughters, jumps, stop] {
             RunControl control({}, stop.get());
@@ -122,6 +131,7 @@ void TFrmGarantia::report(bool jumps) {
                          : classicGuaranteeLines(evaluatePrizes(mothers, daughters, control));
         },
         [this](const std::vector<std::string>& lines) {
+            if (*m_stop) return; // stopped by closing: the window is going
             for (auto* b : m_buttons)
                 b->setEnabled(true);
             m_status->clearMessage();

@@ -33,6 +33,10 @@ public slots:
 signals:
     void reportFinished();
 
+protected:
+    // Closing while a report runs asks whether to stop it; No keeps both.
+    void done(int result) override;
+
 private:
     bool load(std::vector<std::string>& rows, QLabel* label, const QString& status);
     void report(bool jumps);
@@ -44,6 +48,7 @@ private:
     QPlainTextEdit* mdatos = nullptr;
     QStatusBar* m_status = nullptr;
     QList<QPushButton*> m_buttons;
+    QFuture<void> m_work;
     // shared with a report in progress, which may outlive the window
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };

@@ -16,9 +16,17 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QRadioButton>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "app/CombinationFile.h"
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
+#include "app/ui/TFVisualizar.h"
 #include "common/TextFile.h"
+#include "reduction/ui/Tdialogo.h"
 #include "support/WindowTest.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Dialogs.h"
@@ -32,6 +40,45 @@ namespace {
 
 std::vector<std::string> lines(const std::filesystem::path& file) {
     return readTextLines(file);
+}
+
+// A fixture fetch that waits until the test lets it go, then "receives"
+// the fixture of the matchday it was asked for.
+struct HeldFetch {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    QStringList asked; // matchdays, in the order asked
+
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        released.notify_all();
+    }
+    QStringList askedSoFar() {
+        const std::lock_guard lock(mutex);
+        return asked;
+    }
+};
+
+HeldFetch& heldFetch() {
+    static HeldFetch h;
+    return h;
+}
+
+FixtureFetch fetchWhenReleased(const FixtureServers&, const std::string&,
+                               const std::string& matchday, const std::filesystem::path& camino) {
+    HeldFetch& h = heldFetch();
+    std::unique_lock lock(h.mutex);
+    h.asked << QString::fromStdString(matchday);
+    h.released.wait(lock, [&h] { return h.open; });
+    writeTextLines(camino / "partidos.txt",
+                   {"Local" + matchday + " - Visitante", "Betis - Sevilla"});
+    FixtureFetch f;
+    f.downloaded = true;
+    return f;
 }
 
 } // namespace
@@ -53,6 +100,206 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         Dialogs::script().reset();
+    }
+
+    void cleanup() {
+        heldFetch().release(); // never leave a fetch waiting
+        TFprincipal::fixtureFetcher() = fetchFixture;
+    }
+
+    // Fetches are held; servers are set so that start-up fetches at all.
+    void holdFetches() {
+        HeldFetch& h = heldFetch();
+        {
+            const std::lock_guard lock(h.mutex);
+            h.open = false;
+            h.asked.clear();
+        }
+        TFprincipal::fixtureFetcher() = fetchWhenReleased;
+        writeTextLines(camino() / "servidores.txt", {"", "", "127.0.0.1:9", ""});
+    }
+
+    void aMatchdayChosenDuringAFetchIsFetchedAfterIt() {
+        prepareUsedFolder();
+        holdFetches();
+        AppWindows w = createAppWindows(camino());
+        w.principal->show();
+        QTRY_COMPARE(heldFetch().askedSoFar(), QStringList{"12"});
+        QSignalSpy fetched(w.principal.get(), &TFprincipal::fixtureFinished);
+        child<QComboBox>(w.principal.get(), "cbJornada")->setCurrentText("07");
+        heldFetch().release();
+        QVERIFY(fetched.wait(10000));
+        QCOMPARE(heldFetch().askedSoFar(), (QStringList{"12", "07"}));
+        QCOMPARE(fetched.size(), 1); // what matchday 12 brought is not shown
+        QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(),
+                 QStringLiteral("01 Local07 - Visitante"));
+        QCOMPARE(Dialogs::script().shown, QStringList{});
+        // a fetched fixture is not a change of the player's
+        QTest::qWait(500);
+        QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
+    }
+
+    void namesPutDuringAFetchAreKept_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("loaded from a names file") << "loaded";
+        QTest::newRow("opened from a combination") << "opened";
+    }
+
+    void namesPutDuringAFetchAreKept() {
+        QFETCH(QString, how);
+        prepareUsedFolder();
+        {
+            // a combination saved by the program itself
+            AppWindows before = createAppWindows(camino());
+            child<QLineEdit>(before.principal.get(), "edtpar1")->setText("Osasuna - Girona");
+            child<QLineEdit>(before.principal.get(), "edtPar2")->setText("Getafe - Eibar");
+            Dialogs::script().fileNames << fromPath(camino() / "guardada.trv");
+            child<QAction>(before.principal.get(), "BoletoBase2")->trigger();
+        }
+        holdFetches();
+        writeTextLines(camino() / "nombres.txt", {"Osasuna - Girona", "Getafe - Eibar"});
+        AppWindows w = createAppWindows(camino());
+        w.principal->show();
+        QTRY_COMPARE(heldFetch().askedSoFar(), QStringList{"12"});
+        QSignalSpy fetched(w.principal.get(), &TFprincipal::fixtureFinished);
+        auto* first = child<QLineEdit>(w.principal.get(), "edtpar1");
+        auto* second = child<QLineEdit>(w.principal.get(), "edtPar2");
+        if (how == "typed") {
+            QTest::keyClicks(first, "Osasuna - Girona");
+            QTest::keyClicks(second, "Getafe - Eibar");
+        } else if (how == "loaded") {
+            Dialogs::script().fileNames << fromPath(camino() / "nombres.txt");
+            QTest::mouseClick(child<ClickableLabel>(w.principal.get(), "Label118"), Qt::LeftButton);
+        } else {
+            Dialogs::script().fileNames << fromPath(camino() / "guardada.trv");
+            child<QAction>(w.principal.get(), "BoletoBase1")->trigger();
+        }
+        heldFetch().release();
+        QVERIFY(fetched.wait(10000));
+        QCOMPARE(first->text(), QStringLiteral("Osasuna - Girona"));
+        QCOMPARE(second->text(), QStringLiteral("Getafe - Eibar"));
+        QCOMPARE(Dialogs::script().shown, QStringList{});
+    }
+
+    void quittingDuringAReductionAsksToStopIt_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped and closed") << true;
+        QTest::newRow("kept running") << false;
+    }
+
+    void quittingDuringAReductionAsksToStopIt() {
+        QFETCH(bool, stop);
+        prepareUsedFolder();
+        AppWindows w = createAppWindows(camino());
+        TFprincipal* p = w.principal.get();
+        p->show();
+        QWidget* central = p->centralWidget();
+        for (int m = 1; m <= 7; ++m)
+            for (const char* s : {"1", "x", "2"})
+                child<QCheckBox>(central, QStringLiteral("cb%1").arg(m) + s)->setChecked(true);
+        QSignalSpy developed(p, &TFprincipal::developmentFinished);
+        QTest::mouseClick(child<QToolButton>(p, "ToolButton4"), Qt::LeftButton);
+        QVERIFY(developed.wait(10000));
+        p->developedViewer()->accept();
+
+        // one column can never guarantee 90 % of 2187: the search runs for
+        // its whole two minutes
+        QTest::mouseClick(child<QToolButton>(p, "TBreducir"), Qt::LeftButton);
+        Tdialogo* d = p->reductionDialog();
+        QVERIFY(d->isVisible());
+        child<QRadioButton>(d, "rgMetodo0")->click();
+        child<QLineEdit>(d, "EQueden")->setText("1");
+        Dialogs::script().answers << true; // go on with the obsolete method
+        QSignalSpy reduced(p, &TFprincipal::reductionFinished);
+        QTest::mouseClick(child<QPushButton>(d, "OKB"), Qt::LeftButton);
+        QVERIFY(p->busy());
+        QTest::qWait(300);
+        QVERIFY(p->workRunning());
+
+        Dialogs::script().shown.clear();
+        Dialogs::script().choices << Dialogs::Choice::No; // leave the forecast unsaved
+        Dialogs::script().answers << stop;
+        p->close();
+        QCOMPARE(Dialogs::script().shown,
+                 (QStringList{"¿Guardar los cambios?",
+                              "Hay un cálculo en marcha. ¿Desea pararlo y salir del programa?"}));
+        if (stop) {
+            QVERIFY(!p->isVisible());
+            QVERIFY(!p->workRunning());
+            QVERIFY(!p->busy());
+            QTest::qWait(200);
+            QCOMPARE(reduced.size(), 0); // nothing is shown after the window went
+            QCOMPARE(Dialogs::script().shown.size(), 2);
+            QCOMPARE(lines(camino() / "jornada.txt"),
+                     (std::vector<std::string>{"12", "2023/2024"}));
+        } else {
+            QVERIFY(p->isVisible());
+            QVERIFY(p->busy());
+            QTest::qWait(200);
+            QVERIFY(p->workRunning());
+            p->CancelRequested = true; // F7
+            QVERIFY(reduced.wait(20000));
+            QVERIFY(!p->workRunning());
+        }
+    }
+
+    void unsavedChangesAreMarkedAndAskedFor() {
+        prepareUsedFolder();
+        AppWindows w = createAppWindows(camino());
+        TFprincipal* p = w.principal.get();
+        p->show();
+        QTest::qWait(50);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
+        auto* box = child<QCheckBox>(p->centralWidget(), "cb5x");
+        auto* name = child<QLineEdit>(p, "edtpar1");
+        box->setChecked(true);
+        QTRY_COMPARE(p->windowTitle(), QStringLiteral("Trivenca 6.4.6 - Sin título *"));
+
+        // Cancelar stays; Sí with the save dialog cancelled stays too
+        Dialogs::script().choices << Dialogs::Choice::Cancel << Dialogs::Choice::Yes;
+        QVERIFY(!p->close());
+        QVERIFY(!p->close());
+        QVERIFY(p->isVisible());
+        QCOMPARE(Dialogs::script().shown,
+                 (QStringList{"¿Guardar los cambios?", "¿Guardar los cambios?"}));
+
+        // saved: the title names the file and the mark goes
+        name->setText("Osasuna - Girona");
+        Dialogs::script().fileNames << fromPath(camino() / "otra.trv");
+        child<QAction>(p, "BoletoBase2")->trigger();
+        QCOMPARE(p->windowTitle(), QStringLiteral("Trivenca 6.4.6 - otra.trv"));
+        name->clear();
+        box->setChecked(false);
+        QTRY_COMPARE(p->windowTitle(), QStringLiteral("Trivenca 6.4.6 - otra.trv *"));
+        Dialogs::script().fileNames << fromPath(camino() / "jornada12.trv");
+        child<QAction>(p, "BoletoBase2")->trigger();
+        QCOMPARE(p->windowTitle(), QStringLiteral("Trivenca 6.4.6 - jornada12.trv"));
+        QTest::keyClicks(child<QPlainTextEdit>(p, "mNotas"), "doble en el 5");
+        QTRY_COMPARE(p->windowTitle(), QStringLiteral("Trivenca 6.4.6 - jornada12.trv *"));
+
+        // opening another asks first; No opens it without saving
+        const Combination blank;
+        Dialogs::script().shown.clear();
+        Dialogs::script().choices << Dialogs::Choice::No;
+        Dialogs::script().fileNames << fromPath(camino() / "otra.trv");
+        child<QAction>(p, "BoletoBase1")->trigger();
+        QCOMPARE(Dialogs::script().shown, QStringList{"¿Guardar los cambios?"});
+        QCOMPARE(name->text(), QStringLiteral("Osasuna - Girona"));
+        QVERIFY(box->isChecked());
+        QTest::qWait(500);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Trivenca 6.4.6 - otra.trv"));
+        QCOMPARE(readCombination(camino() / "jornada12.trv", blank).notes, std::string());
+
+        // the save dialog offers the current file; Sí on quitting saves and quits
+        box->setChecked(false);
+        Dialogs::script().fileFolders.clear();
+        Dialogs::script().choices << Dialogs::Choice::Yes;
+        Dialogs::script().fileNames << fromPath(camino() / "otra.trv");
+        QVERIFY(p->close());
+        QCOMPARE(Dialogs::script().fileFolders, QStringList{fromPath(camino() / "otra.trv")});
+        QVERIFY(!readCombination(camino() / "otra.trv", blank).forecast.boxes[4][1]);
+        QCOMPARE(lines(camino() / "jornada.txt"), (std::vector<std::string>{"12", "2023/2024"}));
     }
 
     void firstStartInAnEmptyFolder() {
@@ -215,20 +462,33 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("doubles");
-        QTest::newRow("all single") << QStringList{} << "0 dobles + 0 triples = "
-                                    << "1"
-                                    << "0";
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("messages");
+        // no sign marked: the one all-"1" column is kept, and the player is told
+        QTest::newRow("no sign marked")
+            << QStringList{} << "0 dobles + 0 triples = "
+            << "1"
+            << "0"
+            << "Trivenca 6.4.6"
+            << QStringList{"No se ha marcado ningún signo: se ha desarrollado una sola columna "
+                           "con el signo 1 en los 14 partidos."};
+        QTest::newRow("two singles") << QStringList{"cb11", "cb22"} << "0 dobles + 0 triples = "
+                                     << "1"
+                                     << "0"
+                                     << "Trivenca 6.4.6 - Sin título *" << QStringList{};
         QTest::newRow("double and triple")
             << QStringList{"cb11", "cb1x", "cb21", "cb2x", "cb22"} << "1 dobles + 1 triples = "
             << "6"
-            << "1";
+            << "1"
+            << "Trivenca 6.4.6 - Sin título *" << QStringList{};
         QStringList all;
         for (int m = 1; m <= 14; ++m)
             for (const char* s : {"1", "x", "2"})
                 all << QStringLiteral("cb%1%2").arg(m).arg(s);
         QTest::newRow("14 triples") << all << "0 dobles + 14 triples = "
                                     << "4782969"
-                                    << "0";
+                                    << "0"
+                                    << "Trivenca 6.4.6 - Sin título *" << QStringList{};
     }
 
     void developmentFillsTheCounterPanel() {
@@ -236,6 +496,8 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, count);
         QFETCH(QString, doubles);
+        QFETCH(QString, title);
+        QFETCH(QStringList, messages);
         prepareUsedFolder();
         AppWindows w = createAppWindows(camino());
         w.principal->show();
@@ -255,9 +517,9 @@ private slots:
             QCOMPARE(widget->palette().color(QPalette::WindowText), QColor(Qt::black));
         }
         QVERIFY(!child<QProgressBar>(w.principal.get(), "PB")->isVisible());
-        QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
+        QCOMPARE(w.principal->windowTitle(), title);
         QVERIFY(child<QAction>(w.principal.get(), "Desarrollarasimples1")->isEnabled());
-        QCOMPARE(Dialogs::script().shown, QStringList{});
+        QCOMPARE(Dialogs::script().shown, messages);
     }
 
     void f7SetsCancelRequested() {

@@ -19,6 +19,7 @@
 #include "app/ui/TFvisualizar2.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "conditions/ui/TFAnalisis.h"
 #include "operations/ui/TFrmPorcentajes.h"
 #include "support/WindowTest.h"
 #include "ui/Dialogs.h"
@@ -71,7 +72,9 @@ private slots:
     void loadingAFileAndPagingThroughIt() {
         writeTextLines(file("setenta.txt"), std::vector<std::string>(columns(70)));
         load(file("setenta.txt"));
-        QCOMPARE(w()->windowTitle(), QStringLiteral("Trivenca 6.4.6  -  setenta.txt"));
+        // the boxes now show the file's signs: a change to the combination
+        QCOMPARE(w()->windowTitle(),
+                 QStringLiteral("Trivenca 6.4.6  -  setenta.txt - Sin título *"));
         QCOMPARE(memoLines(w(), "Memo2"), QStringList{"Fichero = "});
         QCOMPARE(memoLines(w(), "Memo6"), QStringList{"70"});
         QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window),
@@ -108,7 +111,7 @@ private slots:
         QSignalSpy done(w(), &TFprincipal::developmentFinished);
         QTest::mouseClick(child<QToolButton>(w(), "ToolButton4"), Qt::LeftButton);
         QVERIFY(done.wait(10000));
-        QCOMPARE(w()->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
+        QCOMPARE(w()->windowTitle(), QStringLiteral("Trivenca 6.4.6 - Sin título *"));
         QCOMPARE(child<QWidget>(w(), "Panel16")->palette().color(QPalette::Window),
                  QColor(Qt::yellow));
         expectPage("1", "32", "81");
@@ -140,7 +143,14 @@ private slots:
         QCOMPARE(Dialogs::script().shown.size(), 3); // asked three times
         QCOMPARE(readFileBytes(file("con_pleno.txt")),
                  std::string("1X21X21X21X21X21\r\n1111111111111121\r\n2222222222222221\r\n"));
-        Dialogs::script().inputs << std::nullopt; // cancelled: 14 signs a line
+        // cancelling the prompt ends the save before the file is asked for
+        Dialogs::script().inputs << std::nullopt;
+        Dialogs::script().fileNames << fromPath(file("cancelada.txt"));
+        QTest::mouseClick(child<QPushButton>(viewer(), "Button1"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().fileNames.size(), 1);
+        QVERIFY(!std::filesystem::exists(file("cancelada.txt")));
+        Dialogs::script().fileNames.clear();
+        Dialogs::script().inputs << QString(); // an empty answer: 14 signs a line
         Dialogs::script().fileNames << fromPath(file("sin_pleno.txt"));
         QTest::mouseClick(child<QPushButton>(viewer(), "Button1"), Qt::LeftButton);
         QCOMPARE(readFileBytes(file("sin_pleno.txt")).size(), std::size_t{48});
@@ -151,6 +161,94 @@ private slots:
         QTest::mouseClick(child<QToolButton>(w(), "TBcondicionar"), Qt::LeftButton);
         QVERIFY(run.wait(10000));
         QVERIFY(child<QPushButton>(viewer(), "Banalisis")->isEnabled());
+    }
+
+    void cancellingThePlenoPromptEndsTheReducedSave() {
+        writeTextLines(file("dos.txt"), {"11111111111111", "X1111111111111"});
+        load(file("dos.txt"));
+        viewer()->accept();
+        ColumnStore& s = w()->store();
+        s.SurvivorCount = 2;
+        for (int r = 1; r <= 2; ++r) {
+            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+            s.ReductionList[r][kStatusCell] = 'R';
+        }
+        TFvisualizar2* reduced = w()->reducedViewer();
+        reduced->setChosen({"11111111111111", "X1111111111111"});
+        reduced->resetPaging();
+        reduced->open();
+        reduced->ReductionOrdered = true;
+        Dialogs::script().inputs << std::nullopt;
+        Dialogs::script().fileNames << fromPath(file("nada.txt"));
+        QTest::mouseClick(child<QPushButton>(reduced, "Button1"), Qt::LeftButton);
+        QVERIFY(!std::filesystem::exists(file("nada.txt")));
+        QCOMPARE(Dialogs::script().fileNames.size(), 1);
+        QVERIFY(reduced->ReductionOrdered); // nothing was saved
+        reduced->accept();
+    }
+
+    // While "Análisis" runs on the column store, no viewer may page through
+    // or save it; the commands come back when the run ends.
+    void viewerCommandsWaitWhileTheAnalysisRuns() {
+        QWidget* central = w()->centralWidget();
+        for (int m = 1; m <= 11; ++m)
+            for (const char* sign : {"1", "x", "2"})
+                child<QCheckBox>(central, QStringLiteral("cb%1").arg(m) + sign)->setChecked(true);
+        QSignalSpy developed(w(), &TFprincipal::developmentFinished);
+        QTest::mouseClick(child<QToolButton>(w(), "ToolButton4"), Qt::LeftButton);
+        QVERIFY(developed.wait(20000));
+        QVERIFY(viewer()->isVisible());
+        QSignalSpy run(w(), &TFprincipal::conditionRunFinished);
+        child<QAction>(w(), "Condicionar1")->trigger();
+        QVERIFY(run.wait(20000));
+
+        struct Command {
+            QWidget* window;
+            const char* name;
+        };
+        const Command commands[] = {
+            {viewer(), "BSiguiente"},
+            {viewer(), "BAnterior"},
+            {viewer(), "Button1"},
+            {viewer(), "Banalisis"},
+            {w()->reducedViewer(), "BSiguiente2"},
+            {w()->reducedViewer(), "BAnterior2"},
+            {w()->reducedViewer(), "Button1"},
+            {w()->reducedViewer(), "Button2"},
+            {w()->findChild<TFrmVerOrdenadas*>(), "btnGuardar"},
+        };
+        for (const Command& c : commands)
+            QVERIFY2(child<QPushButton>(c.window, c.name)->isEnabled(), c.name);
+
+        QTest::mouseClick(child<QPushButton>(viewer(), "Banalisis"), Qt::LeftButton);
+        QVERIFY(w()->busy());
+        for (const Command& c : commands)
+            QVERIFY2(!child<QPushButton>(c.window, c.name)->isEnabled(), c.name);
+        // a save asked for all the same (a click that got through) does nothing
+        Dialogs::script().inputs << QString();
+        Dialogs::script().fileNames << fromPath(file("a_medias.txt"));
+        viewer()->Button1Click();
+        QVERIFY(!std::filesystem::exists(file("a_medias.txt")));
+
+        QVERIFY(run.wait(20000));
+        QVERIFY(!w()->busy());
+        for (const Command& c : commands)
+            QVERIFY2(child<QPushButton>(c.window, c.name)->isEnabled(), c.name);
+        if (auto* analysis = w()->findChild<TFAnalisis*>(); analysis && analysis->isVisible())
+            analysis->accept();
+        viewer()->accept();
+
+        // a development, even a cancelled one, leaves nothing to analyse
+        auto* analyse = child<QPushButton>(viewer(), "Banalisis");
+        QVERIFY(analyse->isEnabled());
+        QTest::mouseClick(child<QToolButton>(w(), "sbTodoNada"), Qt::LeftButton);
+        Dialogs::script().shown.clear();
+        QTest::mouseClick(child<QToolButton>(w(), "ToolButton4"), Qt::LeftButton);
+        w()->CancelRequested = true; // F7
+        QVERIFY(developed.wait(20000));
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"Desarrollo cancelado. La lista de columnas queda vacía."});
+        QVERIFY(!analyse->isEnabled());
     }
 
     void reducedViewerPagesSavesAndSummarises() {

@@ -267,10 +267,11 @@ private slots:
         writeTextLines(toPath(file), lines);
         type("edtpar1", "Sin cambios");
         Dialogs::script().fileNames << file;
-        click("ToolButton1");
-        QCOMPARE(Dialogs::script().shown.size(), 1);
+        click("ToolButton1"); // the typed name is not saved first (No)
+        QCOMPARE(Dialogs::script().shown.size(), 2);
+        QCOMPARE(Dialogs::script().shown[0], QStringLiteral("¿Guardar los cambios?"));
         QVERIFY(
-            Dialogs::script().shown[0].startsWith("La combinación no se puede abrir: la línea 2 "));
+            Dialogs::script().shown[1].startsWith("La combinación no se puede abrir: la línea 2 "));
         QCOMPARE(child<QLineEdit>(w(), "edtpar1")->text(), QStringLiteral("Sin cambios"));
     }
 

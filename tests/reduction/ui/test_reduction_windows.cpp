@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,6 +168,47 @@ private slots:
                  QStringLiteral("Cargue antes un fichero madre y un fichero hija con columnas."));
         QCOMPARE(child<QPlainTextEdit>(g, "mdatos")->toPlainText(), QString());
         g->accept();
+    }
+
+    // Closing the guarantee window while its report runs asks first: No
+    // keeps both, Sí stops the report and closes the window.
+    void closingTheGuaranteeWindowDuringAReport() {
+        std::vector<std::string> mothers;
+        for (int r = 0; r < 400000; ++r) {
+            std::string c(14, '1');
+            for (int m = 0, x = r; m < 14 && x; ++m, x /= 3)
+                c[static_cast<std::size_t>(m)] = "1X2"[x % 3];
+            mothers.push_back(c);
+        }
+        writeTextLines(camino() / "madre.txt", mothers);
+        mothers.resize(4000);
+        writeTextLines(camino() / "hija.txt", mothers);
+        child<QAction>(w(), "Garantas1")->trigger();
+        auto* g = w()->findChild<TFrmGarantia*>();
+        Dialogs::script().fileNames << fromPath(camino() / "madre.txt")
+                                    << fromPath(camino() / "hija.txt");
+        QTest::mouseClick(child<QPushButton>(g, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(g, "btnSalida"), Qt::LeftButton);
+        QSignalSpy done(g, &TFrmGarantia::reportFinished);
+        QTest::mouseClick(child<QPushButton>(g, "btnSaltos"), Qt::LeftButton);
+        QVERIFY(!child<QPushButton>(g, "btnSaltos")->isEnabled());
+
+        Dialogs::script().answers << false;
+        g->reject();
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"Hay un cálculo en marcha. ¿Desea pararlo y cerrar la ventana?"});
+        QVERIFY(g->isVisible());
+        QVERIFY(!child<QPushButton>(g, "btnSaltos")->isEnabled()); // still running
+
+        Dialogs::script().answers << true;
+        QElapsedTimer clock;
+        clock.start();
+        g->reject();
+        QVERIFY(!g->isVisible());
+        QCOMPARE(Dialogs::script().shown.size(), 2);
+        QVERIFY(clock.elapsed() < 5000); // stopped, not waited out
+        QTest::qWait(100);
+        QCOMPARE(done.size(), 0);
     }
 
     void statisticsRecords() {
