@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QStatusBar;
 
 namespace trivenca::ui {
 
@@ -60,6 +61,7 @@ private:
     QLabel* EUltima2 = nullptr;
     QLabel* EMejorreduccion = nullptr;
     QLineEdit* edtExterna = nullptr;
+    QStatusBar* sb = nullptr;
 };
 
 } // namespace trivenca::ui
