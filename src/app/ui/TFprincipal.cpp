@@ -329,6 +329,7 @@ void TFprincipal::buildCentralArea() {
     auto* left = new QVBoxLayout;
     left->addWidget(buildForecastPanel());
     left->addWidget(buildFixtureBoxes());
+    left->addWidget(buildReductionProgress());
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(buildCounterPanel());
@@ -488,25 +489,35 @@ QWidget* TFprincipal::buildCounterPanel() {
     connect(BReducir, &QPushButton::clicked, this, &TFprincipal::BReducirClick);
     row->addWidget(BReducir, 0, Qt::AlignTop);
     row->addStretch();
+    // as tall as two counter lines from the start
+    const int twoLines = c.Memo2->fontMetrics().lineSpacing() * 2 + 8 + 4;
+    holder->setFixedHeight(twoLines);
+    return holder;
+}
 
-    // The space of what comes and goes during a run is kept while it is
-    // hidden, so the tabs below never move.
+QWidget* TFprincipal::buildReductionProgress() {
+    // Below the forecast, where the window has room to spare: the space of
+    // what comes and goes during a run is kept while it is hidden, so
+    // nothing moves and the window keeps its size.
     const auto keepSpace = [](QWidget* w) {
         QSizePolicy p = w->sizePolicy();
         p.setRetainSizeWhenHidden(true);
         w->setSizePolicy(p);
     };
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
     Label24 = new QLabel(QStringLiteral("F7 - Cancelar"));
     Label24->setObjectName("Label24");
     keepSpace(Label24);
     Label24->hide();
-    row->addWidget(Label24, 0, Qt::AlignTop);
+    column->addWidget(Label24);
     // progress of a reduction: attempts (or seconds) / budget, best, last,
-    // and the status label beside them
+    // and the status label under them
     m_reductionProgress = new QWidget;
     m_reductionProgress->setObjectName("pnProgresoReduccion");
-    auto* progressRow = new QHBoxLayout(m_reductionProgress);
-    progressRow->setContentsMargins(0, 0, 0, 0);
+    auto* progressColumn = new QVBoxLayout(m_reductionProgress);
+    progressColumn->setContentsMargins(0, 0, 0, 0);
     m_reductionBoxes = new QWidget;
     m_reductionBoxes->setObjectName("pnContadores");
     auto* progress = new QGridLayout(m_reductionBoxes);
@@ -534,24 +545,21 @@ QWidget* TFprincipal::buildCounterPanel() {
     progress->addWidget(Edit3, 1, 1);
     progress->addWidget(new QLabel(QString::fromUtf8("Últ. Iteración")), 2, 0);
     progress->addWidget(Edit4, 2, 1);
+    progress->setColumnStretch(4, 1);
     keepSpace(m_reductionBoxes);
     m_reductionBoxes->hide();
-    progressRow->addWidget(m_reductionBoxes, 0, Qt::AlignTop);
+    progressColumn->addWidget(m_reductionBoxes);
     m_reductionStatus = new QLabel(QStringLiteral(" "));
     m_reductionStatus->setObjectName("LabelEstado");
     m_reductionStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // long statuses are cut rather than widening the window
-    m_reductionStatus->setMinimumWidth(
-        m_reductionStatus->fontMetrics().horizontalAdvance(QString(44, QChar('0'))));
-    m_reductionStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    progressRow->addWidget(m_reductionStatus, 1);
+    m_reductionStatus->setWordWrap(true);
+    // as wide as the forecast above it, three lines tall whatever it says
+    m_reductionStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_reductionStatus->setFixedHeight(m_reductionStatus->fontMetrics().lineSpacing() * 3 + 4);
+    progressColumn->addWidget(m_reductionStatus);
     keepSpace(m_reductionProgress);
     m_reductionProgress->hide();
-    row->addWidget(m_reductionProgress, 1);
-
-    // as tall as its tallest state: two counter lines or the progress boxes
-    const int twoLines = c.Memo2->fontMetrics().lineSpacing() * 2 + 8 + 4;
-    holder->setFixedHeight(std::max(twoLines, m_reductionBoxes->sizeHint().height()));
+    column->addWidget(m_reductionProgress);
     return holder;
 }
 
@@ -1273,6 +1281,12 @@ QString searchStatus(int wanted, int radius, int percent) {
 
 } // namespace
 
+void TFprincipal::setReductionStatus(const QString& text) {
+    if (m_reductionStatus->text() == text) return;
+    m_reductionStatus->setText(text);
+    emit reductionStatusShown(text);
+}
+
 void TFprincipal::showReductionProgress(const BruteForceProgress& p) {
     if (!m_busy) return; // a late report of a run already ended
     AttemptCounter = p.counter;
@@ -1280,9 +1294,8 @@ void TFprincipal::showReductionProgress(const BruteForceProgress& p) {
     Edit1->setText(p.budgetSpent ? QStringLiteral("OFF") : QString::number(p.counter));
     Edit3->setText(QString::number(p.best));
     Edit4->setText(QString::number(p.lastChosen));
-    m_reductionStatus->setText(p.budgetSpent
-                                   ? QStringLiteral("Encontrando las %1 columnas.").arg(p.best)
-                                   : searchStatus(p.wanted, m_dialog->radius(), p.percent));
+    setReductionStatus(p.budgetSpent ? QStringLiteral("Encontrando las %1 columnas.").arg(p.best)
+                                     : searchStatus(p.wanted, m_dialog->radius(), p.percent));
     // one step a pick, starting again at the end like the bar always did
     PB->setValue(static_cast<int>(p.picks % (m_reductionBarMax + 1)));
 }
@@ -1332,7 +1345,7 @@ void TFprincipal::runReduction() {
         Edit4->setText(QStringLiteral("0"));
         m_counterLabel->setText(fuerza.timeBudget ? QStringLiteral("Segundos")
                                                   : QStringLiteral("Intentos"));
-        m_reductionStatus->setText(searchStatus(fuerza.wanted, fuerza.radius, fuerza.percent));
+        setReductionStatus(searchStatus(fuerza.wanted, fuerza.radius, fuerza.percent));
         // minutes: 10 div (digits of the budget squared) steps a minute
         const int digits = static_cast<int>(std::to_string(fuerza.budget).size());
         m_reductionBarMax = std::max(1, fuerza.timeBudget ? (10 / (digits * digits)) * fuerza.budget
@@ -1341,7 +1354,7 @@ void TFprincipal::runReduction() {
         m_reductionBoxes->show();
         if (fuerza.timeBudget) Timer1->start();
     } else {
-        m_reductionStatus->setText(QStringLiteral(" "));
+        setReductionStatus(QStringLiteral(" "));
         m_reductionBoxes->hide();
         PB->setRange(0, 1000);
     }
@@ -1380,7 +1393,11 @@ void TFprincipal::runReduction() {
     };
     auto status = [this](const std::string& text) {
         QMetaObject::invokeMethod(
-            this, [this, text] { m_reductionStatus->setText(qs(text)); }, Qt::QueuedConnection);
+            this,
+            [this, text] {
+                if (m_busy) setReductionStatus(qs(text).replace(QStringLiteral("\r\n"), "\n"));
+            },
+            Qt::QueuedConnection);
     };
     const std::uint64_t seed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -1441,7 +1458,7 @@ void TFprincipal::runReduction() {
             PB->hide();
             m_reductionProgress->hide();
             m_reductionBoxes->hide();
-            m_reductionStatus->setText(QStringLiteral(" "));
+            setReductionStatus(QStringLiteral(" "));
             if (!r.failure.empty()) {
                 Dialogs::message(this, qs(r.failure));
                 emit reductionFinished();

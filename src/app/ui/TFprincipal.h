@@ -126,6 +126,8 @@ signals:
     void columnFileLoaded();
     // A reduction ended (whatever its outcome) and its result is on screen.
     void reductionFinished();
+    // The status label of a reduction (LabelEstado) got a new text.
+    void reductionStatusShown(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -140,6 +142,7 @@ private:
     QWidget* buildForecastPanel();
     QWidget* buildFixtureBoxes();
     QWidget* buildCounterPanel();
+    QWidget* buildReductionProgress();
     QWidget* buildPageControls();
 
     void FormCreate();
@@ -158,6 +161,7 @@ private:
     void showDevelopedViewer(bool analysisEnabled);
     void runReduction();
     void showReductionProgress(const BruteForceProgress& progress);
+    void setReductionStatus(const QString& text);
     // After a "Fuerza Bruta" run that missed its target: offers its best
     // attempt in the reduced viewer, with its figures when `evaluate`.
     void offerBestReduction(std::shared_ptr<const BruteForceOutcome> outcome, bool evaluate);

@@ -344,8 +344,11 @@ void Tdialogo::rgMetodoClick() {
     const bool progressive = method() == DiferenciasProgr;
     setWindowTitle(progressive ? QStringLiteral("Reducción / Diferencias Progresivas")
                                : QStringLiteral("Reducción / Fuerza Bruta"));
-    pnFB->setVisible(!progressive);
-    pnDistancias->setVisible(progressive);
+    // hide before showing, and shrink to the panel shown: both panels at
+    // once would make the dialog taller than a small screen, for good
+    (progressive ? pnFB : pnDistancias)->hide();
+    (progressive ? pnDistancias : pnFB)->show();
+    adjustSize();
     if (method() == Cristalizador) {
         m_tag = OpenCrystalliser;
         accept();
