@@ -255,6 +255,8 @@ private slots:
         QVERIFY(column("Emin12B") < column("Emax12B"));
         QCOMPARE(column("Ede13_12"), column("Edit1_12"));
         QCOMPARE(column("Emin10B"), column("Emin10"));
+        // with its labels the window still fits 1280 x 720 less a title and a task bar
+        QVERIFY(reduced->width() <= 1280 && reduced->height() <= 680);
         reduced->accept();
     }
 
