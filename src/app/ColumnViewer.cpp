@@ -96,8 +96,8 @@ std::vector<std::string> chosenSummary(const ColumnStore& store, int stage1, int
         if (store.ReductionList[r][kStatusCell] == 'R')
             positions.push_back(store.SurvivorCount - r + 1);
     const auto mark = [&](std::size_t i) {
-        const auto k = static_cast<int>(i + 1);
-        return (k == stage1 || k == stage1 + stage2) ? "***" : "-";
+        const auto k = static_cast<std::int64_t>(i + 1);
+        return (k == stage1 || k == static_cast<std::int64_t>(stage1) + stage2) ? "***" : "-";
     };
     std::string line;
     for (std::size_t i = 0; i < positions.size(); ++i)

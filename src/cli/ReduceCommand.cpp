@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/ColumnViewer.h"
 #include "app/CombinationFile.h"
 #include "app/Development.h"
 #include "cli/Cli.h"
@@ -90,7 +91,10 @@ int runReduce(Args args) {
 
     BruteForceSettings fuerza;
     fuerza.radius = radius;
-    fuerza.wanted = integerOption(args, "--wanted", 0, 0, 5000000);
+    // no set has 0 columns: a run aiming at fewer than 1 would never end
+    fuerza.wanted = integerOption(args, "--wanted", 0, 1, 5000000);
+    if (method == "fuerza" && fuerza.wanted == 0)
+        throw CliError("Falta --wanted: el número de columnas que se quieren (1 o más).");
     fuerza.percent = integerOption(args, "--percent", 90, -1000, 100);
     fuerza.tolerance = integerOption(args, "--tolerance", 0, 0, 5);
     fuerza.step = integerOption(args, "--step", 1, 0, 1000000);
@@ -183,7 +187,7 @@ int runReduce(Args args) {
     std::cout << "14: " << p.p14 << "\n13: " << p.p13 << "\n12: " << p.p12 << "\n11: " << p.p11
               << "\n10: " << p.p10 << "\n"
               << p.none << "\n"
-              << "columnas: " << chosen.size() << "\n";
+              << "columnas: " << chosenCount(store) << "\n"; // the lines of the file
     return 0;
 }
 

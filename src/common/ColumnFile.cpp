@@ -27,10 +27,12 @@ std::string liveColumnBytes(const ColumnStore& store) {
     return liveColumnBytes(store, {});
 }
 
-std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno) {
+std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno,
+                            const EveryHundredRows& onHundred) {
     std::string out;
     out.reserve(static_cast<std::size_t>(store.DevelopedCount) * (16 + pleno.size()));
     for (std::int32_t r = 1; r <= store.DevelopedCount; ++r) {
+        if (onHundred && r % 100 == 0) onHundred(r);
         if (!store.isLive(r)) continue;
         out.append(&store.DevelopedList[r][1], kMatches);
         out += pleno;
@@ -39,9 +41,11 @@ std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno) 
     return out;
 }
 
-std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno, bool descending) {
+std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno, bool descending,
+                              const EveryHundredRows& onHundred) {
     std::string out;
     const auto add = [&](std::int32_t r) {
+        if (onHundred && r % 100 == 0) onHundred(r);
         if (store.ReductionList[r][kStatusCell] != 'R') return;
         out.append(&store.ReductionList[r][1], kMatches);
         out += pleno;

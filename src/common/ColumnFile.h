@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,11 +53,17 @@ void loadColumnFile(const std::filesystem::path& path, ColumnStore& store);
 // must be asked again ("2-1", "1X").
 std::optional<std::string> plenoCodeFromAnswer(std::string_view answer);
 
+// Called with each row number that is a multiple of 100 while the bytes of a
+// save are collected, so a window can show how far it got.
+using EveryHundredRows = std::function<void(std::int32_t row)>;
+
 // Column file bytes of the rows of the reduction list marked chosen ('R' in
 // cell 15), in ascending row order or, when `descending`, last to first.
-std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno, bool descending);
+std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno, bool descending,
+                              const EveryHundredRows& onHundred = {});
 
 // Column file bytes of the live rows of the working list with a Pleno code.
-std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno);
+std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno,
+                            const EveryHundredRows& onHundred = {});
 
 } // namespace trivenca

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 
 #include "common/OutcomeIndex.h"
@@ -204,7 +205,8 @@ AttemptResult bruteForceAttempt(const std::vector<std::string>& survivors, int r
 }
 
 AttemptResult bruteForceAttempt(const CoveringIndex& covering, int tolerance, double percent,
-                                ReductionRng& rng, const std::atomic<bool>* stop) {
+                                ReductionRng& rng, const std::atomic<bool>* stop,
+                                const std::function<void(std::int32_t)>& onPick) {
     const std::size_t n = covering.size();
     AttemptResult r;
     r.status.assign(n, '0');
@@ -257,6 +259,7 @@ AttemptResult bruteForceAttempt(const CoveringIndex& covering, int tolerance, do
             for (std::size_t k : newlyCovered)
                 take(k, 'N');
             previous = best;
+            if (onPick) onPick(static_cast<std::int32_t>(r.chosen.size()));
         } else {
             // nothing free has a free neighbour: the free rows are chosen in
             // order while the share is not reached, and the attempt ends
@@ -288,19 +291,26 @@ void packSurvivors(ColumnStore& store) {
     store.SurvivorCount = next;
 }
 
+void markAttempt(ColumnStore& store, const std::vector<char>& status) {
+    for (std::size_t i = 0; i < status.size(); ++i)
+        store.ReductionList[static_cast<std::int32_t>(i + 1)][kStatusCell] = status[i];
+}
+
 BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s, ReductionRng& rng,
-                                RunControl& control,
-                                const std::function<double()>& secondsElapsed) {
+                                RunControl& control, const std::function<double()>& secondsElapsed,
+                                const std::function<void(const BruteForceProgress&)>& report) {
     BruteForceOutcome out;
     out.wanted = s.wanted;
     out.percent = s.percent;
-    out.best = 200000;
-    store.BestReduction = out.best;
     const int budget = s.timeBudget ? s.budget * 60 : s.budget; // Evueltas
     int counter = 0;                                            // AttemptCounter
     double relaxedAt = 0;
 
     packSurvivors(store);
+    // Above any attempt: a fixed start (200000) would never be beaten by a set
+    // needing more columns, and such a run could neither relax nor end.
+    out.best = store.SurvivorCount + 1;
+    store.BestReduction = out.best;
     std::vector<std::string> survivors;
     survivors.reserve(static_cast<std::size_t>(store.SurvivorCount));
     for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
@@ -308,20 +318,47 @@ BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s,
     // the survivors and their neighbours stay the same from attempt to attempt
     const CoveringIndex covering(survivors, s.radius);
 
+    BruteForceProgress state;
+    state.best = out.best;
+    state.wanted = out.wanted;
+    state.percent = out.percent;
+    const auto tell = [&] {
+        if (report) report(state);
+        state.relaxed = false;
+    };
+    tell();
+    // between picks only now and then: a pick can take microseconds
+    auto lastPickReport = std::chrono::steady_clock::now();
+    const std::function<void(std::int32_t)> onPick = [&](std::int32_t) {
+        ++state.picks;
+        if (!report || (state.picks & 63) != 0) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPickReport < std::chrono::milliseconds(100)) return;
+        lastPickReport = now;
+        if (s.timeBudget && !state.budgetSpent)
+            state.counter = static_cast<int>((secondsElapsed() - relaxedAt) / 5) * 5;
+        tell();
+    };
+
     while (true) {
         // F7 ends the search after the attempt in progress
-        const AttemptResult a = bruteForceAttempt(covering, s.tolerance, out.percent, rng);
+        const AttemptResult a =
+            bruteForceAttempt(covering, s.tolerance, out.percent, rng, nullptr, onPick);
         out.lastChosen = static_cast<std::int32_t>(a.chosen.size());
         ++out.attempts;
         if (!s.timeBudget) ++counter;
         if (s.timeBudget) counter = static_cast<int>((secondsElapsed() - relaxedAt) / 5) * 5;
-        out.best = std::min(out.best, out.lastChosen);
-        store.BestReduction = out.best;
         out.chosen.clear();
         for (std::int32_t i : a.chosen)
             out.chosen.push_back(survivors[static_cast<std::size_t>(i)]);
-        for (std::size_t i = 0; i < a.status.size(); ++i)
-            store.ReductionList[static_cast<std::int32_t>(i + 1)][kStatusCell] = a.status[i];
+        if (out.lastChosen < out.best) {
+            out.best = out.lastChosen;
+            out.bestChosen = out.chosen;
+            out.bestStatus = a.status;
+        }
+        store.BestReduction = out.best;
+        markAttempt(store, a.status);
+        state.relaxed = false;
         if (counter > budget && out.wanted < out.best) {
             if (s.relaxColumns) {
                 out.wanted += s.step;
@@ -330,10 +367,19 @@ BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& s,
             }
             counter = 0;
             relaxedAt = secondsElapsed();
+            state.relaxed = true;
         }
         if (out.wanted > out.best) out.wanted = out.best;
+        state.counter = counter;
+        state.attempts = out.attempts;
+        state.best = out.best;
+        state.lastChosen = out.lastChosen;
+        state.wanted = out.wanted;
+        state.percent = out.percent;
         // past the budget the search only tries to reach the best again
-        control.progress(counter > budget
+        state.budgetSpent = counter > budget;
+        tell();
+        control.progress(state.budgetSpent
                              ? "Encontrando las " + std::to_string(out.best) + " columnas."
                              : "Buscando " + std::to_string(out.wanted) + " columnas; mejor " +
                                    std::to_string(out.best),

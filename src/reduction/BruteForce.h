@@ -48,14 +48,17 @@ public:
 
 private:
     friend AttemptResult bruteForceAttempt(const CoveringIndex&, int, double, ReductionRng&,
-                                           const std::atomic<bool>*);
+                                           const std::atomic<bool>*,
+                                           const std::function<void(std::int32_t)>&);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 
-// The same attempt over a prepared index.
+// The same attempt over a prepared index; `onPick` gets the number of
+// columns chosen so far after every pick.
 AttemptResult bruteForceAttempt(const CoveringIndex& covering, int tolerance, double percent,
-                                ReductionRng& rng, const std::atomic<bool>* stop = nullptr);
+                                ReductionRng& rng, const std::atomic<bool>* stop = nullptr,
+                                const std::function<void(std::int32_t)>& onPick = {});
 
 struct BruteForceSettings {
     int wanted = 0;            // EQueden: reducing columns wanted
@@ -70,24 +73,50 @@ struct BruteForceSettings {
 
 struct BruteForceOutcome {
     bool cancelled = false;
-    std::int32_t best = 200000;  // BestReduction
+    std::int32_t best = 0;       // BestReduction
     int wanted = 0;              // EQueden after relaxation
     int percent = 0;             // EporAsegurar after relaxation
     std::int32_t lastChosen = 0; // columns of the last attempt
     int attempts = 0;
     std::vector<std::string> chosen; // the last attempt's columns, in the order chosen
+    // The first attempt that needed only `best` columns: its columns in the
+    // order chosen and its mark per survivor ('R', 'N', '0'), so a run that
+    // missed its target can still offer what it found.
+    std::vector<std::string> bestChosen;
+    std::vector<char> bestStatus;
     bool reached() const { return wanted >= lastChosen; }
+};
+
+// Where a run stands, for the progress boxes of the main window.
+struct BruteForceProgress {
+    int counter = 0;             // AttemptCounter: attempts, or seconds since the last relaxation
+    std::int32_t best = 0;       // BestReduction
+    std::int32_t lastChosen = 0; // columns of the last finished attempt
+    int wanted = 0;              // EQueden, as relaxed
+    int percent = 0;             // EporAsegurar, as relaxed
+    bool relaxed = false;        // this report follows a relaxation
+    bool budgetSpent = false;    // past the budget: only trying to reach the best again
+    std::int64_t picks = 0;      // picks made since the run began
+    int attempts = 0;            // attempts finished
 };
 
 // Attempt after attempt until one needs no more columns than wanted, with
 // the budget and relaxation rules: packs the live rows of the working list
 // into the reduction list before each attempt and leaves the last attempt's
 // marks there ('R' chosen, 'N' covered). `secondsElapsed` tells the time
-// since the run began (time budget, counted in steps of 5 seconds). Polls
-// the stop flag between picks; may run off the UI thread.
+// since the run began (time budget, counted in steps of 5 seconds). The
+// best starts above the number of survivors, so the first attempt always
+// sets it and a run whose attempts all need many columns still ends. Polls
+// the stop flag after each attempt; may run off the UI thread. `report` is
+// called after every attempt and now and then between picks.
 BruteForceOutcome runBruteForce(ColumnStore& store, const BruteForceSettings& settings,
                                 ReductionRng& rng, RunControl& control,
-                                const std::function<double()>& secondsElapsed);
+                                const std::function<double()>& secondsElapsed,
+                                const std::function<void(const BruteForceProgress&)>& report = {});
+
+// Marks the reduction list as an attempt left it ('R', 'N', '0' for
+// survivors 1, 2, ...).
+void markAttempt(ColumnStore& store, const std::vector<char>& status);
 
 // Packs the live rows of the working list into the reduction list (cells 1
 // to 15 of rows 1..DevelopedCount set to '0' first); sets SurvivorCount.

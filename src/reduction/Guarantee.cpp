@@ -43,7 +43,8 @@ bool forEachProfile(const std::vector<std::string>& results, const std::vector<s
     for (std::size_t i = 0; i < results.size(); ++i) {
         if ((i & 1023) == 0) {
             if (control.stopRequested()) return false;
-            control.progress(text, static_cast<double>(i) / static_cast<double>(results.size()));
+            control.progress(text + " : " + std::to_string(results.size() - i),
+                             static_cast<double>(i) / static_cast<double>(results.size()));
         }
         hits.fill(0);
         if (plain) {
@@ -93,7 +94,7 @@ bool forEachNearProfile(const std::vector<std::string>& results,
     for (std::size_t i = 0; i < results.size(); ++i) {
         if ((i & 4095) == 0) {
             if (control.stopRequested()) return false;
-            control.progress("Calculando Porcentajes",
+            control.progress("Calculando Porcentajes : " + std::to_string(results.size() - i),
                              0.5 + 0.5 * static_cast<double>(i) /
                                        static_cast<double>(results.size()));
         }
@@ -155,7 +156,10 @@ ReductionPercentages reductionPercentages(const PrizeEvaluation& e) {
     const auto share = [&](std::int64_t c) {
         return formatDecimal(n > 0 ? static_cast<double>(c) * 100 / n : 0, 2);
     };
-    p.p14 = formatDecimal(n > 0 ? 100 - (n - static_cast<double>(e.played)) * 100 / n : 0, 2);
+    // Survivors whose best prize is a 14: a nodriza that did not survive is
+    // played without being one of them, so counting played columns could
+    // pass 100 %.
+    p.p14 = share(e.classes[0]);
     p.p13 = share(e.classes[1]);
     p.p12 = share(e.classes[2]);
     p.p11 = share(e.classes[3]);

@@ -28,8 +28,8 @@ struct PrizeEvaluation {
 PrizeEvaluation evaluatePrizes(const std::vector<std::string>& results,
                                const std::vector<std::string>& played, RunControl& control);
 
-// Lines of the reduced viewer's figures: the 14 line is 100 - (n - L) x 100 /
-// n, the others the share of each class, all with two decimals; the
+// Lines of the reduced viewer's figures: the share of the results in each
+// class of best prize (the 14 line too), all with two decimals; the
 // no-prize line ends with "         Sin Premio".
 struct ReductionPercentages {
     std::string p14, p13, p12, p11, p10, none;

@@ -96,6 +96,11 @@ WinningColumns winningColumns(const ProgressiveSettings& s) {
     return w;
 }
 
+// "Calculando Distancias... accepted/walked"
+std::string distancesText(std::size_t accepted, std::int32_t walked) {
+    return "Calculando Distancias... " + std::to_string(accepted) + "/" + std::to_string(walked);
+}
+
 int agreements(const char* a, const std::string& b) {
     int n = 0;
     for (std::size_t m = 0; m < kMatches; ++m)
@@ -105,8 +110,16 @@ int agreements(const char* a, const std::string& b) {
 
 } // namespace
 
+const std::pair<int, int>& stageBand(const ProgressiveSettings& s, std::size_t accepted) {
+    const auto c = static_cast<std::int64_t>(accepted);
+    if (c < s.stage1) return s.bands[0];
+    if (c < static_cast<std::int64_t>(s.stage1) + s.stage2) return s.bands[1];
+    return s.bands[2];
+}
+
 ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& s,
-                                 RunControl& control) {
+                                 RunControl& control,
+                                 const std::function<void(const std::string&)>& onStatus) {
     ProgressiveResult out;
     const std::int32_t n = store.SurvivorCount;
     std::string nodriza = s.order == ProgressiveOrder::Nodriza ? s.nodriza : std::string();
@@ -116,6 +129,7 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
     // Ordering: a key per row, sorted ascending, so the most preferred column ends last.
     std::vector<double> keys(static_cast<std::size_t>(n) + 1, 0.0);
     const double e = std::exp(s.central);
+    const std::int32_t progressStep = n / 100 > 0 ? n / 100 : std::max(n, 1);
     try {
         std::vector<std::string> winners;
         if (s.order == ProgressiveOrder::Prize) {
@@ -150,12 +164,12 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
                 key = (n - i) * 0.1;
                 break;
             }
-            if ((i & 4095) == 0) {
+            if (i % progressStep == 0) {
                 if (control.stopRequested()) {
                     out.cancelled = true;
                     return out;
                 }
-                control.progress("Obteniendo datos para ordenar...",
+                control.progress("Obteniendo datos para ordenar... " + std::to_string(n - i),
                                  static_cast<double>(i) / n / 2);
             }
         }
@@ -167,6 +181,7 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
                         &store.ReductionList[static_cast<std::int32_t>(b)][1], kMatches);
             std::memcpy(&store.ReductionList[static_cast<std::int32_t>(b)][1], tmp, kMatches);
         });
+        out.sorted = true;
         if (s.listOrdered) {
             out.listing.push_back(std::string("Ordenación: ") + orderCaption(s.order));
             out.listing.emplace_back();
@@ -219,6 +234,7 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
                  " / Resto Dist. " + std::to_string(s.bands[2].first) +
                  "\r\nOrdenación: " + orderCaption(s.order);
     if (s.order == ProgressiveOrder::Prize) out.status += " ( " + out.winningKind + ")";
+    if (onStatus) onStatus(out.status);
 
     if (nodriza.size() != kMatches && n > 0)
         nodriza = std::string(&store.ReductionList[n][1], kMatches);
@@ -227,12 +243,7 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
     out.chosen.push_back(nodriza);
     bool pending = true;
     const auto fits = [&](const char* row) {
-        const std::size_t c = accepted.size();
-        const auto& band =
-            c < static_cast<std::size_t>(s.stage1) ? s.bands[0]
-            : c < static_cast<std::size_t>(s.stage1) + static_cast<std::size_t>(s.stage2)
-                ? s.bands[1]
-                : s.bands[2];
+        const auto& band = stageBand(s, accepted.size());
         for (const auto& a : accepted) {
             int d = 0;
             for (std::size_t m = 0; m < kMatches; ++m)
@@ -252,13 +263,16 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             row[kStatusCell] = 'R';
             accepted.emplace_back(&row[1], kMatches);
             out.chosen.push_back(accepted.back());
+            control.progress(distancesText(accepted.size(), n - i),
+                             0.5 + 0.5 * (n - i) / std::max(1, n));
         }
         if ((i & 1023) == 0) {
             if (control.stopRequested()) {
                 out.cancelled = true;
                 return out;
             }
-            control.progress("Calculando Distancias...", 0.5 + 0.5 * (n - i) / std::max(1, n));
+            control.progress(distancesText(accepted.size(), n - i),
+                             0.5 + 0.5 * (n - i) / std::max(1, n));
         }
     }
     if (pending && !s.externals) {
@@ -272,7 +286,7 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
             }
         }
     }
-    control.progress("Calculando Distancias...", 1.0);
+    control.progress(distancesText(accepted.size(), n), 1.0);
     return out;
 }
 

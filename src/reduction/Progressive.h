@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -57,16 +58,26 @@ struct ProgressiveResult {
     std::string message;              // a problem of the ordering, reported and passed over
     std::string winningKind;          // "DAT" or "TXT" for the prize order
     std::string status;               // stages and order, as the main window shows them
+    bool sorted = false;              // the ordering sorted the list (most preferred last)
     bool cancelled = false; // the stop flag ended the walk; the choices so far stay marked
 };
+
+// The band of distances a candidate must keep when `accepted` columns are
+// accepted already: the first stage while fewer than S1, the second while
+// fewer than S1 + S2, the last after. Sizes are signed: a negative first
+// stage is over before it starts.
+const std::pair<int, int>& stageBand(const ProgressiveSettings& settings, std::size_t accepted);
 
 // Orders the packed survivors of the reduction list (most preferred last),
 // then walks them from the most preferred, accepting a column when its
 // distance to every column accepted so far lies in the band of the stage
 // reached; the nodriza is accepted first. Marks the chosen rows 'R'. Polls
-// the stop flag while it orders and walks.
+// the stop flag while it orders and walks. `onStatus` gets the status line
+// (stages, order, kind of winners file) once the ordering is done, before the
+// walk starts.
 ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& settings,
-                                 RunControl& control);
+                                 RunControl& control,
+                                 const std::function<void(const std::string&)>& onStatus = {});
 
 // Caption of an order as the dialog lists it.
 const char* orderCaption(ProgressiveOrder order);

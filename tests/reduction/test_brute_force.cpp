@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -111,4 +112,82 @@ TEST(BruteForce, BudgetAndRelaxation) {
     EXPECT_TRUE(wider.reached());
     EXPECT_EQ(wider.wanted, wider.best);
     EXPECT_EQ(wider.chosen.size(), static_cast<std::size_t>(wider.lastChosen));
+}
+
+TEST(BruteForce, ReportsEachAttemptAndKeepsTheBest) {
+    BaseForecast f;
+    for (int m = 0; m < 6; ++m)
+        f.boxes[m] = {true, true, true};
+    ColumnStore store;
+    RunControl rc;
+    develop(f, store, rc);
+    BruteForceSettings s;
+    s.wanted = 1;
+    s.percent = 100;
+    s.timeBudget = false;
+    s.budget = 2;
+    s.step = 40;
+    std::vector<BruteForceProgress> reports;
+    ReductionRng rng(5);
+    const BruteForceOutcome out = runBruteForce(
+        store, s, rng, rc, [] { return 0.0; },
+        [&](const BruteForceProgress& p) { reports.push_back(p); });
+    // before the first attempt the best lies above every possible set
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().best, 730);
+    EXPECT_EQ(reports.front().counter, 0);
+    std::vector<int> counters, percents;
+    std::vector<bool> relaxed;
+    int attempts = 0;
+    for (const auto& r : reports) {
+        if (r.attempts == attempts) continue; // a report between picks
+        attempts = r.attempts;
+        counters.push_back(r.counter);
+        percents.push_back(r.percent);
+        relaxed.push_back(r.relaxed);
+    }
+    // the third attempt spends the budget and relaxes, the counter starting again
+    EXPECT_EQ(counters, (std::vector<int>{1, 2, 0, 1, 2, 0, 1, 2, 0, 1}));
+    EXPECT_EQ(percents, (std::vector<int>{100, 100, 60, 60, 60, 20, 20, 20, -20, -20}));
+    EXPECT_EQ(relaxed, (std::vector<bool>{false, false, true, false, false, true, false, false,
+                                          true, false}));
+    EXPECT_EQ(reports.back().lastChosen, 1);
+    EXPECT_EQ(out.bestChosen.size(), 1u);
+    EXPECT_EQ(std::count(out.bestStatus.begin(), out.bestStatus.end(), 'R'), 1);
+}
+
+TEST(BruteForce, SearchPastTheBudgetOnlyAimsAtTheBest) {
+    // radius 1 at 100 % over six triples needs far more than 1 column; raising
+    // the columns by a huge step reaches the best at once, and from there the
+    // run only tries to meet the best again (the "OFF" state)
+    BaseForecast f;
+    for (int m = 0; m < 6; ++m)
+        f.boxes[m] = {true, true, true};
+    ColumnStore store;
+    RunControl rc;
+    develop(f, store, rc);
+    BruteForceSettings s;
+    s.wanted = 1;
+    s.percent = 100;
+    s.timeBudget = false;
+    s.budget = 0;
+    s.relaxColumns = true;
+    s.step = 1000000;
+    s.tolerance = 5;
+    std::vector<BruteForceProgress> reports;
+    ReductionRng rng(3);
+    const BruteForceOutcome out = runBruteForce(
+        store, s, rng, rc, [] { return 0.0; },
+        [&](const BruteForceProgress& p) { reports.push_back(p); });
+    EXPECT_TRUE(out.reached());
+    EXPECT_EQ(out.wanted, out.best);
+    EXPECT_EQ(static_cast<std::int32_t>(out.bestChosen.size()), out.best);
+    for (const auto& r : reports)
+        if (r.budgetSpent) EXPECT_EQ(r.wanted, r.best);
+    // marking the best attempt leaves exactly its columns chosen
+    markAttempt(store, out.bestStatus);
+    int marked = 0;
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
+        marked += store.ReductionList[r][kStatusCell] == 'R';
+    EXPECT_EQ(marked, out.best);
 }

@@ -56,6 +56,25 @@ TEST(Guarantee, ClassicReport) {
     EXPECT_EQ(p.none, "0,00         Sin Premio");
 }
 
+TEST(Guarantee, FourteenShareCountsResultsNotPlayedColumns) {
+    setDecimalSeparator(',');
+    RunControl rc;
+    struct Case {
+        std::vector<std::string> results, played;
+        const char* p14;
+    };
+    const Case cases[] = {
+        // a nodriza outside the survivors beside the one survivor
+        {{"1X21X21X21X21X"}, {"22222222222222", "1X21X21X21X21X"}, "100,00"},
+        {{"11111111111111", "X1111111111111"}, {"11111111111111"}, "50,00"},
+        {{"11111111111111", "11111111111111"}, {"11111111111111"}, "100,00"}, // twice survived
+        {{"11111111111111"}, {"22222222222222"}, "0,00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reductionPercentages(evaluatePrizes(c.results, c.played, rc)).p14, c.p14)
+            << c.results.size() << " " << c.played.size();
+}
+
 TEST(Guarantee, JumpsGroupEqualProfiles) {
     setDecimalSeparator('.');
     RunControl rc;

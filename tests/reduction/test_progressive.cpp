@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -150,4 +151,70 @@ TEST(Progressive, StopEndsTheWalk) {
     std::atomic<bool> stop{true};
     RunControl rc({}, &stop);
     EXPECT_TRUE(runProgressive(s, settings, rc).cancelled);
+}
+
+TEST(Progressive, StageSizesAreSigned) {
+    struct Case {
+        int stage1, stage2;
+        std::size_t accepted;
+        int band; // 0, 1, 2: first, second, last stage
+    };
+    const Case cases[] = {
+        {99999, 99999, 0, 0}, {2, 3, 1, 0},      {2, 3, 2, 1},  {2, 3, 4, 1},
+        {2, 3, 5, 2},         {-5, 99999, 0, 1}, {-5, 3, 0, 2}, {-5, -5, 0, 2},
+        {0, 0, 0, 2},         {3, -1, 2, 0},     {3, -1, 3, 2}, {2147483647, 2147483647, 5, 0},
+    };
+    ProgressiveSettings s;
+    s.bands = {{{1, 11}, {2, 12}, {3, 13}}};
+    for (const Case& c : cases) {
+        s.stage1 = c.stage1;
+        s.stage2 = c.stage2;
+        EXPECT_EQ(&stageBand(s, c.accepted), &s.bands[static_cast<std::size_t>(c.band)])
+            << c.stage1 << " " << c.stage2 << " " << c.accepted;
+    }
+}
+
+TEST(Progressive, NegativeFirstStageUsesTheLastBand) {
+    // bands of 1 for the first two stages, 5 for the last: a negative first
+    // stage with a second of 0 leaves only the last one
+    ProgressiveSettings settings;
+    settings.camino = freshDir("negative");
+    settings.order = ProgressiveOrder::None;
+    settings.stage1 = -5;
+    settings.stage2 = 0;
+    settings.bands = {{{1, 14}, {1, 14}, {5, 14}}};
+    RunControl rc;
+    ColumnStore s = packed(6);
+    const ProgressiveResult r = runProgressive(s, settings, rc);
+    ASSERT_GT(r.chosen.size(), 1u);
+    for (std::size_t a = 0; a < r.chosen.size(); ++a)
+        for (std::size_t b = a + 1; b < r.chosen.size(); ++b)
+            ASSERT_GE(hammingDistance(columnFromText(r.chosen[a]), columnFromText(r.chosen[b])), 5);
+    settings.stage1 = 5; // the first band for five: more columns kept
+    ColumnStore t = packed(6);
+    EXPECT_GT(runProgressive(t, settings, rc).chosen.size(), r.chosen.size());
+}
+
+TEST(Progressive, StatusAndProgressTextsCarryTheirCounts) {
+    ColumnStore s = packed(4);
+    ProgressiveSettings settings;
+    settings.camino = freshDir("texts");
+    settings.order = ProgressiveOrder::None;
+    std::vector<std::string> texts;
+    RunControl rc([&](const std::string& t, double) { texts.push_back(t); });
+    rc.interval = std::chrono::milliseconds(0);
+    std::vector<std::string> statuses;
+    const ProgressiveResult r =
+        runProgressive(s, settings, rc, [&](const std::string& st) { statuses.push_back(st); });
+    EXPECT_EQ(statuses, std::vector<std::string>{r.status});
+    EXPECT_TRUE(r.sorted);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Calculando Distancias... " + std::to_string(r.chosen.size()) + "/81");
+    // while walking: accepted so far / rows walked
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [](const std::string& t) {
+                               return t.rfind("Calculando Distancias... 2/", 0) == 0;
+                           }),
+              texts.end());
+    EXPECT_EQ(texts.front().rfind("Obteniendo datos para ordenar... ", 0), 0u);
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/PlenoPrompt.h"
+#include "app/ui/SaveProgress.h"
 #include "app/ui/TFprincipal.h"
 #include "common/ColumnFile.h"
 #include "common/TextFile.h"
@@ -140,7 +141,7 @@ void TFVisualizar::Button1Click() {
     if (file.isEmpty()) return;
     sb->showMessage(QStringLiteral("Grabando..."));
     try {
-        writeFileAtomic(toPath(file), liveColumnBytes(m_store, *pleno));
+        writeFileAtomic(toPath(file), liveColumnBytes(m_store, *pleno, savingProgress(sb)));
     } catch (const FileError& e) {
         Dialogs::message(this, "Error: " + qs(e.what()));
     }

@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
+#include <mutex>
 
 #include "app/CombinationFile.h"
 #include "app/CounterPanel.h"
@@ -352,6 +353,7 @@ void TFprincipal::buildCentralArea() {
     auto* left = new QVBoxLayout;
     left->addWidget(buildForecastPanel());
     left->addWidget(buildFixtureBoxes());
+    left->addWidget(buildReductionProgress());
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(buildCounterPanel());
@@ -402,6 +404,9 @@ QWidget* TFprincipal::buildForecastPanel() {
     PB->setOrientation(Qt::Vertical);
     PB->setTextVisible(false);
     PB->setFixedWidth(12);
+    QSizePolicy barPolicy = PB->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true); // the forecast does not shift when it shows
+    PB->setSizePolicy(barPolicy);
     PB->hide();
     grid->addWidget(PB, 2, 4, gridRow - 2, 1);
 
@@ -501,21 +506,53 @@ QWidget* TFprincipal::buildCounterPanel() {
     inner->addWidget(c.Memo2);
     inner->addWidget(c.Memo6);
     c.render();
-    row->addWidget(c.Panel16);
-    row->addStretch();
+    row->addWidget(c.Panel16, 0, Qt::AlignTop);
 
+    BReducir = new QPushButton(QStringLiteral("Reducir"));
+    BReducir->setObjectName("BReducir");
+    BReducir->setAutoDefault(false);
+    connect(BReducir, &QPushButton::clicked, this, &TFprincipal::BReducirClick);
+    row->addWidget(BReducir, 0, Qt::AlignTop);
+    row->addStretch();
+    // as tall as two counter lines from the start
+    const int twoLines = c.Memo2->fontMetrics().lineSpacing() * 2 + 8 + 4;
+    holder->setFixedHeight(twoLines);
+    return holder;
+}
+
+QWidget* TFprincipal::buildReductionProgress() {
+    // Below the forecast, where the window has room to spare: the space of
+    // what comes and goes during a run is kept while it is hidden, so
+    // nothing moves and the window keeps its size.
+    const auto keepSpace = [](QWidget* w) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    };
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
     Label24 = new QLabel(QStringLiteral("F7 - Cancelar"));
     Label24->setObjectName("Label24");
+    keepSpace(Label24);
     Label24->hide();
-    row->addWidget(Label24);
-    // progress of a reduction: attempts (or seconds) / budget, best, last
+    column->addWidget(Label24);
+    // progress of a reduction: attempts (or seconds) / budget, best, last,
+    // and the status label under them
     m_reductionProgress = new QWidget;
-    auto* progress = new QGridLayout(m_reductionProgress);
+    m_reductionProgress->setObjectName("pnProgresoReduccion");
+    auto* progressColumn = new QVBoxLayout(m_reductionProgress);
+    progressColumn->setContentsMargins(0, 0, 0, 0);
+    m_reductionBoxes = new QWidget;
+    m_reductionBoxes->setObjectName("pnContadores");
+    auto* progress = new QGridLayout(m_reductionBoxes);
     progress->setContentsMargins(0, 0, 0, 0);
+    progress->setVerticalSpacing(1);
     const auto box = [](const char* name) {
         auto* e = new QLineEdit(QStringLiteral("0"));
         e->setObjectName(name);
         e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
         e->setFixedWidth(60);
         return e;
     };
@@ -523,18 +560,31 @@ QWidget* TFprincipal::buildCounterPanel() {
     Edit2 = box("Edit2");
     Edit3 = box("Edit3");
     Edit4 = box("Edit4");
-    progress->addWidget(Edit1, 0, 0);
-    progress->addWidget(new QLabel(QStringLiteral("/")), 0, 1);
-    progress->addWidget(Edit2, 0, 2);
+    m_counterLabel = new QLabel(QStringLiteral("Segundos"));
+    m_counterLabel->setObjectName("lContador");
+    progress->addWidget(m_counterLabel, 0, 0);
+    progress->addWidget(Edit1, 0, 1);
+    progress->addWidget(new QLabel(QStringLiteral("/")), 0, 2);
+    progress->addWidget(Edit2, 0, 3);
     progress->addWidget(new QLabel(QStringLiteral("Min. Columnas")), 1, 0);
-    progress->addWidget(Edit3, 1, 2);
+    progress->addWidget(Edit3, 1, 1);
     progress->addWidget(new QLabel(QString::fromUtf8("Últ. Iteración")), 2, 0);
-    progress->addWidget(Edit4, 2, 2);
-    m_reductionStatus = new QLabel;
+    progress->addWidget(Edit4, 2, 1);
+    progress->setColumnStretch(4, 1);
+    keepSpace(m_reductionBoxes);
+    m_reductionBoxes->hide();
+    progressColumn->addWidget(m_reductionBoxes);
+    m_reductionStatus = new QLabel(QStringLiteral(" "));
     m_reductionStatus->setObjectName("LabelEstado");
-    progress->addWidget(m_reductionStatus, 0, 3, 3, 1);
+    m_reductionStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_reductionStatus->setWordWrap(true);
+    // as wide as the forecast above it, three lines tall whatever it says
+    m_reductionStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_reductionStatus->setFixedHeight(m_reductionStatus->fontMetrics().lineSpacing() * 3 + 4);
+    progressColumn->addWidget(m_reductionStatus);
+    keepSpace(m_reductionProgress);
     m_reductionProgress->hide();
-    row->addWidget(m_reductionProgress);
+    column->addWidget(m_reductionProgress);
     return holder;
 }
 
@@ -692,6 +742,7 @@ void TFprincipal::updateCommands() {
         it.value()->setEnabled(enabled(it.key()));
     for (auto it = m_toolButtons.begin(); it != m_toolButtons.end(); ++it)
         it.value()->setEnabled(enabled(it.key()));
+    if (BReducir) BReducir->setEnabled(enabled("TBreducir"));
 }
 
 void TFprincipal::setBusy(bool busy) {
@@ -852,7 +903,8 @@ void TFprincipal::DatosContacto1Click() {
 
 void TFprincipal::Timer1Timer() {
     AttemptCounter += 5;
-    Edit1->setText(QString::number(AttemptCounter));
+    // past the budget the box says "OFF" until the run ends
+    if (!m_reductionOff) Edit1->setText(QString::number(AttemptCounter));
 }
 
 void TFprincipal::cbJornadaChange(const QString& text) {
@@ -1309,6 +1361,69 @@ void TFprincipal::BReducirClick() {
     m_dialog->open();
 }
 
+namespace {
+
+// Hands the latest report of a worker to the UI thread: at most one delivery
+// waits in the queue, and a report that comes meanwhile replaces the one
+// waiting, so a fast search never floods the window.
+template <class T> class LatestReport : public std::enable_shared_from_this<LatestReport<T>> {
+public:
+    template <class Apply> void post(QObject* receiver, const T& report, Apply apply) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_latest = report;
+            if (m_pending) return;
+            m_pending = true;
+        }
+        // the delivery keeps this alive: the run may end before it is handled
+        QMetaObject::invokeMethod(
+            receiver,
+            [self = this->shared_from_this(), apply] {
+                T latest;
+                {
+                    std::lock_guard lock(self->m_mutex);
+                    latest = self->m_latest;
+                    self->m_pending = false;
+                }
+                apply(latest);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::mutex m_mutex;
+    T m_latest{};
+    bool m_pending = false;
+};
+
+QString searchStatus(int wanted, int radius, int percent) {
+    return QStringLiteral("Buscando %1 columnas al %2\nAsegurando el %3 %")
+        .arg(wanted)
+        .arg(14 - radius)
+        .arg(percent);
+}
+
+} // namespace
+
+void TFprincipal::setReductionStatus(const QString& text) {
+    if (m_reductionStatus->text() == text) return;
+    m_reductionStatus->setText(text);
+    emit reductionStatusShown(text);
+}
+
+void TFprincipal::showReductionProgress(const BruteForceProgress& p) {
+    if (!m_busy) return; // a late report of a run already ended
+    AttemptCounter = p.counter;
+    m_reductionOff = p.budgetSpent;
+    Edit1->setText(p.budgetSpent ? QStringLiteral("OFF") : QString::number(p.counter));
+    Edit3->setText(QString::number(p.best));
+    Edit4->setText(QString::number(p.lastChosen));
+    setReductionStatus(p.budgetSpent ? QStringLiteral("Encontrando las %1 columnas.").arg(p.best)
+                                     : searchStatus(p.wanted, m_dialog->radius(), p.percent));
+    // one step a pick, starting again at the end like the bar always did
+    PB->setValue(static_cast<int>(p.picks % (m_reductionBarMax + 1)));
+}
+
 void TFprincipal::runReduction() {
     const Tdialogo::Outcome outcome = m_dialog->outcome();
     if (outcome == Tdialogo::OpenCrystalliser) {
@@ -1344,25 +1459,39 @@ void TFprincipal::runReduction() {
         return;
     }
     AttemptCounter = 0;
+    m_reductionOff = false;
     if (!progressive) {
         const int budget = fuerza.timeBudget ? fuerza.budget * 60 : fuerza.budget;
         m_dialog->setBudgetText(QString::number(budget));
         Edit2->setText(QString::number(budget));
         Edit1->setText(QStringLiteral("0"));
-        m_reductionStatus->setText(QStringLiteral("Buscando %1 columnas al %2\nAsegurando el %3 %")
-                                       .arg(fuerza.wanted)
-                                       .arg(14 - fuerza.radius)
-                                       .arg(fuerza.percent));
-        m_reductionProgress->show();
+        Edit3->setText(QStringLiteral("0"));
+        Edit4->setText(QStringLiteral("0"));
+        m_counterLabel->setText(fuerza.timeBudget ? QStringLiteral("Segundos")
+                                                  : QStringLiteral("Intentos"));
+        setReductionStatus(searchStatus(fuerza.wanted, fuerza.radius, fuerza.percent));
+        // minutes: 10 div (digits of the budget squared) steps a minute
+        const int digits = static_cast<int>(std::to_string(fuerza.budget).size());
+        m_reductionBarMax = std::max(1, fuerza.timeBudget ? (10 / (digits * digits)) * fuerza.budget
+                                                          : fuerza.budget);
+        PB->setRange(0, m_reductionBarMax);
+        m_reductionBoxes->show();
         if (fuerza.timeBudget) Timer1->start();
+    } else {
+        setReductionStatus(QStringLiteral(" "));
+        m_reductionBoxes->hide();
+        PB->setRange(0, 1000);
     }
+    PB->setValue(0);
+    PB->show();
+    m_reductionProgress->show();
     setBusy(true);
     statusBar()->showMessage(QStringLiteral("Condicionando..."));
 
     struct Result {
         std::string failure;
         bool empty = false;
-        BruteForceOutcome fuerza;
+        std::shared_ptr<BruteForceOutcome> fuerza = std::make_shared<BruteForceOutcome>();
         ProgressiveResult distances;
         std::vector<std::string> chosen;
         std::shared_ptr<PrizeEvaluation> evaluation;
@@ -1371,9 +1500,28 @@ void TFprincipal::runReduction() {
     ConditionSettings conditions = m_conditions;
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
-    auto progress = [this](const std::string& text, double) {
+    auto progress = [this, progressive](const std::string& text, double fraction) {
         QMetaObject::invokeMethod(
-            this, [this, text] { statusBar()->showMessage(qs(text)); }, Qt::QueuedConnection);
+            this,
+            [this, text, fraction, progressive] {
+                if (!m_busy) return;
+                statusBar()->showMessage(qs(text));
+                if (progressive) PB->setValue(static_cast<int>(fraction * 1000));
+            },
+            Qt::QueuedConnection);
+    };
+    auto reports = std::make_shared<LatestReport<BruteForceProgress>>();
+    auto report = [this, reports](const BruteForceProgress& p) {
+        reports->post(this, p,
+                      [this](const BruteForceProgress& latest) { showReductionProgress(latest); });
+    };
+    auto status = [this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, text] {
+                if (m_busy) setReductionStatus(qs(text).replace(QStringLiteral("\r\n"), "\n"));
+            },
+            Qt::QueuedConnection);
     };
     const std::uint64_t seed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -1396,19 +1544,23 @@ void TFprincipal::runReduction() {
             }
             if (progressive) {
                 packSurvivors(*store);
-                r.distances = runProgressive(*store, distances, control);
+                r.distances = runProgressive(*store, distances, control, status);
                 r.chosen = r.distances.chosen;
                 store->BestReduction = static_cast<std::int32_t>(r.chosen.size());
             } else {
                 ReductionRng rng(seed);
                 const auto started = std::chrono::steady_clock::now();
-                r.fuerza = runBruteForce(*store, fuerza, rng, control, [started] {
-                    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
-                        .count();
-                });
-                r.chosen = r.fuerza.chosen;
+                *r.fuerza = runBruteForce(
+                    *store, fuerza, rng, control,
+                    [started] {
+                        return std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                             started)
+                            .count();
+                    },
+                    report);
+                r.chosen = r.fuerza->chosen;
             }
-            const bool reached = progressive ? !r.distances.cancelled : r.fuerza.reached();
+            const bool reached = progressive ? !r.distances.cancelled : r.fuerza->reached();
             if (reached && evaluate) {
                 std::vector<std::string> survivors;
                 for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
@@ -1421,13 +1573,15 @@ void TFprincipal::runReduction() {
             }
             return r;
         },
-        [this, progressive, distances, fuerza](const Result& r) {
+        [this, progressive, distances, evaluate](const Result& r) {
             Timer1->stop();
             setBusy(false);
             statusBar()->clearMessage();
             Label24->hide();
+            PB->hide();
             m_reductionProgress->hide();
-            m_reductionStatus->setText(QStringLiteral(" "));
+            m_reductionBoxes->hide();
+            setReductionStatus(QStringLiteral(" "));
             if (!r.failure.empty()) {
                 Dialogs::message(this, qs(r.failure));
                 emit reductionFinished();
@@ -1467,18 +1621,18 @@ void TFprincipal::runReduction() {
                 m_reducedViewer->StageQuota1 = distances.stage1;
                 m_reducedViewer->StageQuota2 = distances.stage2;
             } else {
-                m_dialog->setWantedAndPercent(r.fuerza.wanted, r.fuerza.percent);
-                Edit3->setText(QString::number(r.fuerza.best));
-                Edit4->setText(QString::number(r.fuerza.lastChosen));
-                if (!r.fuerza.reached() || r.fuerza.cancelled) {
+                m_dialog->setWantedAndPercent(r.fuerza->wanted, r.fuerza->percent);
+                Edit3->setText(QString::number(r.fuerza->best));
+                Edit4->setText(QString::number(r.fuerza->lastChosen));
+                if (!r.fuerza->reached() || r.fuerza->cancelled) {
                     Dialogs::message(
                         this, QStringLiteral(
                                   "Mejor reducción encontrada: %1 columnas.Vuelva a repetir la "
                                   "operación. Cambien el número de columnas reductoras, el "
                                   "porciento mínimo que quiere asegurar o aumente el tiempo de "
                                   "búsqueda.")
-                                  .arg(r.fuerza.best));
-                    emit reductionFinished();
+                                  .arg(r.fuerza->best));
+                    offerBestReduction(r.fuerza, evaluate);
                     return;
                 }
                 notes << QStringLiteral("ENHORABUENA ha conseguido el número de columnas")
@@ -1486,20 +1640,83 @@ void TFprincipal::runReduction() {
                       << QStringLiteral("aleatorio, si vuelve a reperirlo puede que obtenga co-")
                       << QStringLiteral("lumnas y porcentajes distintos.");
             }
-            QStringList chosen;
-            for (const auto& c : r.chosen)
-                chosen << qs(c);
-            m_reducedViewer->setChosen(chosen);
-            m_reducedViewer->showReduction(r.evaluation.get(), notes);
-            m_reducedViewer->resetPaging();
+            // the file follows the ordering's order until it is first saved
+            m_reducedViewer->ReductionOrdered = progressive && r.distances.sorted;
             if (progressive && !r.distances.listing.empty()) {
                 setMemoLines(m_ordered->memo(), r.distances.listing);
-                connect(m_ordered, &QDialog::finished, m_reducedViewer, &QDialog::open,
-                        Qt::SingleShotConnection);
+                connect(
+                    m_ordered, &QDialog::finished, this,
+                    [this, chosen = r.chosen, evaluation = r.evaluation, notes] {
+                        showReducedViewer(chosen, evaluation, notes);
+                    },
+                    Qt::SingleShotConnection);
                 m_ordered->open();
             } else {
-                m_reducedViewer->open();
+                showReducedViewer(r.chosen, r.evaluation, notes);
             }
+            emit reductionFinished();
+        });
+}
+
+void TFprincipal::showReducedViewer(const std::vector<std::string>& chosen,
+                                    std::shared_ptr<const PrizeEvaluation> evaluation,
+                                    const QStringList& notes) {
+    QStringList columns;
+    for (const auto& c : chosen)
+        columns << qs(c);
+    m_reducedViewer->setChosen(columns);
+    m_reducedViewer->showReduction(evaluation.get(), notes);
+    m_reducedViewer->resetPaging();
+    m_reducedViewer->open();
+}
+
+void TFprincipal::offerBestReduction(std::shared_ptr<const BruteForceOutcome> outcome,
+                                     bool evaluate) {
+    if (outcome->bestChosen.empty() ||
+        !Dialogs::question(this, QStringLiteral("¿Quiere ver la mejor reducción encontrada (%1 "
+                                                "columnas) en la ventana de columnas reducidas?")
+                                     .arg(outcome->best))) {
+        emit reductionFinished();
+        return;
+    }
+    // the best attempt's marks replace the last attempt's, so the viewer, its
+    // percentages and its save all show the same columns
+    markAttempt(m_store, outcome->bestStatus);
+    const QStringList notes = {
+        QStringLiteral("No se ha llegado al número de columnas deseado."),
+        QStringLiteral("Estas son las %1 columnas de la mejor reducción").arg(outcome->best),
+        QStringLiteral("encontrada; los porcentajes son los que asegura.")};
+    m_reducedViewer->ReductionOrdered = false;
+    if (!evaluate) {
+        showReducedViewer(outcome->bestChosen, nullptr, notes);
+        emit reductionFinished();
+        return;
+    }
+    CancelRequested = false;
+    setBusy(true);
+    Label24->show();
+    std::vector<std::string> survivors;
+    for (std::int32_t i = 1; i <= m_store.SurvivorCount; ++i)
+        survivors.emplace_back(&m_store.ReductionList[i][1], kMatches);
+    const std::atomic<bool>* stop = &CancelRequested;
+    auto progress = [this](const std::string& text, double) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { statusBar()->showMessage(qs(text)); }, Qt::QueuedConnection);
+    };
+    m_work = runInBackground(
+        this,
+        [survivors = std::move(survivors), outcome, stop, progress] {
+            RunControl control(progress, stop);
+            auto e = std::make_shared<PrizeEvaluation>(
+                evaluatePrizes(survivors, outcome->bestChosen, control));
+            if (e->cancelled) e.reset(); // F7 during the figures: shown without them
+            return e;
+        },
+        [this, outcome, notes](std::shared_ptr<PrizeEvaluation> evaluation) {
+            setBusy(false);
+            Label24->hide();
+            statusBar()->clearMessage();
+            showReducedViewer(outcome->bestChosen, evaluation, notes);
             emit reductionFinished();
         });
 }

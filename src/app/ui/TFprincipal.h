@@ -29,6 +29,13 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 
+namespace trivenca {
+struct Combination;
+struct PrizeEvaluation;
+struct BruteForceOutcome;
+struct BruteForceProgress;
+} // namespace trivenca
+
 namespace trivenca::ui {
 
 class TFrmCongImpresora;
@@ -134,6 +141,8 @@ signals:
     void columnFileLoaded();
     // A reduction ended (whatever its outcome) and its result is on screen.
     void reductionFinished();
+    // The status label of a reduction (LabelEstado) got a new text.
+    void reductionStatusShown(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -148,6 +157,7 @@ private:
     QWidget* buildForecastPanel();
     QWidget* buildFixtureBoxes();
     QWidget* buildCounterPanel();
+    QWidget* buildReductionProgress();
     QWidget* buildPageControls();
 
     void FormCreate();
@@ -174,6 +184,14 @@ private:
     void showMessages(const QStringList& messages);
     void showDevelopedViewer(bool analysisEnabled);
     void runReduction();
+    void showReductionProgress(const BruteForceProgress& progress);
+    void setReductionStatus(const QString& text);
+    // After a "Fuerza Bruta" run that missed its target: offers its best
+    // attempt in the reduced viewer, with its figures when `evaluate`.
+    void offerBestReduction(std::shared_ptr<const BruteForceOutcome> outcome, bool evaluate);
+    void showReducedViewer(const std::vector<std::string>& chosen,
+                           std::shared_ptr<const PrizeEvaluation> evaluation,
+                           const QStringList& notes);
 
     std::filesystem::path m_camino;
     ColumnStore m_store;
@@ -194,7 +212,12 @@ private:
     QLineEdit* Edit3 = nullptr;
     QLineEdit* Edit4 = nullptr;
     QWidget* m_reductionProgress = nullptr;
+    QWidget* m_reductionBoxes = nullptr;
     QLabel* m_reductionStatus = nullptr;
+    QLabel* m_counterLabel = nullptr; // "Segundos" or "Intentos"
+    QPushButton* BReducir = nullptr;
+    bool m_reductionOff = false; // budget spent: Edit1 shows "OFF"
+    int m_reductionBarMax = 1;   // the progress bar's maximum during a "Fuerza Bruta" run
     QStringList m_startupMessages;
     bool m_shown = false;
     bool m_busy = false;

@@ -9,9 +9,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "app/ui/PlenoPrompt.h"
+#include "app/ui/SaveProgress.h"
 #include "app/ui/TFprincipal.h"
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "common/ColumnFile.h"
@@ -92,37 +94,52 @@ TFvisualizar2::TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVer
     connect(&principal, &TFprincipal::busyChanged, this, &TFvisualizar2::setWorkRunning);
 
     // Result figures of the reduction, filled by the reducers: per line the
-    // percentage and the least and most columns giving each prize.
+    // percentage of survivors whose best prize it is, then for each lower
+    // prize its hits and the least and most columns giving it. The hit
+    // columns line up from line to line: 13 first, then 12, 11 and 10.
     auto* result = new QGridLayout;
     result->addWidget(new QLabel(QStringLiteral("%         Aciert          Col.")), 0, 0, 1, 6);
     result->addWidget(figure("Eal14"), 1, 0);
-    result->addWidget(new QLabel(QStringLiteral("14: 1")), 1, 1);
+    result->addWidget(new QLabel(QStringLiteral("14")), 1, 1);
+    auto* one = new QLabel(QStringLiteral("1"));
+    one->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    result->addWidget(one, 1, 2);
     struct Line {
         const char* percent;
+        int firstHits; // hits of its first pair of boxes; pairs follow down to 10
         std::vector<const char*> boxes;
     };
     const Line lines[] = {
         {"Ede13",
+         13,
          {"Emin13B", "Emax13B", "Emin12B", "Emax12B", "Emin11B", "Emax11B", "Emin10B", "Emax10B"}},
-        {"Edit1", {"Emin12", "Emax12", "Emin11", "Emax11", "Emin10", "Emax10"}},
-        {"Label14", {"Emin11C", "EMax11C", "EMin10C", "EMax10C"}},
-        {"Label17", {"Label20", "Label21"}},
-        {"Label23", {}},
+        {"Edit1", 12, {"Emin12", "Emax12", "Emin11", "Emax11", "Emin10", "Emax10"}},
+        {"Label14", 11, {"Emin11C", "EMax11C", "EMin10C", "EMax10C"}},
+        {"Label17", 10, {"Label20", "Label21"}},
+        {"Label23", 0, {}},
     };
     int row = 2;
     for (const Line& l : lines) {
         QLineEdit* percent = figure(l.percent);
-        if (std::string_view(l.percent) == "Label23")
-            percent->setFixedWidth(220); // the "Sin Premio" line
-        result->addWidget(percent, row, 0, 1, std::string_view(l.percent) == "Label23" ? 4 : 1);
-        for (std::size_t i = 0; i < l.boxes.size(); ++i)
-            result->addWidget(figure(l.boxes[i]), row, 1 + static_cast<int>(i));
+        const bool none = std::string_view(l.percent) == "Label23";
+        if (none) percent->setFixedWidth(220); // the "Sin Premio" line
+        result->addWidget(percent, row, 0, 1, none ? 7 : 1);
+        for (std::size_t i = 0; i < l.boxes.size(); i += 2) {
+            const int hits = l.firstHits - static_cast<int>(i / 2);
+            const int column = 1 + 3 * (13 - hits);
+            auto* label = new QLabel(QString::number(hits));
+            // named after its line, so it hides and shows with it
+            label->setObjectName(QStringLiteral("%1_%2").arg(l.percent).arg(hits));
+            result->addWidget(label, row, column);
+            result->addWidget(figure(l.boxes[i]), row, column + 1);
+            result->addWidget(figure(l.boxes[i + 1]), row, column + 2);
+        }
         ++row;
     }
     auto* ListBox2 = new QListWidget;
     ListBox2->setObjectName("ListBox2");
     ListBox2->setMaximumHeight(80);
-    result->addWidget(ListBox2, row++, 0, 1, 9);
+    result->addWidget(ListBox2, row++, 0, 1, 13);
     edtExterna = figure("edtExterna");
     edtExterna->setText(QStringLiteral("0"));
     result->addWidget(new QLabel(QStringLiteral("Externas")), row, 0);
@@ -138,9 +155,13 @@ TFvisualizar2::TFvisualizar2(ColumnStore& store, TFprincipal& principal, TFrmVer
     auto* top = new QHBoxLayout;
     top->addWidget(MVisualizar2, 1);
     top->addLayout(side);
+    sb = new QStatusBar;
+    sb->setObjectName("sb");
+    sb->setSizeGripEnabled(false);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addLayout(result);
+    v->addWidget(sb);
 }
 
 void TFvisualizar2::setChosen(const QStringList& columns) {
@@ -152,9 +173,14 @@ void TFvisualizar2::showReduction(const PrizeEvaluation* e, const QStringList& n
     const auto set = [this](const char* name, const QString& text) {
         if (auto* edit = findChild<QLineEdit*>(name)) edit->setText(text);
     };
+    // a line's hit labels ("Edit1_12" ...) go with its percentage box
     const auto show = [this](std::initializer_list<const char*> names, bool visible) {
-        for (const char* name : names)
+        for (const char* name : names) {
             if (auto* w = findChild<QWidget*>(name)) w->setVisible(visible);
+            for (int hits = 10; hits <= 13; ++hits)
+                if (auto* l = findChild<QLabel*>(QStringLiteral("%1_%2").arg(name).arg(hits)))
+                    l->setVisible(visible);
+        }
     };
     auto* list = findChild<QListWidget*>("ListBox2");
     list->clear();
@@ -250,12 +276,16 @@ void TFvisualizar2::Button1Click() {
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar Columnas"), QString(),
                                                QStringLiteral("TXT|*.txt"));
     if (file.isEmpty()) return;
+    sb->showMessage(QStringLiteral("Grabando..."));
     try {
-        writeFileAtomic(toPath(file), chosenColumnBytes(m_store, *pleno, ReductionOrdered));
+        writeFileAtomic(toPath(file),
+                        chosenColumnBytes(m_store, *pleno, ReductionOrdered, savingProgress(sb)));
     } catch (const FileError& e) {
+        sb->clearMessage();
         Dialogs::message(this, "Error: " + qs(e.what()));
         return;
     }
+    sb->clearMessage();
     ReductionOrdered = false;
 }
 
@@ -280,6 +310,9 @@ bool TFvisualizar2::eventFilter(QObject* watched, QEvent* event) {
 
 void TFvisualizar2::showSummary() {
     setMemoLines(m_ordered.memo(), chosenSummary(m_store, StageQuota1, StageQuota2));
+    // back from the summary, the viewer shows its next page
+    connect(&m_ordered, &QDialog::finished, this, &TFvisualizar2::BSiguiente2Click,
+            Qt::SingleShotConnection);
     m_ordered.open();
 }
 

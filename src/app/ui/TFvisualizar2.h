@@ -12,6 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 
 namespace trivenca::ui {
 
@@ -66,6 +67,7 @@ private:
     QLineEdit* edtExterna = nullptr;
     QList<QPushButton*> m_commands;
     bool m_workRunning = false;
+    QStatusBar* sb = nullptr;
 };
 
 } // namespace trivenca::ui

@@ -199,6 +199,7 @@ QWidget* Tdialogo::buildDistancesPanel() {
         sg->addWidget(m_max[static_cast<std::size_t>(i)], i + 1, 3);
     }
     edtDistancia1->installEventFilter(this);
+    edtDistancia2->installEventFilter(this);
     left->addWidget(stages);
 
     auto* orders = new QGroupBox(QStringLiteral("Ordenación"));
@@ -343,8 +344,11 @@ void Tdialogo::rgMetodoClick() {
     const bool progressive = method() == DiferenciasProgr;
     setWindowTitle(progressive ? QStringLiteral("Reducción / Diferencias Progresivas")
                                : QStringLiteral("Reducción / Fuerza Bruta"));
-    pnFB->setVisible(!progressive);
-    pnDistancias->setVisible(progressive);
+    // hide before showing, and shrink to the panel shown: both panels at
+    // once would make the dialog taller than a small screen, for good
+    (progressive ? pnFB : pnDistancias)->hide();
+    (progressive ? pnDistancias : pnFB)->show();
+    adjustSize();
     if (method() == Cristalizador) {
         m_tag = OpenCrystalliser;
         accept();
@@ -385,7 +389,14 @@ void Tdialogo::rgOrdenacionClick() {
     }
 }
 
+void Tdialogo::checkStageSize(QLineEdit* edit) {
+    if (const auto v = parseInteger(edit->text().toStdString()); v && *v < 0) edit->setText("1");
+}
+
 void Tdialogo::OKBClick() {
+    // Enter presses OK without the focus leaving the stage sizes
+    checkStageSize(edtDistancia1);
+    checkStageSize(edtDistancia2);
     if (method() == DiferenciasProgr) {
         m_tag = Run;
     } else if (method() == FuerzaBruta) {
@@ -401,10 +412,8 @@ void Tdialogo::OKBClick() {
 
 bool Tdialogo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == edtDistancia1) {
-            if (const auto v = parseInteger(edtDistancia1->text().toStdString()); v && *v < 0)
-                edtDistancia1->setText("1");
-        }
+        if (watched == edtDistancia1 || watched == edtDistancia2)
+            checkStageSize(static_cast<QLineEdit*>(watched));
         for (std::size_t i = 0; i < 3; ++i) {
             if (watched == m_max[i] &&
                 m_max[i]->currentText().toInt() < m_min[i]->currentText().toInt()) {
@@ -438,6 +447,9 @@ int Tdialogo::radius() const {
 BruteForceSettings Tdialogo::bruteForceSettings() const {
     BruteForceSettings s;
     s.wanted = whole(EQueden);
+    // no set has fewer than 1 column: the search would never end
+    if (s.wanted < 1)
+        throw std::invalid_argument("El número de columnas que se quieren debe ser 1 o más.");
     s.percent = whole(EporAsegurar);
     s.timeBudget = rbTiempo->isChecked();
     s.budget = whole(edtMascara);

@@ -56,6 +56,8 @@ private:
     QWidget* buildBruteForcePanel();
     QWidget* buildDistancesPanel();
     ProgressiveOrder order() const;
+    // A negative stage size becomes 1.
+    void checkStageSize(QLineEdit* edit);
 
     const ProgramSettings& m_settings;
     std::filesystem::path m_camino;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "common/TextFile.h"
 #include "conditions/ui/TFAnalisis.h"
 #include "operations/ui/TFrmPorcentajes.h"
+#include "reduction/Guarantee.h"
 #include "support/WindowTest.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
@@ -291,6 +293,8 @@ private slots:
         QCOMPARE(memoLines(percent, "m")[0], QStringLiteral("  66.67    33.33    00.00"));
         percent->accept();
 
+        QTest::mouseClick(child<QPushButton>(reduced, "BAnterior2"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(reduced, "EPrimera2")->text(), QStringLiteral("1"));
         QTest::keyClick(child<QPlainTextEdit>(reduced, "MVisualizar2"), Qt::Key_F2);
         auto* ordered = w()->findChild<TFrmVerOrdenadas*>();
         QVERIFY(ordered->isVisible());
@@ -304,8 +308,88 @@ private slots:
             readTextLines(file("solo.txt")),
             (std::vector<std::string>{" seleccionadas:", "", "", "", "as entre ellas:", "", ""}));
         ordered->accept();
+        // back from the summary the viewer has moved on a page
+        QCOMPARE(child<QLabel>(reduced, "EPrimera2")->text(), QStringLiteral("4"));
+        QCOMPARE(child<QLabel>(reduced, "EUltima2")->text(), QStringLiteral("3"));
         reduced->accept();
         QCOMPARE(child<QLineEdit>(reduced, "edtExterna")->text(), QStringLiteral("0"));
+    }
+
+    void reducedFiguresCarryTheirHitLabels() {
+        TFvisualizar2* reduced = w()->reducedViewer();
+        PrizeEvaluation e;
+        e.results = 4;
+        e.played = 1;
+        e.classes = {1, 2, 1, 0, 0, 0}; // best 14, 13, 12; none at 11 or 10
+        for (auto& cls : e.ranges)
+            for (auto& r : cls)
+                r = {1, 2};
+        reduced->showReduction(&e, {});
+        struct Label {
+            const char* name;
+            const char* text;
+            bool shown;
+        };
+        const Label labels[] = {
+            {"Ede13_13", "13", true},    {"Ede13_12", "12", true},    {"Ede13_11", "11", true},
+            {"Ede13_10", "10", true},    {"Edit1_12", "12", true},    {"Edit1_11", "11", true},
+            {"Edit1_10", "10", true},    {"Label14_11", "11", false}, {"Label14_10", "10", false},
+            {"Label17_10", "10", false},
+        };
+        for (const Label& l : labels) {
+            auto* label = child<QLabel>(reduced, l.name);
+            QCOMPARE(label->text(), QString(l.text));
+            QCOMPARE(label->isHidden(), !l.shown);
+        }
+        QCOMPARE(child<QLineEdit>(reduced, "Eal14")->text(), QStringLiteral("25.00"));
+        QCOMPARE(child<QLineEdit>(reduced, "Ede13")->text(), QStringLiteral("50.00"));
+        // the boxes of a hit level sit beside its label, in the same column on every line
+        reduced->open();
+        QCoreApplication::processEvents();
+        const auto column = [&](const char* name) {
+            return child<QWidget>(reduced, name)->mapTo(reduced, QPoint(0, 0)).x();
+        };
+        QVERIFY(column("Ede13_12") < column("Emin12B"));
+        QVERIFY(column("Emin12B") < column("Emax12B"));
+        QCOMPARE(column("Ede13_12"), column("Edit1_12"));
+        QCOMPARE(column("Emin10B"), column("Emin10"));
+        // with its labels the window still fits 1280 x 720 less a title and a task bar
+        QVERIFY(reduced->width() <= 1280 && reduced->height() <= 680);
+        reduced->accept();
+    }
+
+    void savesShowTheRowsReached() {
+        writeTextLines(file("muchas.txt"), std::vector<std::string>(columns(250)));
+        load(file("muchas.txt"));
+        QSignalSpy developed(child<QStatusBar>(viewer(), "sb"), &QStatusBar::messageChanged);
+        Dialogs::script().inputs << QString();
+        Dialogs::script().fileNames << fromPath(file("todas.txt"));
+        QTest::mouseClick(child<QPushButton>(viewer(), "Button1"), Qt::LeftButton);
+        QCOMPARE(readTextLines(file("todas.txt")).size(), std::size_t{250});
+        QStringList texts;
+        for (const auto& args : developed)
+            texts << args.at(0).toString();
+        QVERIFY2(texts.contains(QStringLiteral("Grabando...100")), qPrintable(texts.join('|')));
+        QCOMPARE(texts.last(), QString());
+        viewer()->accept();
+
+        ColumnStore& s = w()->store();
+        s.SurvivorCount = 250;
+        for (int r = 1; r <= 250; ++r) {
+            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+            s.ReductionList[r][kStatusCell] = 'R';
+        }
+        TFvisualizar2* reduced = w()->reducedViewer();
+        QSignalSpy chosen(child<QStatusBar>(reduced, "sb"), &QStatusBar::messageChanged);
+        Dialogs::script().inputs << QString();
+        Dialogs::script().fileNames << fromPath(file("elegidas.txt"));
+        QTest::mouseClick(child<QPushButton>(reduced, "Button1"), Qt::LeftButton);
+        QCOMPARE(readTextLines(file("elegidas.txt")).size(), std::size_t{250});
+        texts.clear();
+        for (const auto& args : chosen)
+            texts << args.at(0).toString();
+        QVERIFY2(texts.contains(QStringLiteral("Grabando...100")), qPrintable(texts.join('|')));
+        QCOMPARE(texts.last(), QString());
     }
 
     void percentagesOfAFile() {

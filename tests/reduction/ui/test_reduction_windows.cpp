@@ -1,10 +1,12 @@
 // The reduction dialog and its run, the guarantee window and the statistics
 // records window.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
@@ -115,6 +119,160 @@ private slots:
         QCOMPARE(share14.at(share14.size() - 3), QChar(','));
         QVERIFY(child<QLabel>(viewer, "ETotalColumnas2")->text().toInt() <= 27);
         viewer->accept();
+    }
+
+    void dialogFitsASmallScreenInEveryMode() {
+        develop(2);
+        Tdialogo* d = openDialog();
+        for (const char* mode : {"rgMetodo2", "rgMetodo0"}) {
+            child<QRadioButton>(d, mode)->click();
+            QCoreApplication::processEvents();
+            // 1280 x 720 less a title bar and a task bar, as it asks to be
+            // and as it is after the switch
+            for (const QSize size : {d->sizeHint(), d->size()})
+                QVERIFY2(size.width() <= 1280 && size.height() <= 680,
+                         qPrintable(QStringLiteral("%1: %2 x %3")
+                                        .arg(mode)
+                                        .arg(size.width())
+                                        .arg(size.height())));
+            auto* ok = child<QPushButton>(d, "OKB");
+            QVERIFY(ok->isVisible());
+            QVERIFY(d->rect().contains(QRect(ok->mapTo(d, QPoint(0, 0)), ok->size())));
+        }
+        d->reject();
+    }
+
+    void negativeStageSizesBecomeOneAlsoWhenEnterPressesOk() {
+        develop(3);
+        Tdialogo* d = openDialog();
+        auto* first = child<QLineEdit>(d, "edtDistancia1");
+        auto* second = child<QLineEdit>(d, "edtDistancia2");
+        second->setText("-4");
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(second, &out);
+        QCOMPARE(second->text(), QStringLiteral("1"));
+        first->setText("-5");
+        second->setText("-2");
+        QSignalSpy done(w(), &TFprincipal::reductionFinished);
+        QTest::keyClick(first, Qt::Key_Return); // OK without leaving the edit
+        QVERIFY(done.wait(20000));
+        QCOMPARE(first->text(), QStringLiteral("1"));
+        QCOMPARE(second->text(), QStringLiteral("1"));
+        auto* notes = child<QListWidget>(w()->reducedViewer(), "ListBox2");
+        QCOMPARE(notes->item(0)->text(), QStringLiteral("1 columnas a Distancia 3"));
+        QCOMPARE(notes->item(1)->text(), QStringLiteral("1 columnas a Distancia 4"));
+        w()->reducedViewer()->accept();
+    }
+
+    void progressiveShowsItsStatusAndSavesInTheViewersOrder() {
+        develop(4);
+        Tdialogo* d = openDialog();
+        QSignalSpy statuses(w(), &TFprincipal::reductionStatusShown);
+        QSignalSpy done(w(), &TFprincipal::reductionFinished);
+        QTest::mouseClick(child<QPushButton>(d, "OKB"), Qt::LeftButton);
+        QVERIFY(done.wait(20000));
+        QStringList shown;
+        for (const auto& args : statuses)
+            shown << args.at(0).toString();
+        QVERIFY2(shown.contains(QStringLiteral("99999 Dist. 3 / 99999 Dist. 4 / Resto Dist. 5\n"
+                                               "Ordenación: Proximidad a Columna Nodriza")),
+                 qPrintable(shown.join('|')));
+        QCOMPARE(child<QLabel>(w(), "LabelEstado")->text(), QStringLiteral(" "));
+
+        // the first save after the ordering follows the screen, the next one
+        // the rows' own order
+        TFvisualizar2* viewer = w()->reducedViewer();
+        auto* list = child<QListWidget>(viewer, "ListBox1");
+        std::vector<std::string> screen;
+        for (int i = 0; i < list->count(); ++i)
+            screen.push_back(ss(list->item(i)->text()));
+        QVERIFY(screen.size() > 2);
+        Dialogs::script().inputs << QString() << QString();
+        Dialogs::script().fileNames << fromPath(camino() / "primera.txt")
+                                    << fromPath(camino() / "segunda.txt");
+        QTest::mouseClick(child<QPushButton>(viewer, "Button1"), Qt::LeftButton);
+        QCOMPARE(readTextLines(camino() / "primera.txt"), screen);
+        QTest::mouseClick(child<QPushButton>(viewer, "Button1"), Qt::LeftButton);
+        std::reverse(screen.begin(), screen.end());
+        QCOMPARE(readTextLines(camino() / "segunda.txt"), screen);
+        viewer->accept();
+    }
+
+    void bruteForceShowsItsProgressAndOffersItsBest() {
+        develop(9);
+        Tdialogo* d = openDialog();
+        child<QRadioButton>(d, "rgMetodo0")->click();
+        child<QLineEdit>(d, "EQueden")->setText("1");
+        child<QLineEdit>(d, "EporAsegurar")->setText("100");
+        child<QRadioButton>(d, "rbIntentos")->setChecked(true);
+        child<QLineEdit>(d, "edtMascara")->setText("1");
+        child<QRadioButton>(d, "rbAumentarColumnas")->setChecked(true);
+        Dialogs::script().answers << true  // "obsoleto": go on
+                                  << true; // show the best reduction found
+        QSignalSpy statuses(w(), &TFprincipal::reductionStatusShown);
+        QSignalSpy done(w(), &TFprincipal::reductionFinished);
+        QTest::mouseClick(child<QPushButton>(d, "OKB"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(w(), "lContador")->text(), QStringLiteral("Intentos"));
+        QVERIFY(child<QWidget>(w(), "pnContadores")->isVisible());
+        QCOMPARE(child<QLineEdit>(w(), "Edit2")->text(), QStringLiteral("1"));
+        // filled while the search goes on, not only at its end
+        auto* last = child<QLineEdit>(w(), "Edit4");
+        auto* best = child<QLineEdit>(w(), "Edit3");
+        QTRY_VERIFY_WITH_TIMEOUT(last->text().toInt() > 0, 30000);
+        QVERIFY(best->text().toInt() > 0 && best->text().toInt() <= 19683);
+        QVERIFY(w()->busy());
+        // each spent budget raises the columns wanted, and the label says so
+        const auto seen = [&](const QString& text) {
+            for (const auto& args : statuses)
+                if (args.at(0).toString() == text) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(seen(QStringLiteral("Buscando 2 columnas al 13\n"
+                                                     "Asegurando el 100 %")),
+                                 30000);
+        w()->CancelRequested = true; // F7
+        QVERIFY(done.wait(60000));
+        const QStringList shown = Dialogs::script().shown;
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(shown[shown.size() - 2].startsWith(QStringLiteral("Mejor reducción encontrada: ")));
+        QVERIFY(shown.last().startsWith(QStringLiteral("¿Quiere ver la mejor reducción")));
+        QVERIFY(!child<QWidget>(w(), "pnContadores")->isVisible());
+        TFvisualizar2* viewer = w()->reducedViewer();
+        QTRY_VERIFY(viewer->isVisible());
+        const QString found = child<QLabel>(viewer, "EMejorreduccion")->text();
+        QCOMPARE(child<QLabel>(viewer, "ETotalColumnas2")->text(), found);
+        QCOMPARE(child<QListWidget>(viewer, "ListBox1")->count(), found.toInt());
+        QVERIFY(!child<QLineEdit>(viewer, "Eal14")->text().isEmpty());
+        QCOMPARE(child<QListWidget>(viewer, "ListBox2")->item(0)->text(),
+                 QStringLiteral("No se ha llegado al número de columnas deseado."));
+        viewer->accept();
+    }
+
+    void reduceButtonAndASteadyMainWindow() {
+        auto* reduce = child<QPushButton>(w(), "BReducir");
+        QCOMPARE(reduce->text(), QStringLiteral("Reducir"));
+        QVERIFY(!reduce->isEnabled());
+        QWidget* tabs = child<QWidget>(w(), "PageControl1");
+        const auto place = [&] {
+            QCoreApplication::processEvents();
+            return std::pair{w()->size(), tabs->mapTo(w(), QPoint(0, 0))};
+        };
+        QTest::qWait(300); // the first layout settles
+        const auto before = place();
+        develop(3);
+        QSignalSpy run(w(), &TFprincipal::conditionRunFinished);
+        QTest::mouseClick(child<QToolButton>(w(), "TBcondicionar"), Qt::LeftButton);
+        QVERIFY(run.wait(10000));
+        if (w()->developedViewer()->isVisible()) w()->developedViewer()->accept();
+        QCOMPARE(memoLines(w(), "Memo2").size(), 2); // the second counter line is there
+        for (const char* name : {"Label24", "pnProgresoReduccion", "pnContadores"})
+            child<QWidget>(w(), name)->show();
+        QCOMPARE(place(), before);
+
+        QVERIFY(reduce->isEnabled());
+        QTest::mouseClick(reduce, Qt::LeftButton);
+        QVERIFY(w()->reductionDialog()->isVisible());
+        w()->reductionDialog()->reject();
     }
 
     void crystalliserIsNotThereYet() {
