@@ -14,6 +14,7 @@
 #include "common/TextFile.h"
 #include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
+#include "ui/Placement.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -107,7 +108,7 @@ void TFVisualizar::showEvent(QShowEvent* event) {
 
 void TFVisualizar::BVisualizarClick() {
     styleColumnMemo(MVisualizar, m_principal.ColumnFontName);
-    move(m_principal.x() + 148, m_principal.y() + 75);
+    placeBeside(*this, m_principal, 148, 75);
     const ViewerPage p = nextDevelopedPage(m_store, paging);
     setMemoLines(MVisualizar, p.lines);
     ETotalColumnas->setText(QString::number(p.total));

@@ -34,9 +34,18 @@ QWidget* page(QTabWidget* tabs, const char* name) {
 
 // The tall pages sit in a scroll area: on a short screen a page scrolls
 // instead of squeezing its check boxes and cells into each other, and the
-// main window can be made as short as the screen.
+// main window can be made as short as the screen. Where there is room the
+// page still asks for all of its contents.
+class PageScroll : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
 QWidget* scrolled(QWidget* page) {
-    auto* area = new QScrollArea;
+    auto* area = new PageScroll;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     auto* content = new QWidget;
