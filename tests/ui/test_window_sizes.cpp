@@ -145,6 +145,8 @@ private slots:
             QVERIFY2(wholeGrid(child<QTableWidget>(a, grids[g])), grids[g]);
         }
         QCOMPARE(child<QTableWidget>(a, "SGG")->columnCount(), 15);
+        pages->setCurrentIndex(0);
+        saveShot(a, QStringLiteral("-generales"));
         // the percentages open below the counts and still fit
         QTest::mouseClick(child<QPushButton>(a, "BitBtn1"), Qt::LeftButton);
         a->resize(a->sizeHint());
