@@ -9,10 +9,13 @@
 #include "app/ui/AppWindows.h"
 #include "common/Numbers.h"
 #include "ui/Text.h"
+#include "ui/Translations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(trivenca::kProgramTitle));
+    // without the translation file the standard dialogs stay in English
+    trivenca::ui::installSpanishDialogTexts();
     const QLocale locale = QLocale::system();
     if (locale.language() != QLocale::C)
         trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());

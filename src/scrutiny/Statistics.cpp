@@ -48,6 +48,7 @@ std::vector<HistoryEntry> statisticsHistory(const std::vector<StatisticRecord>& 
     for (const auto& r : records) {
         if (history.size() >= kHistoryCapacity) break;
         HistoryEntry e;
+        e.record = history.size() + 1;
         if (!r.deleted()) {
             e.date = parseShortDate(r.date);
             e.dateText = r.date;
@@ -70,6 +71,18 @@ std::vector<HistoryEntry> statisticsHistory(const std::vector<StatisticRecord>& 
         }
     }
     return history;
+}
+
+std::string unreadableDatesMessage(const std::vector<HistoryEntry>& history) {
+    std::string lines;
+    for (const auto& e : history)
+        if (e.unreadable())
+            lines += "\nRegistro " + std::to_string(e.record) + ": fecha '" + e.dateText +
+                     "', columna '" + e.column + "'";
+    if (lines.empty()) return {};
+    return "Estadistica.dat tiene registros con una fecha que no se puede leer. Se muestran al "
+           "principio de la lista para que pueda corregirlos o borrarlos." +
+           lines;
 }
 
 void appendStatistic(const fs::path& file, const StatisticRecord& record) {

@@ -27,13 +27,22 @@ std::string encodeStatisticRecords(const std::vector<StatisticRecord>& records);
 
 // A history entry: the records in file order (at most 10,000), deleted ones
 // with no date, sorted by ascending date by swapping neighbours (stable).
+// A record whose date text cannot be read keeps its text and column but has
+// no date, so it sorts first; it is still listed so the player can mend it.
 struct HistoryEntry {
     std::optional<Date> date;
     std::string dateText;
     std::string column;
+    std::size_t record = 0; // its place in the file, from 1
     std::string line() const { return dateText + "  " + column; }
+    bool deleted() const { return dateText.empty(); }
+    bool unreadable() const { return !date && !dateText.empty(); }
 };
 std::vector<HistoryEntry> statisticsHistory(const std::vector<StatisticRecord>& records);
+
+// What to tell the player about the entries whose date cannot be read, one
+// line each naming the record and its text; empty when every date reads.
+std::string unreadableDatesMessage(const std::vector<HistoryEntry>& history);
 
 // Changes to the file; each rewrites it through a temporary file. The record
 // changed or deleted is the first whose list line (date, two spaces, column)

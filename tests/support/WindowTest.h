@@ -17,6 +17,7 @@
 #include "common/TextFile.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
+#include "ui/Translations.h"
 
 namespace trivenca::test {
 
@@ -64,6 +65,7 @@ protected:
     // created and the main window shown.
     void startProgram(char separator = ',') {
         m_dir = std::make_unique<QTemporaryDir>();
+        ui::installSpanishDialogTexts();
         ui::Dialogs::script().reset();
         setDecimalSeparator(separator);
         prepareUsedFolder(camino());

@@ -15,6 +15,7 @@
 #include "common/TextFile.h"
 #include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
+#include "ui/Placement.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -119,7 +120,7 @@ void TFVisualizar::showEvent(QShowEvent* event) {
 void TFVisualizar::BVisualizarClick() {
     if (m_workRunning) return; // the rows are being rewritten
     styleColumnMemo(MVisualizar, m_principal.ColumnFontName);
-    move(m_principal.x() + 148, m_principal.y() + 75);
+    placeBeside(*this, m_principal, 148, 75);
     const ViewerPage p = nextDevelopedPage(m_store, paging);
     setMemoLines(MVisualizar, p.lines);
     ETotalColumnas->setText(QString::number(p.total));

@@ -694,10 +694,14 @@ void TFprincipal::FormActivate() {
 
 bool TFprincipal::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        if (watched == cbAno) return true; // the season is only chosen from the list
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_F7 && widget && widget->window() == this) CancelRequested = true;
+        // The season is only chosen from the list: typed characters are
+        // dropped, while arrows, F4 and the other keys that open or walk the
+        // list still work.
+        const QString text = key->text();
+        if (watched == cbAno && !text.isEmpty() && text[0].isPrint()) return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -21,6 +21,7 @@
 #include "operations/ui/TFrmPorcentajes.h"
 #include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
+#include "ui/Placement.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -252,7 +253,7 @@ void TFvisualizar2::setWorkRunning(bool running) {
 void TFvisualizar2::BSiguiente2Click() {
     if (m_workRunning) return; // the rows are being rewritten
     styleColumnMemo(MVisualizar2, m_principal.ColumnFontName);
-    move(m_principal.x() + 148, m_principal.y() + 75);
+    placeBeside(*this, m_principal, 148, 75);
     std::vector<std::string> chosen;
     for (int i = 0; i < ListBox1->count(); ++i)
         chosen.push_back(ss(ListBox1->item(i)->text()));

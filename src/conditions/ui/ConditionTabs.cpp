@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -30,6 +31,32 @@ QWidget* page(QTabWidget* tabs, const char* name) {
     QWidget* w = tabs->findChild<QWidget*>(name);
     Q_ASSERT(w);
     return w;
+}
+
+// The tall pages sit in a scroll area: on a short screen a page scrolls
+// instead of squeezing its check boxes and cells into each other, and the
+// main window can be made as short as the screen. Where there is room the
+// page still asks for all of its contents.
+class PageScroll : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
+QWidget* scrolled(QWidget* page) {
+    auto* area = new PageScroll;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(content);
+    auto* fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(area);
+    return content;
 }
 
 QSpinBox* spin(const QString& name, int value, int lo, int hi) {
@@ -70,13 +97,13 @@ ConditionTabs::ConditionTabs(QTabWidget* pc1, QTabWidget* pc2, ConditionSettings
     buildInterruptions(page(pc1, "tsInterrup"));
     buildRuns(page(pc1, "tsSignosSeg"));
     buildSymmetries(page(pc1, "tsSimetrias"));
-    buildGroups(page(pc2, "tsGrupos"));
-    buildBaseColumns(page(pc2, "tsColBases"));
-    buildRelated(page(pc2, "tsCBRelac"));
-    buildValuations(page(pc2, "tsValoracion"));
-    buildFigures(page(pc2, "tsFiguras"));
-    buildDrawings(page(pc2, "tsDibujos"));
-    buildFormats(page(pc2, "tsFormatos"));
+    buildGroups(scrolled(page(pc2, "tsGrupos")));
+    buildBaseColumns(scrolled(page(pc2, "tsColBases")));
+    buildRelated(scrolled(page(pc2, "tsCBRelac")));
+    buildValuations(scrolled(page(pc2, "tsValoracion")));
+    buildFigures(scrolled(page(pc2, "tsFiguras")));
+    buildDrawings(scrolled(page(pc2, "tsDibujos")));
+    buildFormats(scrolled(page(pc2, "tsFormatos")));
     display();
 }
 
@@ -415,7 +442,7 @@ void ConditionTabs::buildDrawings(QWidget* p) {
                 m_s.DrawingAccepted[static_cast<std::size_t>(slot)] = on ? 1 : 0;
                 if (slot <= 2) BtBal13Click();
             });
-            grid->addWidget(cell, y, x);
+            grid->addWidget(cell, x, y); // X down, 2 across, as in the drawing analysis
         }
     }
     left->addLayout(grid);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Cell.h"
+#include "ui/Placement.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -24,6 +25,9 @@ const char* kTabs[6] = {"Generales", "Interrup.",     "Signos Seg.",
 const char* kCountNames[7] = {"SGG", "SGI", "SGseg", "SGF1", "SGF2", "sgPares", "SgTrios"};
 const char* kPercentNames[7] = {"SGAG", "SGPI", "SGpseg", "SGPF1", "SGPF2", "sgPpares", "sgPtrios"};
 const int kTabOfGrid[7] = {0, 1, 2, 3, 3, 4, 5};
+// Wide enough for a seven-digit count or the figure "1111111".
+constexpr int kCellWidth = 48;
+constexpr int kCellHeight = 20;
 
 QLineEdit* readOnly(const QString& name, int width = 40) {
     auto* e = new QLineEdit;
@@ -54,15 +58,23 @@ TFAnalisis::TFAnalisis(QWidget& anchor) : QDialog(&anchor), m_anchor(anchor) {
         second[static_cast<std::size_t>(t)] = new QVBoxLayout(p2);
         PageControl2->addTab(p2, QString::fromUtf8(kTabs[t]));
     }
+    // The grids take the shape of an analysis now, so that the window is
+    // sized to show every one of them whole.
+    const AnalysisGrids g0 = analysisGrids(ConditionAnalysis{});
+    const std::array<const TextGrid*, 7> shapes = {&g0.SGG,  &g0.SGI,     &g0.SGseg,  &g0.SGF1,
+                                                   &g0.SGF2, &g0.sgPares, &g0.SgTrios};
     for (std::size_t g = 0; g < 7; ++g) {
-        m_counts[g] = grid(kCountNames[g]);
-        m_percent[g] = grid(kPercentNames[g]);
+        m_counts[g] = grid(kCountNames[g], *shapes[g]);
+        m_percent[g] = grid(kPercentNames[g], *shapes[g]);
         first[static_cast<std::size_t>(kTabOfGrid[g])]->addWidget(m_counts[g]);
         second[static_cast<std::size_t>(kTabOfGrid[g])]->addWidget(m_percent[g]);
     }
     Label2 = new QLabel;
     Label2->setObjectName("Label2");
     first[4]->addWidget(Label2);
+    for (auto* pages : {&first, &second})
+        for (QVBoxLayout* page : *pages)
+            page->addStretch();
     // both page controls always show the same tab
     connect(PageControl1, &QTabWidget::currentChanged, PageControl2, &QTabWidget::setCurrentIndex);
     connect(PageControl2, &QTabWidget::currentChanged, PageControl1, &QTabWidget::setCurrentIndex);
@@ -119,10 +131,10 @@ TFAnalisis::TFAnalisis(QWidget& anchor) : QDialog(&anchor), m_anchor(anchor) {
         } else {
             ranges->addWidget(new QLabel(rows[i].caption), r, 0);
         }
-        m_ranges[i] = {readOnly(rows[i].minimum, i >= 13 ? 110 : 40),
-                       readOnly(rows[i].maximum, i >= 13 ? 110 : 40)};
-        ranges->addWidget(m_ranges[i][0], r, 1);
-        ranges->addWidget(m_ranges[i][1], r, 2);
+        m_ranges[i] = {readOnly(rows[i].minimum, i >= 13 ? 96 : 40),
+                       readOnly(rows[i].maximum, i >= 13 ? 96 : 40)};
+        ranges->addWidget(m_ranges[i][0], r, 1, Qt::AlignLeft);
+        ranges->addWidget(m_ranges[i][1], r, 2, Qt::AlignLeft);
     }
 
     // "ANÁLISIS DE LA JORNADA"
@@ -141,7 +153,7 @@ TFAnalisis::TFAnalisis(QWidget& anchor) : QDialog(&anchor), m_anchor(anchor) {
             else
                 name = QStringLiteral("eas%1%2").arg(m).arg(QChar("1x2"[s]));
             m_shares[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)] =
-                readOnly(name, 34);
+                readOnly(name, 32);
             shares->addWidget(
                 m_shares[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(s)], m + 1,
                 1 + s);
@@ -160,28 +172,47 @@ TFAnalisis::TFAnalisis(QWidget& anchor) : QDialog(&anchor), m_anchor(anchor) {
         emit drawingAnalysisRequested();
     });
 
+    // The grids take the width they need and the rest goes to the figures
+    // on the right; everything keeps to the top, so nothing spreads out when
+    // the percentages are shown or hidden.
     auto* left = new QVBoxLayout;
-    left->addWidget(PageControl1, 1);
-    left->addWidget(Panel1, 1);
+    left->addWidget(PageControl1);
+    left->addWidget(Panel1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(percent);
     buttons->addWidget(drawings);
     buttons->addStretch();
     left->addLayout(buttons);
+    left->addStretch();
+    ranges->setRowStretch(static_cast<int>(rows.size()) + 1, 1);
+    shares->setRowStretch(kMatches + 2, 1);
     auto* row = new QHBoxLayout(this);
-    row->addLayout(left, 1);
+    row->addLayout(left);
+    row->addSpacing(8);
     row->addLayout(ranges);
+    row->addSpacing(8);
     row->addLayout(shares);
 }
 
-QTableWidget* TFAnalisis::grid(const char* name) {
+QTableWidget* TFAnalisis::grid(const char* name, const TextGrid& shape) {
     auto* t = new QTableWidget;
     t->setObjectName(name);
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->horizontalHeader()->setDefaultSectionSize(44);
-    t->verticalHeader()->setDefaultSectionSize(20);
+    t->horizontalHeader()->setMinimumSectionSize(kCellWidth);
+    t->horizontalHeader()->setDefaultSectionSize(kCellWidth);
+    t->verticalHeader()->setMinimumSectionSize(kCellHeight);
+    t->verticalHeader()->setDefaultSectionSize(kCellHeight);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rows = static_cast<int>(shape.size());
+    const int columns = shape.empty() ? 0 : static_cast<int>(shape[0].size());
+    t->setRowCount(rows);
+    t->setColumnCount(columns);
+    // exactly the cells: a count is never hidden behind a scroll bar
+    const int frame = 2 * t->frameWidth();
+    t->setFixedSize(columns * kCellWidth + frame, rows * kCellHeight + frame);
     return t;
 }
 
@@ -235,7 +266,7 @@ void TFAnalisis::showAnalysis(const ConditionAnalysis& a, const ConditionSetting
 
 void TFAnalisis::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    move(m_anchor.x() + 149, m_anchor.y() + 60);
+    placeBeside(*this, m_anchor, 149, 60);
     Panel1->hide();
 }
 
@@ -307,7 +338,7 @@ void TFanalisisDibujo::setCounts(const std::array<std::int64_t, kDrawingSlots>& 
 
 void TFanalisisDibujo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    move(m_anchor.x() + 170, m_anchor.y() + 90);
+    placeBeside(*this, m_anchor, 170, 90);
     m_total = 0;
     Edit1->setText(QStringLiteral("0"));
     for (Cell* cell : m_cells)

@@ -38,7 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QTableWidget* grid(const char* name);
+    static QTableWidget* grid(const char* name, const TextGrid& shape);
     static void fill(QTableWidget* table, const TextGrid& cells);
 
     QWidget& m_anchor;

@@ -13,6 +13,7 @@
 #include "operations/Percentages.h"
 #include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
+#include "ui/Placement.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -53,7 +54,7 @@ TFrmPorcentajes::TFrmPorcentajes(QWidget& anchor, const QString& fontName,
 void TFrmPorcentajes::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m->setFont(columnFont(m_fontName));
-    move(m_anchor.x() + 148, m_anchor.y() + 75);
+    placeBeside(*this, m_anchor, 148, 75);
 }
 
 void TFrmPorcentajes::showPercentages(const SignPercentages& pct) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/TextFile.h"
+#include "ui/DateFormat.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
 
@@ -54,7 +55,7 @@ TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, Progra
     auto* dateRow = new QHBoxLayout;
     DateTimePicker1 = new QDateEdit;
     DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DateTimePicker1->setDisplayFormat(shortDateFormat());
     DateTimePicker1->setCalendarPopup(true);
     dateRow->addWidget(new QLabel(QStringLiteral("Desde Fecha:")));
     dateRow->addWidget(DateTimePicker1);

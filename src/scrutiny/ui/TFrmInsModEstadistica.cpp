@@ -14,6 +14,7 @@
 #include "common/TextFile.h"
 #include "scrutiny/Statistics.h"
 #include "ui/Dialogs.h"
+#include "ui/Placement.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -95,17 +96,21 @@ TFrmInsModEstadistica::TFrmInsModEstadistica(QWidget& anchor, const std::filesys
 
 void TFrmInsModEstadistica::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QDialog::move(m_anchor.x() + 225, m_anchor.y() + 70);
+    placeBeside(*this, m_anchor, 225, 70);
 }
 
 void TFrmInsModEstadistica::reload() {
     lbColumnas->clear();
+    std::string unreadable;
     try {
-        for (const auto& e : statisticsHistory(readStatisticRecords(m_file)))
-            if (e.date) lbColumnas->addItem(qs(e.line()));
+        const auto history = statisticsHistory(readStatisticRecords(m_file));
+        for (const auto& e : history)
+            if (!e.deleted()) lbColumnas->addItem(qs(e.line()));
+        unreadable = unreadableDatesMessage(history);
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
     }
+    if (!unreadable.empty()) Dialogs::message(this, qs(unreadable));
     if (lbColumnas->count() > 0) lbColumnas->setCurrentRow(lbColumnas->count() - 1);
 }
 
@@ -177,6 +182,12 @@ bool TFrmInsModEstadistica::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+        // Only keys that type a character are checked; Shift, arrows, Home,
+        // End, Delete and the like keep their usual meaning. Backspace types
+        // a character of its own and is refused with the rest.
+        const bool typesCharacter =
+            key->key() == Qt::Key_Backspace || (text.size() == 1 && text[0].isPrint());
+        if (!typesCharacter) return false;
         const char c = text.size() == 1 ? text[0].toLatin1() : '\0';
         const auto accepted = statisticColumnKey(c);
         if (!accepted) {

@@ -533,6 +533,26 @@ private slots:
                  QStringLiteral("F7 - Cancelar"));
     }
 
+    // The season takes no typed characters, but the keys that walk and open
+    // its list work, and F7 pressed there still stops a search.
+    void seasonTakesNoCharactersButWalksAndStops() {
+        prepareUsedFolder();
+        AppWindows w = createAppWindows(camino());
+        w.principal->show();
+        auto* season = child<QComboBox>(w.principal.get(), "cbAno");
+        season->setFocus();
+        QCOMPARE(season->currentText(), QStringLiteral("2023/2024"));
+        QTest::keyClicks(season, "2");
+        QCOMPARE(season->currentText(), QStringLiteral("2023/2024"));
+        QTest::keyClick(season, Qt::Key_Down);
+        QCOMPARE(season->currentText(), QStringLiteral("2024/2025"));
+        QTest::keyClick(season, Qt::Key_Up);
+        QCOMPARE(season->currentText(), QStringLiteral("2023/2024"));
+        w.principal->CancelRequested = false;
+        QTest::keyClick(season, Qt::Key_F7);
+        QVERIFY(w.principal->CancelRequested);
+    }
+
     void timerAddsFiveAttempts() {
         prepareUsedFolder();
         AppWindows w = createAppWindows(camino());
@@ -764,6 +784,19 @@ private slots:
         QCOMPARE(child<QDateEdit>(w.settings, "DateTimePicker1")->date(), QDate(2000, 1, 1));
         QCOMPARE(child<QLabel>(w.settings, "lbTipoLetra")->text(),
                  QStringLiteral("Liberation Mono"));
+    }
+
+    // The statistics date shows in the system's short date format.
+    void statisticsDateInTheSystemsShortFormat() {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        trivenca::test::prepareUsedFolder(camino());
+        AppWindows w = createAppWindows(camino());
+        auto* picker = child<QDateEdit>(w.settings, "DateTimePicker1");
+        QCOMPARE(picker->date(), QDate(2000, 1, 1));
+        QCOMPARE(picker->displayFormat(), QStringLiteral("M/d/yyyy"));
+        QCOMPARE(picker->text(), QStringLiteral("1/1/2000"));
+        QLocale::setDefault(before);
     }
 
     void contactDetails() {

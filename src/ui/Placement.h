@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace trivenca::ui {
+
+// Places a window at `anchor`'s top left corner plus (dx, dy), then moves it
+// back inside the available area of the anchor's screen, so a window opened
+// beside a main window near the screen's edge still shows whole (its left
+// and top edges win when it is larger than the screen).
+inline void placeBeside(QWidget& window, const QWidget& anchor, int dx, int dy) {
+    QPoint at(anchor.x() + dx, anchor.y() + dy);
+    if (const QScreen* screen = anchor.screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = window.frameGeometry().size();
+        at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - size.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - size.height())));
+    }
+    window.move(at);
+}
+
+} // namespace trivenca::ui

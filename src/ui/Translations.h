@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace trivenca::ui {
+
+// Installs the toolkit's own Spanish texts ("Sí", "Cancelar", "Buscar en",
+// "Nombre de fichero"...) for the standard dialogs and buttons, read from
+// qtbase_es.qm in `folder` (by default the toolkit's translations folder).
+// Call after the application object exists; once texts are installed, later
+// calls add nothing. Returns false when the file is missing or unreadable
+// there: the dialogs then keep whatever texts they had (the toolkit's English
+// at start) and the program goes on.
+bool installSpanishDialogTexts(const QString& folder = {});
+
+} // namespace trivenca::ui
