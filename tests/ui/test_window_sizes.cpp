@@ -230,20 +230,20 @@ private slots:
         analysis->hide();
     }
 
-    // The three groups' 42 check boxes keep apart when the main window is
-    // made as short as a 1280x720 screen allows: the page scrolls instead.
+    // The main window at its own size fits a 1280x720 screen (the test runs
+    // on one): the lower condition pages scroll, and the three groups' 42
+    // check boxes keep apart instead of being squeezed.
     void groupBoxesKeepApartOnASmallScreen() {
         auto* tabs = conditionPages(w(), "tsGrupos");
         QVERIFY2(tabs->minimumSizeHint().height() <= 200,
                  qPrintable(QStringLiteral("the condition pages need %1 pixels")
                                 .arg(tabs->minimumSizeHint().height())));
-        // however the main window chooses its own size, let it be short
-        w()->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-        w()->setMinimumSize(0, 0);
-        w()->resize(std::min(w()->width(), kScreenWidth), kScreenHeight - kDecorations);
         QCoreApplication::processEvents();
         saveShot(w(), QStringLiteral("-grupos"));
-        QCOMPARE(w()->height(), kScreenHeight - kDecorations);
+        QCOMPARE(w()->screen()->availableGeometry().height(), kScreenHeight);
+        QVERIFY2(w()->height() <= kScreenHeight - kDecorations,
+                 qPrintable(QStringLiteral("main window %1 pixels tall").arg(w()->height())));
+        QVERIFY(w()->width() <= kScreenWidth);
         auto* page = child<QWidget>(w(), "tsGrupos");
         QVERIFY(page->height() <
                 page->findChild<QScrollArea*>()->widget()->minimumSizeHint().height());

@@ -34,6 +34,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -260,6 +261,7 @@ TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
     updateCommands();
     FormCreate();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fitToScreen();
 
     // What the window holds now is what the player has not changed yet.
     m_savedCombination = currentCombination();
@@ -350,7 +352,10 @@ void TFprincipal::buildToolBar() {
 void TFprincipal::buildCentralArea() {
     auto* central = new QWidget;
     auto* row = new QHBoxLayout(central);
+    // tight margins: the forecast column sets the least height of the window
+    row->setContentsMargins(6, 4, 6, 4);
     auto* left = new QVBoxLayout;
+    left->setSpacing(3);
     left->addWidget(buildForecastPanel());
     left->addWidget(buildFixtureBoxes());
     left->addWidget(buildReductionProgress());
@@ -532,6 +537,7 @@ QWidget* TFprincipal::buildReductionProgress() {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
     Label24 = new QLabel(QStringLiteral("F7 - Cancelar"));
     Label24->setObjectName("Label24");
     keepSpace(Label24);
@@ -543,6 +549,7 @@ QWidget* TFprincipal::buildReductionProgress() {
     m_reductionProgress->setObjectName("pnProgresoReduccion");
     auto* progressColumn = new QVBoxLayout(m_reductionProgress);
     progressColumn->setContentsMargins(0, 0, 0, 0);
+    progressColumn->setSpacing(2);
     m_reductionBoxes = new QWidget;
     m_reductionBoxes->setObjectName("pnContadores");
     auto* progress = new QGridLayout(m_reductionBoxes);
@@ -655,7 +662,27 @@ void TFprincipal::FormCreate() {
     startFixtureFetch(false);
 }
 
+void TFprincipal::fitToScreen() {
+    // The window keeps a fixed size, the one its contents ask for; on a
+    // screen too short for that, the lower condition pages give up height
+    // (they scroll) so the whole window, title bar included, stays on it.
+    const QScreen* s = screen();
+    if (!s) return;
+    constexpr int kTitleBar = 40;
+    const int room = s->availableGeometry().height() - kTitleBar;
+    // the height the window would ask for with the pages uncapped
+    const int pages = PageControl2->sizeHint().height();
+    const int natural =
+        layout()->sizeHint().height() - std::min(pages, PageControl2->maximumHeight()) + pages;
+    const int excess = natural - room;
+    const int cap = excess > 0 ? std::max(PageControl2->minimumSizeHint().height(), pages - excess)
+                               : QWIDGETSIZE_MAX;
+    // unchanged caps set nothing, so the layout requests this causes settle
+    if (cap != PageControl2->maximumHeight()) PageControl2->setMaximumHeight(cap);
+}
+
 void TFprincipal::showEvent(QShowEvent* event) {
+    fitToScreen();
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
@@ -682,6 +709,9 @@ void TFprincipal::FormShow() {
 
 bool TFprincipal::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();
+    // contents that grow (a longer counter text, a page shown) must not push
+    // the window off a short screen
+    if (event->type() == QEvent::LayoutRequest && PageControl2) fitToScreen();
     return QMainWindow::event(event);
 }
 

@@ -151,6 +151,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lets the lower condition pages scroll when the screen is too short for
+    // the whole window.
+    void fitToScreen();
     void buildMenus();
     void buildToolBar();
     void buildCentralArea();
