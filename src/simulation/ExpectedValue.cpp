@@ -324,6 +324,19 @@ void appendDataFile(std::string_view bytes, const std::string& name, EmData& dat
     }
 }
 
+std::vector<std::string> emWriteLog(const EmWritten& w, const std::string& path) {
+    return {
+        logTime() + " Se han Grabado las columnas según el Filtro establecido y el Orden indicado.",
+        "\t Entrada: " + std::to_string(w.input), "\t Rechazadas: " + std::to_string(w.rejected),
+        "\t Grabadas: " + std::to_string(w.written), "\t " + path};
+}
+
+std::filesystem::path emDefaultOutput(const std::filesystem::path& input, const EmOutput& out) {
+    return input.parent_path() /
+           (std::to_string(out.weightProb) + "_" + std::to_string(out.weightEm) + "_" +
+            std::to_string(out.weightPrize) + ".txt");
+}
+
 std::string logTime() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};

@@ -98,6 +98,12 @@ std::filesystem::path dataFilePath(const std::filesystem::path& columnFile);
 // Reads .dce bytes (adds to `data`). Throws FileError on a line it cannot read.
 void appendDataFile(std::string_view bytes, const std::string& name, EmData& data);
 
+// The log lines after a write: the time stamp and the counts, then the path.
+std::vector<std::string> emWriteLog(const EmWritten& w, const std::string& path);
+
+// Output name when none was chosen: the input's folder and the weights.
+std::filesystem::path emDefaultOutput(const std::filesystem::path& input, const EmOutput& out);
+
 // The log's time stamp "[hh:mm:ss]".
 std::string logTime();
 
