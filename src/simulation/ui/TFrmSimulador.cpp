@@ -174,9 +174,14 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     SGPremios->horizontalHeader()->hide();
     SGPremios->verticalHeader()->hide();
     SGPremios->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SGPremios->setFixedSize(300, 6 * 22 + 4);
+    SGPremios->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGPremios->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < 6; ++r)
-        SGPremios->setRowHeight(r, 22);
+        SGPremios->setRowHeight(r, 20);
+    const int widths[] = {40, 70, 70, 90};
+    for (int c = 0; c < 4; ++c)
+        SGPremios->setColumnWidth(c, widths[c]);
+    SGPremios->setFixedSize(40 + 70 + 70 + 90 + 4, 6 * 20 + 4);
     auto* summary = new QGroupBox(QStringLiteral("Resumen"));
     auto* sl = new QGridLayout(summary);
     sl->addWidget(SGPremios, 0, 0, 1, 2);
@@ -202,6 +207,7 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     dbResumen->verticalHeader()->setDefaultSectionSize(18);
     dbResumen->horizontalHeader()->setDefaultSectionSize(70);
     dbResumen->setContextMenuPolicy(Qt::CustomContextMenu);
+    dbResumen->setColumnWidth(0, 125);
     connect(dbResumen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         m_model->setOrder(SimResultsModel::fieldOfColumn(c));
         m_panels[0]->setText(QStringLiteral("Orden: ") +

@@ -32,6 +32,7 @@ ValuationGrid::ValuationGrid(const QString& title, const QString& prefix, const 
             g->addWidget(e, m + 1, s + 1);
         }
     }
+    g->setColumnStretch(4, 1); // edits next to their match numbers
     m_open = new QToolButton;
     m_open->setObjectName(buttonName);
     m_open->setText(QStringLiteral("Cargar Valoraciones"));
