@@ -124,8 +124,8 @@ int runEm(Args args) {
         std::cout << "Total columnas: " << data.rows.size() << "\n";
         emStatistics(data, out.categories);
         std::cout << "Todos los calculos realizados.\n";
-        const EmWritten w = rankAndWrite(data, out);
-        writeFileAtomic(output, w.bytes);
+        out.dataFile = false;
+        const EmWritten w = rankAndWriteFiles(data, out, output, {});
         auto log = emWriteLog(w, output);
         std::swap(log[3], log[4]); // the count of written lines last
         printLog(log);
@@ -157,9 +157,9 @@ int runEm(Args args) {
                         (std::filesystem::path(input).stem().string() + "_" +
                          emDefaultOutput(input, out).filename().string())
                   : std::filesystem::path(output);
-        const EmWritten w = rankAndWrite(data, out);
-        writeFileAtomic(path, w.bytes);
-        if (out.dataFile) writeFileAtomic(dataFilePath(input), w.dataBytes);
+        // the tables are not needed to write the last file
+        if (&input == &args.back()) tables = PrizeTables{};
+        const EmWritten w = rankAndWriteFiles(data, out, path, dataFilePath(input));
         auto log = emWriteLog(w, pathText(path));
         std::swap(log[3], log[4]);
         printLog(log);

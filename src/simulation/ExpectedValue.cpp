@@ -6,7 +6,9 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <optional>
 
+#include "common/AtomicFileWriter.h"
 #include "common/HammingSpheres.h"
 #include "common/Nearest.h"
 #include "common/Numbers.h"
@@ -24,6 +26,19 @@ PrizeModelParams emPrizeParams(const EmSettings& s) {
 }
 
 namespace {
+
+void appendShortest(std::string& to, double v) {
+    char buf[64];
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc()) {
+        to += '0';
+        return;
+    }
+    const char sep = decimalSeparator();
+    for (char* c = buf; c != ptr; ++c)
+        if (*c == '.') *c = sep;
+    to.append(buf, ptr);
+}
 
 // Depth of the walk: one more than the farthest category ticked.
 int depthOf(const std::array<bool, 5>& categories) {
@@ -156,13 +171,8 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
 }
 
 std::string shortestNumber(double v) {
-    char buf[64];
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc()) return "0";
-    std::string s(buf, ptr);
-    const char sep = decimalSeparator();
-    for (char& c : s)
-        if (c == '.') c = sep;
+    std::string s;
+    appendShortest(s, v);
     return s;
 }
 
@@ -190,6 +200,35 @@ double zOf(double x, double mean, double sd) {
 } // namespace
 
 EmWritten rankAndWrite(const EmData& data, const EmOutput& out) {
+    EmWritten res;
+    std::string bytes, dataBytes;
+    const EmWritten counts = rankAndWrite(
+        data, out, [&](std::string_view b) { bytes.append(b); },
+        [&](std::string_view b) { dataBytes.append(b); });
+    res = counts;
+    res.bytes = std::move(bytes);
+    res.dataBytes = std::move(dataBytes);
+    return res;
+}
+
+EmWritten rankAndWriteFiles(const EmData& data, const EmOutput& out,
+                            const std::filesystem::path& output,
+                            const std::filesystem::path& dataFile) {
+    AtomicFileWriter main(output);
+    std::optional<AtomicFileWriter> extra;
+    if (out.dataFile) extra.emplace(dataFile);
+    const EmWritten w = rankAndWrite(
+        data, out, [&](std::string_view b) { main.append(b); },
+        [&](std::string_view b) {
+            if (extra) extra->append(b);
+        });
+    main.commit();
+    if (extra) extra->commit();
+    return w;
+}
+
+EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& output,
+                       const ByteSink& dataFile) {
     EmWritten res;
     const std::size_t n = data.rows.size();
     res.input = static_cast<std::int64_t>(n);
@@ -232,9 +271,17 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out) {
                      [&](std::uint32_t x, std::uint32_t y) { return key[x] > key[y]; });
 
     const SignShares real = emShares(out.realPercents);
-    res.bytes.reserve(n * (out.addInformation ? 80 : 17));
-    if (out.dataFile) res.dataBytes.reserve(n * 120);
+    std::string lines, dataLines;
+    constexpr std::size_t kPiece = 1 << 20;
     for (std::uint32_t i : order) {
+        if (lines.size() >= kPiece) {
+            output(lines);
+            lines.clear();
+        }
+        if (dataLines.size() >= kPiece) {
+            dataFile(dataLines);
+            dataLines.clear();
+        }
         const EmRow& r = data.rows[i];
         const double c = emValue(r, out.categories);
         OutcomeIndex x = data.columns[i];
@@ -247,13 +294,13 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out) {
         signs[14] = digitSign(data.pleno[i]);
         digits[14] = static_cast<char>('0' + data.pleno[i]);
         if (out.dataFile) {
-            res.dataBytes.append(digits, 15);
-            res.dataBytes += ';';
+            dataLines.append(digits, 15);
+            dataLines += ';';
             for (double v : r) {
-                res.dataBytes += shortestNumber(v);
-                res.dataBytes += ';';
+                appendShortest(dataLines, v);
+                dataLines += ';';
             }
-            res.dataBytes += "\r\n";
+            dataLines += "\r\n";
         }
         const bool pass = c >= out.emLow && c <= out.emHigh && r[8] >= out.winnersLow &&
                           r[8] <= out.winnersHigh && (!out.minScore || score[i] >= *out.minScore) &&
@@ -264,19 +311,30 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out) {
             continue;
         }
         ++res.written;
-        res.bytes.append(signs, 15);
+        lines.append(signs, 15);
         if (out.addInformation) {
             double misses = 0;
             OutcomeIndex y = data.columns[i];
             for (int m = 0; m < kMatches; ++m, y /= 3)
                 for (int k = 0; k < 3; ++k)
                     if (k != static_cast<int>(y % 3)) misses += real[m][k];
-            res.bytes += '\t' + formatDecimal(c, 6) + '\t' + shortestNumber(r[5]) + '\t' +
-                         formatDecimal(misses, 4) + '\t' + formatDecimal(r[8], 0) + '\t' +
-                         formatDecimal(score[i], 4) + '\t' + groupedThreeDigits(r[6]);
+            lines += '\t';
+            lines += formatDecimal(c, 6);
+            lines += '\t';
+            appendShortest(lines, r[5]);
+            lines += '\t';
+            lines += formatDecimal(misses, 4);
+            lines += '\t';
+            lines += formatDecimal(r[8], 0);
+            lines += '\t';
+            lines += formatDecimal(score[i], 4);
+            lines += '\t';
+            lines += groupedThreeDigits(r[6]);
         }
-        res.bytes += "\r\n";
+        lines += "\r\n";
     }
+    if (!lines.empty()) output(lines);
+    if (!dataLines.empty()) dataFile(dataLines);
     return res;
 }
 

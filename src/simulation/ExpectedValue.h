@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/OutcomeIndex.h"
@@ -88,8 +90,19 @@ struct EmWritten {
 };
 
 // Scores, orders (highest key first; equal keys keep the column order) and
-// filters the columns into the output lines (and the data file).
+// filters the columns into the output lines (and the data file), handed to
+// the sinks a large piece at a time (`data` may be empty when out.dataFile is
+// not set). Returns the counts; the bytes of EmWritten stay empty.
+using ByteSink = std::function<void(std::string_view)>;
+EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& output,
+                       const ByteSink& dataFile);
+// The same, collecting the bytes in memory (small files).
 EmWritten rankAndWrite(const EmData& data, const EmOutput& out);
+// The same, streamed to the output file and, when asked, the data file, each
+// replaced only when complete. Throws FileError.
+EmWritten rankAndWriteFiles(const EmData& data, const EmOutput& out,
+                            const std::filesystem::path& output,
+                            const std::filesystem::path& dataFile);
 
 // The .dce file of a column file: the name with its last three characters
 // replaced by "dce".

@@ -459,11 +459,10 @@ bool TFrmEM::write() {
     }
     m_status->showMessage(QStringLiteral("Ordenando..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const EmWritten w = rankAndWrite(*m_data, *out);
     m_status->showMessage(QStringLiteral("Grabando..."));
+    EmWritten w;
     try {
-        writeFileAtomic(path, w.bytes);
-        if (out->dataFile) writeFileAtomic(dataFilePath(m_dataInput), w.dataBytes);
+        w = rankAndWriteFiles(*m_data, *out, path, dataFilePath(m_dataInput));
     } catch (const FileError& e) {
         QApplication::restoreOverrideCursor();
         m_status->clearMessage();
