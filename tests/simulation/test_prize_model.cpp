@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/HammingSpheres.h"
+#include "printing/ProgramSettings.h"
 #include "simulation/Money.h"
 #include "simulation/PrizeModel.h"
 
@@ -193,6 +194,44 @@ TEST(PrizeModel, TablesAgreeWithTheOutcomesAroundEachWinner) {
         EXPECT_DOUBLE_EQ(t.realProb[w], rp);
     }
     EXPECT_EQ(t.publicProb[kOutcomes], 0.0);
+}
+
+} // namespace
+} // namespace trivenca
+
+namespace trivenca {
+namespace {
+
+TEST(Money, FiguresThatAreNotNumbersOrAZeroPriceStopTheRun) {
+    ProgramSettings s;
+    s.takings = "11000000";
+    s.betPrice = "0,5";
+    s.share15 = "0,10";
+    s.share14 = "0,12";
+    s.share13 = s.share12 = s.share11 = "0,08";
+    s.share10 = "0,09";
+    const MoneySettings m = moneyFromSettings(s);
+    EXPECT_EQ(m.takings, 11000000);
+    EXPECT_EQ(m.betPrice, 0.5);
+    EXPECT_EQ(m.shares[4], 0.09);
+    EXPECT_EQ(moneyFromSettings(s, "2000").takings, 2000); // the window's own takings
+    for (auto bad :
+         {&ProgramSettings::betPrice, &ProgramSettings::share12, &ProgramSettings::takings}) {
+        ProgramSettings b = s;
+        b.*bad = "abc";
+        EXPECT_THROW(moneyFromSettings(b), MoneyError);
+    }
+    ProgramSettings zero = s;
+    zero.betPrice = "0";
+    EXPECT_THROW(moneyFromSettings(zero), MoneyError);
+    // no takings: no bets, every prize 0, nothing divided by zero
+    MoneySettings none = m;
+    none.takings = 0;
+    const OutcomePrize r =
+        outcomePrize(77, uniformShares(1.0 / 3.0), simulatorPrizeParams(none, 1.5, 0.3));
+    for (double p : r.prize)
+        EXPECT_EQ(p, 0.0);
+    EXPECT_EQ(r.winners14, 1);
 }
 
 } // namespace
