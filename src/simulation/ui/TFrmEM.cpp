@@ -236,6 +236,7 @@ TFrmEM::TFrmEM(QWidget& parent, const ProgramSettings& settings, Mode mode)
 TFrmEM::~TFrmEM() {
     *m_stop = true;
     m_run.waitForFinished();
+    m_write.waitForFinished();
 }
 
 void TFrmEM::log(const QString& line) {
@@ -438,12 +439,11 @@ void TFrmEM::computeNext() {
                                "las columnas"));
             btnGrabar->setEnabled(true);
             emit runFinished();
-            write();
-            computeNext();
+            write([this] { computeNext(); });
         });
 }
 
-bool TFrmEM::write() {
+bool TFrmEM::write(std::function<void()> then) {
     if (!m_data) return false;
     const auto out = readOutput();
     if (!out) return false;
@@ -453,28 +453,47 @@ bool TFrmEM::write() {
         path = m_dataInput.parent_path() / (m_dataInput.stem().string() + "_" +
                                             emDefaultOutput(m_dataInput, *out).filename().string());
     } else if (path.empty()) {
-        path = emDefaultOutput(m_mode == Calculo ? m_dataInput : m_dataInput, *out);
+        path = emDefaultOutput(m_dataInput, *out);
         m_output = path;
         lFicheroSalida->setText(fromPath(path.filename()));
     }
-    m_status->showMessage(QStringLiteral("Ordenando..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_status->showMessage(QStringLiteral("Grabando..."));
-    EmWritten w;
-    try {
-        w = rankAndWriteFiles(*m_data, *out, path, dataFilePath(m_dataInput));
-    } catch (const FileError& e) {
-        QApplication::restoreOverrideCursor();
-        m_status->clearMessage();
-        Dialogs::message(this, qs(e.what()));
-        return false;
-    }
-    QApplication::restoreOverrideCursor();
-    m_status->clearMessage();
-    for (const auto& line : emWriteLog(w, pathText(path)))
-        log(qs(line));
-    m_written = true;
-    emit written();
+    // Ranking and writing millions of lines takes seconds: off the UI thread,
+    // with the commands that would touch the same result disabled.
+    m_status->showMessage(QStringLiteral("Ordenando... Grabando..."));
+    btnGrabar->setEnabled(false);
+    btnConfirmar->setEnabled(false);
+    const auto data = m_data;
+    const auto dataPath = dataFilePath(m_dataInput);
+    const EmOutput o = *out;
+    struct Outcome {
+        EmWritten counts;
+        std::string error;
+    };
+    m_write = runInBackground(
+        this,
+        [data, o, path, dataPath]() -> std::shared_ptr<Outcome> {
+            auto r = std::make_shared<Outcome>();
+            try {
+                r->counts = rankAndWriteFiles(*data, o, path, dataPath);
+            } catch (const FileError& e) {
+                r->error = e.what();
+            }
+            return r;
+        },
+        [this, path, then](const std::shared_ptr<Outcome>& r) {
+            m_status->clearMessage();
+            btnGrabar->setEnabled(true);
+            btnConfirmar->setEnabled(m_mode == Calculo && !m_input.empty());
+            if (!r->error.empty()) {
+                Dialogs::message(this, qs(r->error));
+                return;
+            }
+            for (const auto& line : emWriteLog(r->counts, pathText(path)))
+                log(qs(line));
+            m_written = true;
+            emit written();
+            if (then) then();
+        });
     return true;
 }
 

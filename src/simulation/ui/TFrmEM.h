@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,8 @@ private:
     std::optional<EmSettings> readSettings();
     std::optional<EmOutput> readOutput();
     void computeNext();
-    bool write();
+    // Ranks and writes off the UI thread; `then` runs after a good write.
+    bool write(std::function<void()> then = {});
     void log(const QString& line);
     void setRunning(bool running);
 
@@ -114,6 +116,7 @@ private:
     QStatusBar* m_status = nullptr;
     QProgressBar* m_gauge = nullptr;
     QFuture<Job> m_run;
+    QFuture<void> m_write;
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 

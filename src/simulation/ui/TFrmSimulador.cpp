@@ -472,7 +472,11 @@ void TFrmSimulador::btnConfirmarClick() {
 void TFrmSimulador::finish(const std::shared_ptr<SimulatorResult>& r) {
     setRunning(false);
     m_draws = r->draws;
-    if (r->stopped && r->draws > 0) edtSimulaciones->setText(QString::number(r->draws));
+    // stopped by "Parar" it shows where; stopped by cbTodas14 it returns to
+    // the number asked for
+    if (r->stopped && r->draws > 0)
+        edtSimulaciones->setText(
+            QString::number(cbTodas14->isChecked() ? r->requestedDraws : r->draws));
     SGPremios->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Veces")));
     SGPremios->setItem(0, 2, new QTableWidgetItem(QStringLiteral("%")));
     SGPremios->setItem(0, 3, new QTableWidgetItem(QStringLiteral("Pr. Med.")));

@@ -163,7 +163,9 @@ private slots:
         script.fileNames << fromPath(camino() / "otra.txt");
         QTest::mouseClick(child<QPushButton>(join, "btnSalida"), Qt::LeftButton);
         child<QLineEdit>(join, "edtMaxColumna")->setText("10");
+        QSignalSpy joinedWritten(join, &TFrmEM::written);
         QTest::mouseClick(child<QPushButton>(join, "btnGrabar"), Qt::LeftButton);
+        QVERIFY(joinedWritten.wait(60000));
         QCOMPARE(readTextLines(camino() / "otra.txt"), readTextLines(camino() / "salida.txt"));
         join->close();
     }
