@@ -24,7 +24,7 @@ double round2(double v) {
 
 // Beyond this many distinct columns the per-column walk of 19,321 neighbours
 // costs more than sums over Hamming spheres for every outcome.
-constexpr std::size_t kWalkLimit = 40000;
+constexpr std::size_t kWalkLimit = 3000;
 
 } // namespace
 
@@ -88,17 +88,22 @@ PrizeTables simulatorTables(const SimulatorSettings& s) {
 }
 
 SimulatorResult runSimulation(const SimulatorSettings& s, RunControl& control) {
-    SimulatorResult res;
     const SignShares pub = sharesFromPercents(s.publicPercents, 0.01);
-    const SignShares real = simulatorRealShares(s);
-    const PrizeModelParams params = paramsOf(s, pub);
-    const double takings = s.money.takings, price = s.money.betPrice;
-    const double bets = truncatedBets(s.money);
     PrizeTables t;
-    if (!buildPrizeTables(pub, real, params, t, &control)) {
+    if (!buildPrizeTables(pub, simulatorRealShares(s), paramsOf(s, pub), t, &control)) {
+        SimulatorResult res;
         res.stopped = true;
         return res;
     }
+    return runSimulation(s, t, control);
+}
+
+SimulatorResult runSimulation(const SimulatorSettings& s, const PrizeTables& t,
+                              RunControl& control) {
+    SimulatorResult res;
+    const SignShares real = simulatorRealShares(s);
+    const double takings = s.money.takings, price = s.money.betPrice;
+    const double bets = truncatedBets(s.money);
 
     control.progress("Generando columnas ganadoras", 0);
     const std::vector<Draw> draws = s.winners ? *s.winners : randomDraws(real, s.draws, s.seed);

@@ -95,6 +95,10 @@ SignShares simulatorRealShares(const SimulatorSettings& s);
 // Off the UI thread is fine; polls the stop flag at the refresh points.
 SimulatorResult runSimulation(const SimulatorSettings& settings, RunControl& control);
 
+// The same on tables already built by simulatorTables() for these settings.
+SimulatorResult runSimulation(const SimulatorSettings& settings, const PrizeTables& tables,
+                              RunControl& control);
+
 // The tables the run builds, for the tests and the benchmarks.
 PrizeTables simulatorTables(const SimulatorSettings& settings);
 

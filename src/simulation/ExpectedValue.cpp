@@ -49,7 +49,7 @@ int depthOf(const std::array<bool, 5>& categories) {
 
 // Beyond this many columns the sums over Hamming spheres for all outcomes cost
 // less than walking 19,321 neighbours per column.
-constexpr std::size_t kWalkLimit = 20000;
+constexpr std::size_t kWalkLimit = 5000;
 
 } // namespace
 

@@ -62,8 +62,8 @@ TEST_P(FastEqualsPlain, CountsSumsAndCounters) {
     s.stopWhenAll14 = c.all14;
     s.clock = [] { return 0.0; };
     RunControl control;
-    const SimulatorResult fast = runSimulation(s, control);
     const PrizeTables t = simulatorTables(s);
+    const SimulatorResult fast = runSimulation(s, t, control);
     const auto draws = randomDraws(simulatorRealShares(s), s.draws, s.seed);
     const PlainRun plain = plainSimulation(s, t, draws);
 
