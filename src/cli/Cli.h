@@ -48,5 +48,7 @@ int runPercentages(Args args);
 int runGenerate(Args args);
 int runReduce(Args args);
 int runGuarantee(Args args);
+int runSimulate(Args args);
+int runEm(Args args);
 
 } // namespace trivenca::cli

@@ -101,7 +101,16 @@ const char* kUsage =
     "         [--valuations FICHERO] -o SALIDA.txt\n"
     "                            columnas reductoras con garantía\n"
     "  guarantee MADRE.txt HIJA.txt [--saltos]\n"
-    "                            garantías de una combinación\n";
+    "                            garantías de una combinación\n"
+    "  simulate COLUMNAS.txt --public APOSTADAS.txt --real REAL.txt [--draws N | --winners F]\n"
+    "         [--fixed SIGNOS] [--em] [--categories 14,13,...] [--all14] [--seed S] -o "
+    "REJILLA.txt\n"
+    "                            simulador clásico de escrutinios\n"
+    "  em COLUMNAS.txt... --public APOSTADAS.txt --real REAL.txt [--categories ...]\n"
+    "         [--distances 0,1,2] [--weights 58,32,10] [--order prob,em,premio] [filtros]\n"
+    "         [--info] [--data] -o SALIDA.txt\n"
+    "  em --join FICHERO.dce... --real REAL.txt [--weights ...] [filtros] -o SALIDA.txt\n"
+    "                            esperanza matemática exacta de cada columna\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -124,8 +133,10 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
     const std::map<std::string, int (*)(Args)> commands = {
-        {"develop", runDevelop},   {"condition", runCondition}, {"percentages", runPercentages},
-        {"generate", runGenerate}, {"reduce", runReduce},       {"guarantee", runGuarantee}};
+        {"develop", runDevelop},         {"condition", runCondition},
+        {"percentages", runPercentages}, {"generate", runGenerate},
+        {"reduce", runReduce},           {"guarantee", runGuarantee},
+        {"simulate", runSimulate},       {"em", runEm}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

@@ -14,6 +14,8 @@
 #include "reduction/ui/TFrmGarantia.h"
 #include "reduction/ui/Tdialogo.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
+#include "simulation/ui/TFrmEM.h"
+#include "simulation/ui/TFrmSimulador.h"
 #include "ui/ColumnMemo.h"
 
 #include <QAction>
@@ -154,7 +156,10 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "TBreducir",
                                   "Garantas1",
                                   "Actualizar1",
-                                  "Mantenimiento1"};
+                                  "Mantenimiento1",
+                                  "Simulador2",
+                                  "ClculoEM2",
+                                  "EMFicheros2"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -308,6 +313,9 @@ void TFprincipal::buildMenus() {
             &TFprincipal::GenerarCondiciones1Click);
     connect(m_actions["Reducir1"], &QAction::triggered, this, &TFprincipal::BReducirClick);
     connect(m_actions["Garantas1"], &QAction::triggered, this, &TFprincipal::Garantas1Click);
+    connect(m_actions["Simulador2"], &QAction::triggered, this, &TFprincipal::Simulador2Click);
+    connect(m_actions["ClculoEM2"], &QAction::triggered, this, [this] { openEM(1); });
+    connect(m_actions["EMFicheros2"], &QAction::triggered, this, [this] { openEM(2); });
     connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
     connect(m_actions["Mantenimiento1"], &QAction::triggered, this,
             &TFprincipal::Mantenimiento1Click);
@@ -1759,6 +1767,18 @@ void TFprincipal::Garantas1Click() {
     auto* window = new TFrmGarantia(*this, ColumnFontName);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
+}
+
+void TFprincipal::Simulador2Click() {
+    auto* window = new TFrmSimulador(*this, m_settings, m_camino);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::openEM(int mode) {
+    auto* window = new TFrmEM(*this, m_settings, static_cast<TFrmEM::Mode>(mode));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void TFprincipal::Actualizar1Click() {

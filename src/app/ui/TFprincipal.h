@@ -124,6 +124,8 @@ public slots:
     void GenerarCondiciones1Click();
     void BReducirClick();
     void Garantas1Click();
+    void Simulador2Click();
+    void openEM(int mode);
     void Actualizar1Click();
     void Mantenimiento1Click();
 

@@ -1,0 +1,80 @@
+#include "cli/SimulationArgs.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/Numbers.h"
+#include "common/ProgramFolder.h"
+#include "common/TextFile.h"
+#include "common/ValuationFile.h"
+#include "printing/ProgramSettings.h"
+
+namespace trivenca::cli {
+
+Percents readPercents(const std::string& path) {
+    const ValuationRows rows = readValuationFile(path, valuationLayout(15));
+    Percents p{};
+    const char* signs[] = {"1", "X", "2"};
+    for (std::size_t m = 0; m < 15; ++m)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto v = parseDecimal(rows[m][k]);
+            if (!v)
+                throw CliError("El valor '" + rows[m][k] + "' del partido " +
+                               std::to_string(m + 1) + " (" + signs[k] + ") de " + path +
+                               " no es un número.");
+            p[m][k] = *v;
+        }
+    return p;
+}
+
+MoneySettings readMoney() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto camino = findCamino(std::getenv("TRIVENCA_HOME"),
+                                   ec ? std::filesystem::current_path() : exe.parent_path());
+    std::vector<std::string> config;
+    try {
+        config = readTextLines(camino / "config.txt");
+    } catch (const FileError&) {
+        throw CliError("No se encuentra " + caminoText(camino) +
+                       "config.txt: configure el programa (Recaudación, premios, Importe "
+                       "Apuesta).");
+    }
+    try {
+        return moneyFromSettings(ProgramSettings::fromLines(config));
+    } catch (const MoneyError& e) {
+        throw CliError(std::string("config.txt: ") + e.what());
+    }
+}
+
+std::array<bool, 5> parseCategories(const std::string& text, const std::string& option) {
+    if (text.empty()) return {true, true, true, true, true};
+    std::array<bool, 5> c{};
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find(',', pos);
+        if (end == std::string::npos) end = text.size();
+        const auto v = parseInteger(text.substr(pos, end - pos));
+        if (!v || *v < 10 || *v > 14)
+            throw CliError("'" + text + "' no es un valor válido para " + option +
+                           " (aciertos de 10 a 14 separados por comas).");
+        c[static_cast<std::size_t>(14 - *v)] = true;
+        pos = end + 1;
+    }
+    return c;
+}
+
+long long integerOption(Args& args, const std::string& name, long long fallback, long long low,
+                        long long high) {
+    const std::string text = takeOption(args, name);
+    if (text.empty()) return fallback;
+    const auto t = trimmed(text);
+    char* end = nullptr;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    if (t.empty() || *end != '\0' || v < low || v > high)
+        throw CliError("'" + text + "' no es un valor válido para " + name + " (de " +
+                       std::to_string(low) + " a " + std::to_string(high) + ").");
+    return v;
+}
+
+} // namespace trivenca::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "cli/Cli.h"
+#include "simulation/Money.h"
+#include "simulation/PrizeModel.h"
+
+namespace trivenca::cli {
+
+// The percentages of a valuation file of 15 lines (1, X, 2 per match); a value
+// that is not a number is a CliError naming the file, the match and the sign.
+Percents readPercents(const std::string& path);
+
+// The money figures of config.txt in the program's folder (TRIVENCA_HOME
+// first), as the windows read them.
+MoneySettings readMoney();
+
+// "14,13,12" -> the ticked categories; empty text: all five.
+std::array<bool, 5> parseCategories(const std::string& text, const std::string& option);
+
+// A whole number option, or `fallback` when absent.
+long long integerOption(Args& args, const std::string& name, long long fallback, long long low,
+                        long long high);
+
+} // namespace trivenca::cli

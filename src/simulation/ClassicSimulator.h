@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/OutcomeIndex.h"
+#include "common/RunControl.h"
+#include "simulation/Money.h"
+#include "simulation/PrizeModel.h"
+#include "simulation/ResultsGrid.h"
+
+namespace trivenca {
+
+// One winning result: its index and the digit of the Pleno al 15 sign.
+struct Draw {
+    OutcomeIndex index = 0;
+    std::uint8_t pleno = 0;
+};
+
+struct SimulatorSettings {
+    std::vector<OutcomeIndex> columns;
+    int plenoDigit = 0; // the file's Pleno sign
+    Percents publicPercents{};
+    Percents realPercents{};
+    std::array<char, 15> fixed{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                               ' ', ' ', ' ', ' ', ' ', ' ', ' '}; // ' ', '1', 'X', '2'
+    MoneySettings money;
+    std::int64_t draws = 100000;              // random draws asked for
+    std::optional<std::vector<Draw>> winners; // a winners file instead of random draws
+    std::uint64_t seed = 0;
+    bool emMode = false;                                          // "Calcular E.M.(14) + Premios"
+    bool stopWhenAll14 = false;                                   // cbTodas14
+    std::array<bool, 5> categories{true, true, true, true, true}; // 14..10
+    // Seconds since the start of the draw loop; the refresh step doubles while
+    // it is at most 14. The steady clock when empty.
+    std::function<double()> clock;
+};
+
+// What every column and the run as a whole collected.
+struct ColumnTally {
+    std::array<std::uint64_t, 5> times{}; // 14..10 hits
+    std::array<double, 5> sums{};         // prizes, 14..11 in whole euros, 10 unrounded
+    std::array<double, 5> ownPrizes{};    // E.M. mode: its own prizes, 2 decimals, per draw
+    double winners14 = 0;                 // E.M. mode
+};
+
+struct SimulationCounters {
+    std::array<std::uint64_t, 5> times{}; // over all columns
+    std::array<double, 5> sums{};
+    double plenoSum = 0;
+    std::array<std::uint64_t, 5> bestCategoryDraws{}; // draws whose best category is 14..10
+    std::uint64_t profitableDraws = 0;                // draws paying more than the stake
+    std::uint64_t reached14 = 0;                      // distinct column indexes that scored 14
+};
+
+struct SimulatorResult {
+    bool stopped = false; // by the stop flag or by cbTodas14
+    std::int64_t requestedDraws = 0;
+    std::int64_t draws = 0; // the draw count the figures use
+    std::int64_t processedDraws = 0;
+    std::vector<ColumnTally> tallies; // in column order
+    SimulationCounters counters;
+    std::optional<double> estimatedPrize14; // "Premio Prev.: "
+    std::vector<SimRecord> records;
+    std::array<std::int64_t, 5> prizeBuckets{}; // columns by their estimated 14 prize
+    double meanDeviation = 0;                   // sign balance, x 100
+    double maxDeviation = 0;
+    std::vector<std::array<std::string, 4>> prizeSummary;   // "14".."10": count, %, mean prize
+    std::vector<std::pair<std::string, std::string>> texts; // label, text
+};
+
+// Draws `count` results at random: match m gets '1' when u <= R1, 'X' when
+// u <= R1 + RX, else '2', u uniform in [0, 1) from a generator seeded with
+// `seed`. R are the real shares (fractions).
+std::vector<Draw> randomDraws(const SignShares& real, std::int64_t count, std::uint64_t seed);
+
+// A winners file: characters 1..14 of each line; a character that is not a
+// sign keeps the digit of the line before ('1' at first); the Pleno sign is '1'.
+std::vector<Draw> winnersFromLines(const std::vector<std::string>& lines);
+
+// Real shares after the fixed results: a fixed sign gets 100, the other two 0,
+// then values not above 0 become 1e-15.
+SignShares simulatorRealShares(const SimulatorSettings& s);
+
+// The classic simulation: the prize tables, the draws, every column against
+// every draw, the records of the results grid and the summary. Instead of the
+// draws x columns comparisons it counts the draws per outcome, walks each
+// column's 19,321 neighbours (or, for many columns, sums over Hamming spheres
+// for all outcomes) and finds each draw's total from the per-outcome counts of
+// the columns at distance 0..4. The results equal the column-by-draw loop.
+// Off the UI thread is fine; polls the stop flag at the refresh points.
+SimulatorResult runSimulation(const SimulatorSettings& settings, RunControl& control);
+
+// The same on tables already built by simulatorTables() for these settings.
+SimulatorResult runSimulation(const SimulatorSettings& settings, const PrizeTables& tables,
+                              RunControl& control);
+
+// The tables the run builds, for the tests and the benchmarks.
+PrizeTables simulatorTables(const SimulatorSettings& settings);
+
+} // namespace trivenca

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/OutcomeIndex.h"
+#include "common/RunControl.h"
+#include "simulation/Money.h"
+#include "simulation/PrizeModel.h"
+
+namespace trivenca {
+
+// What the expected value needs to know; the window's controls.
+struct EmSettings {
+    Percents publicPercents{}; // matches 1..14 used
+    Percents realPercents{};
+    MoneySettings money;
+    bool plusOneWinner = true;                                     // "+1 acertantes"
+    std::array<bool, 5> categories{true, true, true, true, true};  // cb14..cb10
+    std::array<bool, 5> distances{true, true, true, false, false}; // cbD0..cbD4
+};
+
+// The figures of one column (its result row): [0]..[4] the E.M. of 14..10
+// hits, [5] the probability sum over the ticked distances, [6] its own 14
+// prize, [7] unused, [8] its own 14-hit winners.
+using EmRow = std::array<double, 9>;
+
+// Columns with their rows and the statistics the score standardises by.
+struct EmData {
+    std::vector<OutcomeIndex> columns;
+    std::vector<std::uint8_t> pleno; // Pleno digit per column
+    std::vector<EmRow> rows;
+    std::array<double, 3> mean{}; // of ln(row[5]), ln(C), ln(row[6])
+    std::array<double, 3> sd{};   // sample standard deviations
+    bool stopped = false;
+};
+
+// The prize tables of the expected value (pools in bets, winners offset 1.5
+// or 0.5): public and real shares with their floor of 1 %.
+PrizeModelParams emPrizeParams(const EmSettings& s);
+SignShares emShares(const Percents& percents);
+
+// How the rows are found.
+enum class EmMethod {
+    Automatic,     // the neighbour walk for small files, sphere sums for large ones
+    NeighbourWalk, // each column visits its neighbours up to the depth
+    SphereSums,    // sums over Hamming spheres for all 3^14 outcomes at once
+};
+
+// The rows of every column. `tables` are built when empty (and then kept, so
+// several files reuse them). The depth is that of the lowest ticked category;
+// only 14 ticked visits no neighbour. Both methods agree to 1e-9 relative.
+// Returns with `stopped` set when the run control asks to stop. Off the UI
+// thread is fine.
+EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
+                            int plenoDigit, PrizeTables& tables, RunControl& control,
+                            EmMethod method = EmMethod::Automatic);
+
+// C: the E.M. of the ticked categories.
+double emValue(const EmRow& row, const std::array<bool, 5>& categories);
+
+// Means and sample standard deviations of the three logarithms.
+void emStatistics(EmData& data, const std::array<bool, 5>& categories);
+
+// Ranking, filters and output.
+struct EmOutput {
+    int weightProb = 58, weightEm = 32, weightPrize = 10;
+    bool orderProb = true, orderEm = true, orderPrize = true;
+    double emLow = 0, emHigh = 99999;
+    double winnersLow = 0, winnersHigh = 99999;
+    std::optional<double> minScore;         // "Puntuación Mín."
+    std::optional<std::int64_t> maxColumns; // "Máxima Columnas:"
+    bool positiveProbOnly = false;          // "Sólo valores de Probabilidad +"
+    bool addInformation = false;            // "Añadir Información al Fichero"
+    bool dataFile = false;                  // "Generar Fichero de Datos"
+    std::array<bool, 5> categories{true, true, true, true, true};
+    Percents realPercents{}; // for the expected number of misses
+};
+
+struct EmWritten {
+    std::string bytes;     // the output file
+    std::string dataBytes; // the .dce file when asked
+    std::int64_t input = 0, rejected = 0, written = 0;
+};
+
+// Scores, orders (highest key first; equal keys keep the column order) and
+// filters the columns into the output lines (and the data file), handed to
+// the sinks a large piece at a time (`data` may be empty when out.dataFile is
+// not set). Returns the counts; the bytes of EmWritten stay empty.
+using ByteSink = std::function<void(std::string_view)>;
+EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& output,
+                       const ByteSink& dataFile);
+// The same, collecting the bytes in memory (small files).
+EmWritten rankAndWrite(const EmData& data, const EmOutput& out);
+// The same, streamed to the output file and, when asked, the data file, each
+// replaced only when complete. Throws FileError.
+EmWritten rankAndWriteFiles(const EmData& data, const EmOutput& out,
+                            const std::filesystem::path& output,
+                            const std::filesystem::path& dataFile);
+
+// The .dce file of a column file: the name with its last three characters
+// replaced by "dce".
+std::filesystem::path dataFilePath(const std::filesystem::path& columnFile);
+
+// Reads .dce bytes (adds to `data`). Throws FileError on a line it cannot read.
+void appendDataFile(std::string_view bytes, const std::string& name, EmData& data);
+
+// The log lines after a write: the time stamp and the counts, then the path.
+std::vector<std::string> emWriteLog(const EmWritten& w, const std::string& path);
+
+// Output name when none was chosen: the input's folder and the weights.
+std::filesystem::path emDefaultOutput(const std::filesystem::path& input, const EmOutput& out);
+
+// The log's time stamp "[hh:mm:ss]".
+std::string logTime();
+
+// Shortest text that reads back as the same double, with the decimal
+// separator of the program; exponents as "e-05".
+std::string shortestNumber(double v);
+
+} // namespace trivenca

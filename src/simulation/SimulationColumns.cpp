@@ -1,0 +1,63 @@
+#include "simulation/SimulationColumns.h"
+
+#include "common/TextFile.h"
+
+namespace trivenca {
+
+SimulationColumns parseSimulationColumns(std::string_view bytes) {
+    SimulationColumns r;
+    r.indexes.reserve(bytes.size() / 16 + 1);
+    std::size_t pos = 0;
+    std::int64_t lineNo = 0;
+    std::size_t lastLength = 0;
+    char lastFifteenth = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos = end + 1;
+        ++lineNo;
+        OutcomeIndex index = 0;
+        for (int m = 0; m < kMatches; ++m) {
+            const char c = static_cast<std::size_t>(m) < line.size() ? line[m] : '1';
+            int d = 0;
+            if (c == 'X')
+                d = 1;
+            else if (c == '2')
+                d = 2;
+            else if (c != '1') {
+                if (r.faults.size() < SimulationColumns::kMaxFaults)
+                    r.faults.push_back({lineNo, m + 1, c});
+                ++r.faultCount;
+            }
+            index += static_cast<OutcomeIndex>(d) * kPow3[static_cast<std::size_t>(m)];
+        }
+        r.indexes.push_back(index);
+        lastLength = line.size();
+        lastFifteenth = line.size() >= 15 ? line[14] : 0;
+    }
+    if (lastLength == 15) r.plenoDigit = lastFifteenth == 'X' ? 1 : (lastFifteenth == '2' ? 2 : 0);
+    return r;
+}
+
+SimulationColumns readSimulationColumns(const std::filesystem::path& path) {
+    return parseSimulationColumns(readFileBytes(path));
+}
+
+std::string signFaultMessage(const SignFault& f) {
+    return "Línea " + std::to_string(f.line) + ", partido " + std::to_string(f.position) +
+           ": el carácter '" + utf8FromCp1252(std::string(1, f.character)) +
+           "' no es 1, X ni 2; se toma como 1.";
+}
+
+std::string columnSigns(OutcomeIndex index) {
+    std::string s(kMatches, '1');
+    for (int m = 0; m < kMatches; ++m) {
+        s[static_cast<std::size_t>(m)] = digitSign(static_cast<int>(index % 3));
+        index /= 3;
+    }
+    return s;
+}
+
+} // namespace trivenca

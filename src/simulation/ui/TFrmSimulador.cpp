@@ -1,0 +1,587 @@
+#include "simulation/ui/TFrmSimulador.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFuture>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+#include "common/ColumnFile.h"
+#include "common/Numbers.h"
+#include "common/TextFile.h"
+#include "printing/ProgramSettings.h"
+#include "simulation/SimulationColumns.h"
+#include "simulation/ui/SimResultsModel.h"
+#include "simulation/ui/ValuationGrid.h"
+#include "ui/Background.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+namespace trivenca::ui {
+
+namespace {
+const char* kCategoryNames[] = {"cb14", "cb13", "cb12", "cb11", "cb10"};
+const char* kTextLabels[] = {"Col. Analizadas:", "con 14 ac.",  "Gasto:",           "Nº Premios",
+                             "Premio Total:",    "% Beneficio", "% Recuperado(15)", "% Recuperado"};
+// "Ordenación": captions and the index each one selects
+const std::pair<const char*, GridField> kOrders[] = {
+    {"Rentabilidad", GridField::Renta}, {"Total PRM", GridField::Prmacu},
+    {"Veces PRM", GridField::Nacu},     {"Veces 14", GridField::Veces14},
+    {"Veces 13", GridField::Veces13},   {"Veces 12", GridField::Veces12},
+    {"Veces 11", GridField::Veces11},   {"Veces 10", GridField::Veces10},
+    {"Premio 14", GridField::Premio14}, {"Premio 13", GridField::Premio13},
+    {"Premio 12", GridField::Premio12}, {"Premio 11", GridField::Premio11},
+    {"Premio 10", GridField::Premio10}, {"E.M.", GridField::Ep}};
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+} // namespace
+
+TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
+                             const std::filesystem::path& camino)
+    : QDialog(&parent), m_settings(settings), m_camino(camino) {
+    setObjectName("FrmSimulador");
+    setWindowTitle(QStringLiteral("Simulador de Escrutinios"));
+    setModal(true);
+    const auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(u8(caption));
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    // Inputs: the column file, the two tables and the fixed results.
+    auto* entrada = button("btnEntrada", "Entrada:");
+    connect(entrada, &QPushButton::clicked, this, &TFrmSimulador::btnEntradaClick);
+    lFicheroEntrada = new QLabel(QStringLiteral("(falta seleccionar)"));
+    lFicheroEntrada->setObjectName("lFicheroEntrada");
+    auto* columnsBox = new QGroupBox(QStringLiteral(" Columnas a Analizar "));
+    auto* cl = new QHBoxLayout(columnsBox);
+    cl->addWidget(entrada);
+    cl->addWidget(lFicheroEntrada, 1);
+    m_public =
+        new ValuationGrid(QStringLiteral(" Val. Apostadas "), "AP", "sbAbrir", 15, "50", "25");
+    m_real = new ValuationGrid(QStringLiteral(" Val. Real "), "R", "SpeedButton1", 15, "50", "25");
+    auto* fixedBox = new QGroupBox(QStringLiteral("Fijos"));
+    auto* fl = new QVBoxLayout(fixedBox);
+    fl->setSpacing(1);
+    for (int m = 0; m < 15; ++m) {
+        auto* b = new QPushButton(QStringLiteral(" "));
+        b->setObjectName(QStringLiteral("st%1%2").arg(m + 1).arg(1));
+        b->setFixedSize(26, 20);
+        b->setAutoDefault(false);
+        // " " > "1" > "X" > "2" > " "; red when set
+        connect(b, &QPushButton::clicked, this, [b] {
+            static const QString cycle = QStringLiteral(" 1X2");
+            const int at = cycle.indexOf(b->text());
+            b->setText(cycle.at((at + 1) % 4));
+            b->setStyleSheet(b->text() == " " ? QStringLiteral("color: grey")
+                                              : QStringLiteral("color: red; font-weight: bold"));
+        });
+        m_fixed[m] = b;
+        fl->addWidget(b);
+    }
+    auto* recover = button("sbRecuperaCG", "Recupera últimos datos");
+    connect(recover, &QPushButton::clicked, this, &TFrmSimulador::sbRecuperaCGClick);
+    fl->addWidget(recover);
+
+    // Options.
+    auto* options = new QGroupBox(QStringLiteral("Opciones"));
+    options->setObjectName("gbOpciones");
+    auto* og = new QGridLayout(options);
+    edtRecaudacion =
+        new QLineEdit(settings.takings.empty() ? QStringLiteral("11000000") : qs(settings.takings));
+    edtRecaudacion->setObjectName("edtRecaudacion");
+    edtSimulaciones = new QLineEdit(QStringLiteral("100000"));
+    edtSimulaciones->setObjectName("edtSimulaciones");
+    og->addWidget(new QLabel(u8("Recaudación")), 0, 0);
+    og->addWidget(edtRecaudacion, 0, 1);
+    og->addWidget(new QLabel(u8("Nº Simulaciones")), 1, 0);
+    og->addWidget(edtSimulaciones, 1, 1);
+    auto* cats = new QHBoxLayout;
+    cats->addWidget(new QLabel(QStringLiteral("Premios a considerar")));
+    for (int k = 0; k < 5; ++k) {
+        m_cat[k] = new QCheckBox(QString::number(14 - k));
+        m_cat[k]->setObjectName(kCategoryNames[k]);
+        m_cat[k]->setChecked(true);
+        connect(m_cat[k], &QCheckBox::clicked, this, &TFrmSimulador::cb14Click);
+        cats->addWidget(m_cat[k]);
+    }
+    og->addLayout(cats, 2, 0, 1, 2);
+    auto* winners = new QGroupBox(QStringLiteral("Col. Ganadoras"));
+    winners->setObjectName("rbGanadoras");
+    auto* wl = new QHBoxLayout(winners);
+    m_random = new QRadioButton(QStringLiteral("Aleatorias"));
+    m_random->setObjectName("rbGanadoras0");
+    m_random->setChecked(true);
+    m_file = new QRadioButton(QStringLiteral("Fichero"));
+    m_file->setObjectName("rbGanadoras1");
+    btnGanadoras = button("btnGanadoras", "...");
+    btnGanadoras->setEnabled(false);
+    wl->addWidget(m_random);
+    wl->addWidget(m_file);
+    wl->addWidget(btnGanadoras);
+    connect(m_random, &QRadioButton::clicked, this, &TFrmSimulador::rbGanadorasClick);
+    connect(m_file, &QRadioButton::clicked, this, &TFrmSimulador::rbGanadorasClick);
+    connect(btnGanadoras, &QPushButton::clicked, this, &TFrmSimulador::btnGanadorasClick);
+    og->addWidget(winners, 3, 0, 1, 2);
+    cbTodas14 = new QCheckBox(QStringLiteral("Parar con todas a 14"));
+    cbTodas14->setObjectName("cbTodas14");
+    cbTodas14->setToolTip(
+        u8("Cuando todas las columnas hayan tenimo mínimo un 14 se para la Simulación, sino se "
+           "cumple se llegaran hasta los ciclos indicados"));
+    cbEM = new QCheckBox(QStringLiteral("Calcular E.M.(14) + Premios"));
+    cbEM->setObjectName("cbEM");
+    connect(cbEM, &QCheckBox::clicked, this, &TFrmSimulador::cbEMClick);
+    og->addWidget(cbTodas14, 4, 0, 1, 2);
+    og->addWidget(cbEM, 5, 0, 1, 2);
+    btnConfirmar = button("btnConfirmar", "Calcular");
+    btnConfirmar->setEnabled(false);
+    btnCancelar = button("btnCancelar", "Parar");
+    btnCancelar->setEnabled(false);
+    connect(btnConfirmar, &QPushButton::clicked, this, &TFrmSimulador::btnConfirmarClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &TFrmSimulador::btnCancelarClick);
+    og->addWidget(btnConfirmar, 6, 0);
+    og->addWidget(btnCancelar, 6, 1);
+    lbPremioPrev = new QLabel;
+    lbPremioPrev->setObjectName("lbPremioPrev");
+    lbPremioPrev->hide();
+    og->addWidget(lbPremioPrev, 7, 0, 1, 2);
+    og->setRowStretch(8, 1);
+
+    // The prize summary and the summary texts.
+    SGPremios = new QTableWidget(6, 4);
+    SGPremios->setObjectName("SGPremios");
+    SGPremios->horizontalHeader()->hide();
+    SGPremios->verticalHeader()->hide();
+    SGPremios->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SGPremios->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGPremios->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int r = 0; r < 6; ++r)
+        SGPremios->setRowHeight(r, 20);
+    const int widths[] = {40, 70, 70, 90};
+    for (int c = 0; c < 4; ++c)
+        SGPremios->setColumnWidth(c, widths[c]);
+    SGPremios->setFixedSize(40 + 70 + 70 + 90 + 4, 6 * 20 + 4);
+    auto* summary = new QGroupBox(QStringLiteral("Resumen"));
+    auto* sl = new QGridLayout(summary);
+    sl->addWidget(SGPremios, 0, 0, 1, 2);
+    for (int i = 0; i < 8; ++i) {
+        m_texts[i] = new QLabel;
+        m_texts[i]->setObjectName(QStringLiteral("lbTexto%1").arg(i));
+        sl->addWidget(new QLabel(u8(kTextLabels[i])), i + 1, 0);
+        sl->addWidget(m_texts[i], i + 1, 1);
+    }
+    lbPorMaxDesv = new QLabel;
+    lbPorMaxDesv->setObjectName("lbPorMaxDesv");
+    sl->addWidget(new QLabel(u8("Desv. máxima")), 9, 0);
+    sl->addWidget(lbPorMaxDesv, 9, 1);
+    sl->setRowStretch(10, 1);
+
+    // The results grid and what works on it.
+    m_model = new SimResultsModel(this);
+    dbResumen = new QTableView;
+    dbResumen->setObjectName("dbResumen");
+    dbResumen->setModel(m_model);
+    dbResumen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbResumen->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dbResumen->verticalHeader()->setDefaultSectionSize(18);
+    dbResumen->horizontalHeader()->setDefaultSectionSize(70);
+    dbResumen->setContextMenuPolicy(Qt::CustomContextMenu);
+    dbResumen->setColumnWidth(0, 125);
+    connect(dbResumen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        m_model->setOrder(SimResultsModel::fieldOfColumn(c));
+        m_panels[0]->setText(QStringLiteral("Orden: ") +
+                             m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    });
+    auto* gridMenu = new QMenu(this);
+    gridMenu
+        ->addAction(QStringLiteral("Rejilla a Disco"), this, &TFrmSimulador::RejillaaDisco1Click)
+        ->setObjectName("RejillaaDisco1");
+    QAction* report = gridMenu->addAction(QStringLiteral("Informe de Premios"), this,
+                                          &TFrmSimulador::Informe1Click);
+    report->setObjectName("Informe1");
+    report->setVisible(false);
+    connect(cbEM, &QCheckBox::toggled, report, &QAction::setVisible);
+    connect(dbResumen, &QWidget::customContextMenuRequested, this,
+            [this, gridMenu](const QPoint& p) { gridMenu->popup(dbResumen->mapToGlobal(p)); });
+    cbOrdenacion = new QComboBox;
+    cbOrdenacion->setObjectName("cbOrdenacion");
+    for (const auto& o : kOrders)
+        cbOrdenacion->addItem(u8(o.first));
+    connect(cbOrdenacion, &QComboBox::activated, this, &TFrmSimulador::cbOrdenacionChange);
+    btnGrabar = button("btnGrabar", "Grabar");
+    btnGrabar->setEnabled(false);
+    connect(btnGrabar, &QPushButton::clicked, this, &TFrmSimulador::btnGrabarClick);
+    cbSeleccionadas = new QCheckBox(QStringLiteral("Sólo las Marcadas"));
+    cbSeleccionadas->setObjectName("cbSeleccionadas");
+    cbHastaCol = new QCheckBox(QStringLiteral("Hasta columna"));
+    cbHastaCol->setObjectName("cbHastaCol");
+    edtHastaCol = new QLineEdit(QStringLiteral("99999"));
+    edtHastaCol->setObjectName("edtHastaCol");
+    edtHastaCol->setFixedWidth(70);
+    auto* gridBar = new QHBoxLayout;
+    gridBar->addWidget(new QLabel(u8("Ordenación")));
+    gridBar->addWidget(cbOrdenacion);
+    gridBar->addStretch(1);
+    gridBar->addWidget(cbSeleccionadas);
+    gridBar->addWidget(cbHastaCol);
+    gridBar->addWidget(edtHastaCol);
+    gridBar->addWidget(btnGrabar);
+
+    // Status bar: three panels and the gauge.
+    auto* status = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel;
+        m_panels[i]->setObjectName(QStringLiteral("bar%1").arg(i));
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        status->addWidget(m_panels[i], i == 0 ? 3 : 1);
+    }
+    m_gauge = new QProgressBar;
+    m_gauge->setObjectName("Gauge");
+    m_gauge->setRange(0, 1000);
+    m_gauge->hide();
+    status->addWidget(m_gauge, 2);
+
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(columnsBox);
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(m_public);
+    tables->addWidget(m_real);
+    tables->addWidget(fixedBox);
+    left->addLayout(tables);
+    top->addLayout(left);
+    top->addWidget(options);
+    top->addWidget(summary);
+    auto* v = new QVBoxLayout(this);
+    v->setSpacing(3);
+    v->addLayout(top);
+    v->addLayout(gridBar);
+    v->addWidget(dbResumen, 1);
+    v->addLayout(status);
+    m_lockDuringRun = {entrada, options, btnGrabar, m_public, m_real, fixedBox};
+    resize(1260, 700);
+}
+
+TFrmSimulador::~TFrmSimulador() {
+    // the run reports to this window: it must end first
+    *m_stop = true;
+    m_run.waitForFinished();
+}
+
+std::array<bool, 5> TFrmSimulador::categories() const {
+    std::array<bool, 5> c{};
+    for (int k = 0; k < 5; ++k)
+        c[k] = m_cat[k]->isChecked();
+    return c;
+}
+
+void TFrmSimulador::btnEntradaClick() {
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Columnas a Analizar"),
+                                               QString(), QStringLiteral("txt|*.txt"));
+    if (file.isEmpty()) return;
+    m_panels[0]->setText(QStringLiteral("Tratando fichero..."));
+    SimulationColumns cols;
+    try {
+        cols = readSimulationColumns(toPath(file));
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    m_columns = std::move(cols.indexes);
+    m_plenoDigit = cols.plenoDigit;
+    lFicheroEntrada->setText(QFileInfo(file).fileName());
+    m_texts[0]->setText(QString::number(m_columns.size()) + QStringLiteral(" - Cols. 14 ac. "));
+    m_texts[1]->setText(QStringLiteral("0"));
+    m_panels[0]->setText(QStringLiteral("Columnas leídas: %1").arg(m_columns.size()));
+    btnConfirmar->setEnabled(!m_columns.empty());
+}
+
+void TFrmSimulador::cbEMClick() {
+    const bool em = cbEM->isChecked();
+    edtSimulaciones->setText(em ? QStringLiteral("1") : QStringLiteral("100000"));
+    edtSimulaciones->setReadOnly(em);
+}
+
+void TFrmSimulador::rbGanadorasClick() {
+    const bool file = m_file->isChecked();
+    btnGanadoras->setEnabled(file);
+    edtSimulaciones->setReadOnly(file);
+    if (!file) m_winners.reset();
+}
+
+void TFrmSimulador::btnGanadorasClick() {
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Columnas ganadoras"),
+                                               QString(), QStringLiteral("txt|*.txt"));
+    if (file.isEmpty()) return;
+    try {
+        m_winners = winnersFromLines(readTextLines(toPath(file)));
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    edtSimulaciones->setText(QString::number(m_winners->size()));
+}
+
+void TFrmSimulador::sbRecuperaCGClick() {
+    try {
+        const auto lines = readTextLines(m_camino / "cgs.txt");
+        const std::string line = lines.empty() ? std::string() : lines[0];
+        for (int m = 0; m < 15; ++m) {
+            const char c = static_cast<std::size_t>(m) < line.size() ? line[m] : ' ';
+            m_fixed[m]->setText(QString(QChar(isSign(c) ? c : ' ')));
+            m_fixed[m]->setStyleSheet(isSign(c) ? QStringLiteral("color: red; font-weight: bold")
+                                                : QStringLiteral("color: grey"));
+        }
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+}
+
+void TFrmSimulador::closeEvent(QCloseEvent* e) {
+    *m_stop = true;
+    std::string line;
+    bool any = false;
+    for (auto* b : m_fixed) {
+        const QString t = b->text();
+        line += t.isEmpty() ? ' ' : t.at(0).toLatin1();
+        any = any || t != " ";
+    }
+    if (any) {
+        try {
+            writeTextLines(m_camino / "cgs.txt", {line});
+        } catch (const FileError& err) {
+            Dialogs::message(this, qs(err.what()));
+        }
+    }
+    QDialog::closeEvent(e);
+}
+
+void TFrmSimulador::setRunning(bool running) {
+    for (auto* w : m_lockDuringRun)
+        w->setEnabled(!running);
+    btnConfirmar->setEnabled(!running && !m_columns.empty());
+    btnCancelar->setEnabled(running);
+    m_gauge->setVisible(running);
+}
+
+void TFrmSimulador::btnConfirmarClick() {
+    SimulatorSettings s;
+    s.columns = m_columns;
+    s.plenoDigit = m_plenoDigit;
+    const auto pub = m_public->percents();
+    if (!pub) return;
+    // a fixed result shows in the real table as 100 for its sign
+    for (int m = 0; m < 15; ++m) {
+        const QString t = m_fixed[m]->text();
+        if (t == " ") continue;
+        s.fixed[m] = t.at(0).toLatin1();
+        for (int k = 0; k < 3; ++k)
+            m_real->edit(m, k)->setText(QStringLiteral("1X2").indexOf(t) == k
+                                            ? QStringLiteral("100")
+                                            : QStringLiteral("0"));
+    }
+    const auto real = m_real->percents();
+    if (!real) return;
+    s.publicPercents = *pub;
+    s.realPercents = *real;
+    try {
+        s.money = moneyFromSettings(m_settings, ss(edtRecaudacion->text()));
+    } catch (const MoneyError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    const auto draws = parseInteger(ss(edtSimulaciones->text()));
+    if (!m_winners && (!draws || *draws < 1)) {
+        Dialogs::message(this, QStringLiteral("Indique un número de simulaciones mayor que 0."));
+        return;
+    }
+    s.draws = m_winners ? 0 : *draws;
+    s.winners = m_file->isChecked() ? m_winners : std::nullopt;
+    if (m_file->isChecked() && !m_winners) {
+        Dialogs::message(this, QStringLiteral("Elija antes el fichero de columnas ganadoras."));
+        return;
+    }
+    s.emMode = cbEM->isChecked();
+    s.stopWhenAll14 = cbTodas14->isChecked();
+    s.categories = categories();
+    s.seed = m_seed ? *m_seed
+                    : static_cast<std::uint64_t>(
+                          std::chrono::system_clock::now().time_since_epoch().count());
+    if (!s.winners) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_camino / "ficheros", ec);
+        if (ec) {
+            Dialogs::message(this, QStringLiteral("Imposible crear directorio; creá la carpeta "
+                                                  "\"Ficheros\" donde  tenga el ejecutable, es "
+                                                  "decir en la carpeta ") +
+                                       fromPath(m_camino));
+            return;
+        }
+    }
+    *m_stop = false;
+    lbPremioPrev->hide();
+    m_panels[1]->clear();
+    m_model->setRecords({});
+    setRunning(true);
+    m_emRun = s.emMode;
+    const std::shared_ptr<std::atomic<bool>> stop = m_stop;
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    const auto progress = [this, elapsed](const std::string& text, double fraction) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, elapsed, t = qs(text), fraction] {
+                m_panels[0]->setText(t);
+                m_panels[1]->setText(QTime(0, 0)
+                                         .addMSecs(static_cast<int>(elapsed->elapsed()))
+                                         .toString("hh:mm:ss"));
+                m_gauge->setValue(static_cast<int>(fraction * 1000));
+            },
+            Qt::QueuedConnection);
+    };
+    m_run = runInBackground(
+        this,
+        [s, stop, progress] {
+            RunControl control(progress, stop.get());
+            return std::make_shared<SimulatorResult>(runSimulation(s, control));
+        },
+        [this](const std::shared_ptr<SimulatorResult>& r) { finish(r); });
+}
+
+void TFrmSimulador::finish(const std::shared_ptr<SimulatorResult>& r) {
+    setRunning(false);
+    m_draws = r->draws;
+    // stopped by "Parar" it shows where; stopped by cbTodas14 it returns to
+    // the number asked for
+    if (r->stopped && r->draws > 0)
+        edtSimulaciones->setText(
+            QString::number(cbTodas14->isChecked() ? r->requestedDraws : r->draws));
+    SGPremios->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Veces")));
+    SGPremios->setItem(0, 2, new QTableWidgetItem(QStringLiteral("%")));
+    SGPremios->setItem(0, 3, new QTableWidgetItem(QStringLiteral("Pr. Med.")));
+    for (std::size_t k = 0; k < r->prizeSummary.size(); ++k)
+        for (int c = 0; c < 4; ++c)
+            SGPremios->setItem(static_cast<int>(k) + 1, c,
+                               new QTableWidgetItem(qs(r->prizeSummary[k][c])));
+    for (std::size_t i = 0; i < r->texts.size() && i < 8; ++i)
+        m_texts[i]->setText(qs(r->texts[i].second));
+    if (r->estimatedPrize14) {
+        lbPremioPrev->setText(QStringLiteral("Premio Prev.: ") +
+                              qs(formatDecimal(*r->estimatedPrize14, 0)));
+        lbPremioPrev->show();
+    }
+    m_panels[0]->setText(qs(formatDecimal(r->meanDeviation, 2)) +
+                         (m_emRun ? QString() : QStringLiteral(" Simulaciones: %1").arg(r->draws)));
+    lbPorMaxDesv->setText(qs(formatDecimal(r->maxDeviation, 2)));
+    m_model->setRecords(std::move(r->records));
+    m_model->setOrder(GridField::Renta);
+    btnGrabar->setEnabled(true);
+    // back to random draws for the next run
+    m_random->setChecked(true);
+    rbGanadorasClick();
+    emit runFinished();
+}
+
+void TFrmSimulador::btnCancelarClick() {
+    *m_stop = true;
+    btnCancelar->setEnabled(false);
+}
+
+void TFrmSimulador::cb14Click() {
+    m_panels[0]->setText(QStringLiteral("Orden: COLUMNA"));
+    for (SimRecord& r : m_model->records())
+        recomputeRecord(
+            r, categories(),
+            m_settings.betPrice.empty() ? 0.5 : parseDecimal(m_settings.betPrice).value_or(0.5),
+            m_draws);
+    m_model->setOrder(GridField::Columna);
+}
+
+void TFrmSimulador::cbOrdenacionChange() {
+    const auto& o = kOrders[cbOrdenacion->currentIndex()];
+    m_model->setOrder(o.second);
+    m_panels[0]->setText(QStringLiteral("Orden: ") + u8(o.first));
+}
+
+void TFrmSimulador::btnGrabarClick() {
+    std::optional<int> upTo;
+    if (cbHastaCol->isChecked()) {
+        upTo = parseInteger(ss(edtHastaCol->text()));
+        if (!upTo) {
+            Dialogs::message(this, QStringLiteral("Indique hasta qué número de columna grabar"));
+            return;
+        }
+    }
+    const QString file = Dialogs::saveFileName(this, QStringLiteral("Grabar columnas"), QString(),
+                                               QStringLiteral("txt|*.txt"));
+    if (file.isEmpty()) return;
+    std::optional<std::string> pleno;
+    while (!pleno) {
+        const auto answer = Dialogs::inputText(
+            this, QStringLiteral("Introduzca pleno al 15"),
+            u8("Partido 15 (Acepta: Formato a Goles / 1,X ó 2 / o nada para grabar 14 signos)"));
+        if (!answer) return;
+        pleno = plenoCodeFromAnswer(ss(*answer));
+    }
+    std::vector<std::string> lines;
+    const auto& recs = m_model->records();
+    if (cbSeleccionadas->isChecked()) {
+        for (const QModelIndex& i : dbResumen->selectionModel()->selectedRows())
+            lines.push_back(recs[m_model->shown()[static_cast<std::size_t>(i.row())]].columna);
+    } else {
+        for (std::size_t i : m_model->shown()) {
+            if (upTo && static_cast<int>(lines.size()) >= *upTo) break;
+            lines.push_back(recs[i].columna + *pleno);
+        }
+    }
+    try {
+        writeTextLines(toPath(file), lines);
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+}
+
+void TFrmSimulador::RejillaaDisco1Click() {
+    const QString file = Dialogs::saveFileName(this, QStringLiteral("Rejilla a Disco"), QString(),
+                                               QStringLiteral("csv|*.csv|"), "csv");
+    if (file.isEmpty()) return;
+    try {
+        writeTextLines(toPath(file), gridDiskLines(m_model->records(), m_model->shown()));
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+}
+
+void TFrmSimulador::Informe1Click() {
+    const QString file = Dialogs::saveFileName(this, QStringLiteral("Informe de Premios"),
+                                               QString(), QStringLiteral("txt|*.txt"));
+    if (file.isEmpty()) return;
+    try {
+        writeTextLines(toPath(file), prizeReportLines(m_model->records(), m_model->shown()));
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+}
+
+} // namespace trivenca::ui

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QDialog>
+#include <QFuture>
+#include <QString>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "simulation/ClassicSimulator.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QTableWidget;
+class QComboBox;
+
+namespace trivenca {
+struct ProgramSettings;
+}
+
+namespace trivenca::ui {
+
+class SimResultsModel;
+class ValuationGrid;
+
+// "Simulador de Escrutinios": what a column file would have won over many
+// random draws (or the draws of a winners file), column by column.
+class TFrmSimulador : public QDialog {
+    Q_OBJECT
+public:
+    TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
+                  const std::filesystem::path& camino);
+    ~TFrmSimulador() override;
+
+    SimResultsModel* results() const { return m_model; }
+    // The seed of the next run; from the clock when not set.
+    void setSeed(std::uint64_t seed) { m_seed = seed; }
+
+public slots:
+    void btnEntradaClick();
+    void btnConfirmarClick();
+    void btnCancelarClick();
+    void cbEMClick();
+    void rbGanadorasClick();
+    void btnGanadorasClick();
+    void sbRecuperaCGClick();
+    void cb14Click();
+    void cbOrdenacionChange();
+    void btnGrabarClick();
+    void RejillaaDisco1Click();
+    void Informe1Click();
+
+signals:
+    void runFinished();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void finish(const std::shared_ptr<SimulatorResult>& r);
+    void setRunning(bool running);
+    std::array<bool, 5> categories() const;
+
+    const ProgramSettings& m_settings;
+    std::filesystem::path m_camino;
+    std::vector<OutcomeIndex> m_columns;
+    int m_plenoDigit = 0;
+    std::optional<std::vector<Draw>> m_winners;
+    std::optional<std::uint64_t> m_seed;
+    std::int64_t m_draws = 0;
+    bool m_emRun = false;
+
+    QLabel* lFicheroEntrada = nullptr;
+    ValuationGrid* m_public = nullptr;
+    ValuationGrid* m_real = nullptr;
+    QPushButton* m_fixed[15] = {};
+    QLineEdit* edtRecaudacion = nullptr;
+    QLineEdit* edtSimulaciones = nullptr;
+    QCheckBox* m_cat[5] = {};
+    QRadioButton* m_random = nullptr;
+    QRadioButton* m_file = nullptr;
+    QPushButton* btnGanadoras = nullptr;
+    QCheckBox* cbTodas14 = nullptr;
+    QCheckBox* cbEM = nullptr;
+    QCheckBox* cbHastaCol = nullptr;
+    QLineEdit* edtHastaCol = nullptr;
+    QCheckBox* cbSeleccionadas = nullptr;
+    QPushButton* btnConfirmar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+    QPushButton* btnGrabar = nullptr;
+    QComboBox* cbOrdenacion = nullptr;
+    QTableWidget* SGPremios = nullptr;
+    QLabel* m_texts[8] = {};
+    QLabel* lbPorMaxDesv = nullptr;
+    QLabel* lbPremioPrev = nullptr;
+    QLabel* m_panels[3] = {};
+    QProgressBar* m_gauge = nullptr;
+    QTableView* dbResumen = nullptr;
+    SimResultsModel* m_model = nullptr;
+    QList<QWidget*> m_lockDuringRun;
+    QFuture<std::shared_ptr<SimulatorResult>> m_run;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+};
+
+} // namespace trivenca::ui

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "common/Numbers.h"
+#include "common/PackedColumn.h"
+#include "common/TextFile.h"
+#include "simulation/ExpectedValue.h"
+#include "simulation/SimulationColumns.h"
+
+namespace trivenca {
+namespace {
+
+EmSettings settings() {
+    EmSettings s;
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> pick(0, 3);
+    const double ones[] = {40, 50, 60, 70};
+    for (std::size_t m = 0; m < 15; ++m) {
+        const double a = ones[pick(rng)], b = ones[pick(rng)] - 25;
+        s.publicPercents[m] = {a, b / 2, 100 - a - b / 2};
+        s.realPercents[m] = {a - 5, b / 2 + 5, 100 - a - b / 2};
+    }
+    s.money.takings = 11000000;
+    s.money.betPrice = 0.5;
+    return s;
+}
+
+std::vector<OutcomeIndex> someColumns(int n) {
+    std::mt19937 rng(6);
+    std::uniform_int_distribution<OutcomeIndex> any(0, kOutcomes - 1);
+    std::vector<OutcomeIndex> v = {0, kOutcomes - 1};
+    while (static_cast<int>(v.size()) < n)
+        v.push_back(any(rng));
+    return v;
+}
+
+// The tables are the same for every case: built once.
+class ExpectedValue : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tables = new PrizeTables;
+        RunControl rc;
+        computeExpectedValue(settings(), {0}, 0, *tables, rc);
+    }
+    static void TearDownTestSuite() { delete tables; }
+    static EmData run(const EmSettings& s, const std::vector<OutcomeIndex>& cols, EmMethod m) {
+        RunControl rc;
+        return computeExpectedValue(s, cols, 0, *tables, rc, m);
+    }
+    static PrizeTables* tables;
+};
+PrizeTables* ExpectedValue::tables = nullptr;
+
+struct Ticks {
+    const char* name;
+    std::array<bool, 5> categories;
+    std::array<bool, 5> distances;
+};
+
+const Ticks kTicks[] = {
+    {"all", {true, true, true, true, true}, {true, true, true, true, true}},
+    {"14 and 12, distance 3", {true, false, true, false, false}, {false, true, false, true, true}},
+    {"only 13", {false, true, false, false, false}, {true, true, true, false, false}},
+};
+
+// The plain reading: every outcome of the 3^14 by its distance to the column.
+EmRow plainRow(const PrizeTables& t, OutcomeIndex s, const Ticks& ticks) {
+    int depth = 5;
+    for (int k = 4; k >= 0; --k)
+        if (ticks.categories[k]) {
+            depth = k + 1;
+            break;
+        }
+    EmRow row{};
+    const auto ps = packColumn(columnSigns(s));
+    for (OutcomeIndex w = 0; w < kOutcomes; ++w) {
+        const int f = packedDistance(ps, packColumn(columnSigns(w)));
+        if (f == 0) {
+            row[0] += t.prize[0][w] * t.realProb[w];
+            if (ticks.distances[0]) row[5] += t.realProb[w];
+        } else if (f < depth) {
+            row[f] += t.prize[f][w] * t.realProb[w];
+            if (ticks.distances[f]) row[5] += t.realProb[w];
+        }
+    }
+    row[6] = t.prize[0][s];
+    row[8] = t.winners14[s];
+    return row;
+}
+
+TEST_F(ExpectedValue, SphereSumsEqualTheNeighbourWalk) {
+    const auto cols = someColumns(300);
+    for (const Ticks& ticks : kTicks) {
+        EmSettings s = settings();
+        s.categories = ticks.categories;
+        s.distances = ticks.distances;
+        const EmData walk = run(s, cols, EmMethod::NeighbourWalk);
+        const EmData spheres = run(s, cols, EmMethod::SphereSums);
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            for (std::size_t k = 0; k < 9; ++k)
+                EXPECT_NEAR(spheres.rows[i][k], walk.rows[i][k], 1e-9 * std::abs(walk.rows[i][k]))
+                    << ticks.name << " column " << i << " row " << k;
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NEAR(spheres.mean[j], walk.mean[j], 1e-9 * std::abs(walk.mean[j]));
+            EXPECT_NEAR(spheres.sd[j], walk.sd[j], 1e-9 * std::abs(walk.sd[j]));
+        }
+    }
+}
+
+TEST_F(ExpectedValue, WalkEqualsTheScanOfEveryOutcome) {
+    for (const Ticks& ticks : kTicks) {
+        EmSettings s = settings();
+        s.categories = ticks.categories;
+        s.distances = ticks.distances;
+        const std::vector<OutcomeIndex> cols = {1234567};
+        const EmData walk = run(s, cols, EmMethod::NeighbourWalk);
+        const EmRow plain = plainRow(*tables, cols[0], ticks);
+        for (std::size_t k = 0; k < 9; ++k)
+            EXPECT_NEAR(walk.rows[0][k], plain[k], 1e-9 * std::abs(plain[k]))
+                << ticks.name << " row " << k;
+    }
+}
+
+TEST_F(ExpectedValue, OnlyFourteenVisitsNoNeighbour) {
+    EmSettings s = settings();
+    s.categories = {true, false, false, false, false};
+    s.distances = {true, true, true, true, true};
+    const auto cols = someColumns(20);
+    for (EmMethod m : {EmMethod::NeighbourWalk, EmMethod::SphereSums}) {
+        const EmData d = run(s, cols, m);
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const OutcomeIndex x = cols[i];
+            EXPECT_EQ(d.rows[i][0], tables->prize[0][x] * tables->realProb[x]);
+            EXPECT_EQ(emValue(d.rows[i], s.categories), d.rows[i][0]);
+            for (int f = 1; f <= 4; ++f)
+                EXPECT_EQ(d.rows[i][f], 0.0);
+            EXPECT_EQ(d.rows[i][5], tables->realProb[x]); // distance 0 only
+        }
+    }
+}
+
+EmData smallData(int n) {
+    EmData d;
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<double> u(0.001, 1);
+    for (int i = 0; i < n; ++i) {
+        d.columns.push_back(static_cast<OutcomeIndex>(i * 95651));
+        d.pleno.push_back(static_cast<std::uint8_t>(i % 3));
+        EmRow r{};
+        for (int k = 0; k < 7; ++k)
+            r[k] = u(rng) * (k == 6 ? 1e5 : 1);
+        r[8] = std::floor(u(rng) * 50) + 1;
+        d.rows.push_back(r);
+    }
+    emStatistics(d, {true, true, true, true, true});
+    return d;
+}
+
+TEST(EmOutput, MaximumColumnsWritesTheFirstAndRejectsTheRest) {
+    const EmData d = smallData(50);
+    EmOutput out;
+    out.maxColumns = 10;
+    const EmWritten w = rankAndWrite(d, out);
+    EXPECT_EQ(w.input, 50);
+    EXPECT_EQ(w.written, 10);
+    EXPECT_EQ(w.rejected, 40);
+    EXPECT_EQ(splitLines(w.bytes).size(), 10u);
+    // the first ten of the unlimited order
+    out.maxColumns.reset();
+    const auto all = splitLines(rankAndWrite(d, out).bytes);
+    const auto ten = splitLines(w.bytes);
+    EXPECT_TRUE(std::equal(ten.begin(), ten.end(), all.begin()));
+}
+
+TEST(EmOutput, FiltersAndOrder) {
+    const EmData d = smallData(40);
+    EmOutput out;
+    out.orderProb = out.orderPrize = false; // by E.M. alone
+    out.emLow = 2;
+    out.winnersHigh = 30;
+    out.positiveProbOnly = true;
+    const EmWritten w = rankAndWrite(d, out);
+    std::int64_t expected = 0;
+    std::vector<double> ems;
+    for (const EmRow& r : d.rows) {
+        const double c = emValue(r, out.categories);
+        const double z1 = (std::log(r[5]) - d.mean[0]) / d.sd[0];
+        if (c >= 2 && r[8] <= 30 && z1 >= 0) ++expected;
+    }
+    EXPECT_EQ(w.written, expected);
+    EXPECT_EQ(w.written + w.rejected, 40);
+    // highest E.M. first
+    double last = 1e300;
+    for (const auto& line : splitLines(w.bytes)) {
+        OutcomeIndex x = encodeOutcome(columnFromText(line));
+        for (std::size_t i = 0; i < d.columns.size(); ++i)
+            if (d.columns[i] == x) {
+                const double c = emValue(d.rows[i], out.categories);
+                EXPECT_LE(c, last);
+                last = c;
+            }
+    }
+}
+
+TEST(EmOutput, DataFileJoinedBackGivesTheSameOutput) {
+    for (char sep : {',', '.'}) {
+        setDecimalSeparator(sep);
+        const EmData d = smallData(30);
+        EmOutput out;
+        out.dataFile = true;
+        out.addInformation = true;
+        const EmWritten first = rankAndWrite(d, out);
+        EmData joined;
+        appendDataFile(first.dataBytes, "a.dce", joined);
+        ASSERT_EQ(joined.rows.size(), 30u);
+        emStatistics(joined, out.categories);
+        const EmWritten again = rankAndWrite(joined, out);
+        EXPECT_EQ(again.bytes, first.bytes);
+        EXPECT_EQ(again.dataBytes, first.dataBytes);
+    }
+    setDecimalSeparator(',');
+}
+
+TEST(EmOutput, DataFileNameAndBadLines) {
+    EXPECT_EQ(dataFilePath("/a/b/cols.txt"), std::filesystem::path("/a/b/cols.dce"));
+    EmData d;
+    EXPECT_THROW(appendDataFile("111111111111110;1;2;\r\n", "x.dce", d), FileError);
+}
+
+TEST(SimulationColumns, OddCharactersCountAsOneAndAreReported) {
+    const auto c = parseSimulationColumns("11110111111111\r\n1X2\r\n2222222222222X2\r\n");
+    ASSERT_EQ(c.indexes.size(), 3u);
+    EXPECT_EQ(columnSigns(c.indexes[0]), "11111111111111");
+    EXPECT_EQ(columnSigns(c.indexes[1]), "1X211111111111"); // short line: '1'
+    EXPECT_EQ(c.plenoDigit, 2);
+    ASSERT_EQ(c.faults.size(), 1u);
+    EXPECT_EQ(c.faults[0].line, 1);
+    EXPECT_EQ(c.faults[0].position, 5);
+    EXPECT_EQ(signFaultMessage(c.faults[0]),
+              "Línea 1, partido 5: el carácter '0' no es 1, X ni 2; se toma como 1.");
+}
+
+} // namespace
+} // namespace trivenca

@@ -1,0 +1,183 @@
+// The classic simulator and the expected value windows, opened from the main
+// window's menu as a player does.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/TextFile.h"
+#include "simulation/ui/SimResultsModel.h"
+#include "simulation/ui/TFrmEM.h"
+#include "simulation/ui/TFrmSimulador.h"
+#include "support/WindowTest.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+using namespace trivenca;
+using namespace trivenca::ui;
+using trivenca::test::child;
+using trivenca::test::memoLines;
+
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(TRIVENCA_TEST_DATA) / "cli/fixtures";
+
+template <class T> T* openedWindow(QWidget* main, const char* action) {
+    child<QAction>(main, action)->trigger();
+    T* w = main->findChild<T*>();
+    if (!w) qFatal("the window did not open");
+    return w;
+}
+
+} // namespace
+
+class TestSimulationWindows : public QObject, trivenca::test::ProgramFixture {
+    Q_OBJECT
+private slots:
+    void init() { startProgram('.'); }
+    void cleanup() { stopProgram(); }
+
+    void simulatorRunsAndFillsTheGrid() {
+        auto* sim = openedWindow<TFrmSimulador>(w(), "Simulador2");
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(kFixtures / "sim_columns.txt")
+                         << fromPath(kFixtures / "public.txt") << fromPath(kFixtures / "real.txt");
+        QTest::mouseClick(child<QPushButton>(sim, "btnEntrada"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(sim, "lFicheroEntrada")->text(), QStringLiteral("sim_columns.txt"));
+        QVERIFY(child<QPushButton>(sim, "btnConfirmar")->isEnabled());
+        child<QToolButton>(sim, "sbAbrir")->click();
+        child<QToolButton>(sim, "SpeedButton1")->click();
+        QCOMPARE(child<QLineEdit>(sim, "AP11")->text(), QStringLiteral("40"));
+        QCOMPARE(child<QLineEdit>(sim, "R11")->text(), QStringLiteral("45"));
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("3000");
+        sim->setSeed(7);
+        QSignalSpy done(sim, &TFrmSimulador::runFinished);
+        QTest::mouseClick(child<QPushButton>(sim, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(120000));
+        // the same figures as the command line with the same seed
+        QCOMPARE(child<QLabel>(sim, "lbTexto7")->text().trimmed(), QStringLiteral("85.00 %"));
+        QCOMPARE(sim->results()->rowCount(), 12);
+        QCOMPARE(child<QTableWidget>(sim, "SGPremios")->item(0, 1)->text(),
+                 QStringLiteral("Veces"));
+        // starting order: highest return first
+        auto* m = sim->results();
+        for (int r = 1; r < m->rowCount(); ++r)
+            QVERIFY(m->records()[m->shown()[r - 1]].renta >= m->records()[m->shown()[r]].renta);
+
+        // "Rejilla a Disco" in the order shown
+        const auto grid = camino() / "rejilla.csv";
+        script.fileNames << fromPath(grid);
+        sim->RejillaaDisco1Click();
+        const auto lines = readTextLines(grid);
+        QCOMPARE(lines.size(), std::size_t{13});
+        QVERIFY(lines[0].starts_with("  POSICIÓN;"));
+
+        // unticking 10 lowers every total by its tens
+        std::vector<std::int64_t> before;
+        for (const auto& r : m->records())
+            before.push_back(r.nacu - r.veces[4]);
+        child<QCheckBox>(sim, "cb10")->click();
+        for (std::size_t i = 0; i < before.size(); ++i)
+            QCOMPARE(m->records()[i].nacu, before[i]);
+
+        // "Grabar" with "Hasta columna" 5 writes the first five
+        child<QCheckBox>(sim, "cbHastaCol")->setChecked(true);
+        child<QLineEdit>(sim, "edtHastaCol")->setText("5");
+        const auto out = camino() / "cols.txt";
+        script.fileNames << fromPath(out);
+        script.inputs << std::optional<QString>(QStringLiteral("1"));
+        QTest::mouseClick(child<QPushButton>(sim, "btnGrabar"), Qt::LeftButton);
+        const auto written = readTextLines(out);
+        QCOMPARE(written.size(), std::size_t{5});
+        QCOMPARE(written[0].size(), std::size_t{15});
+        sim->close();
+    }
+
+    void emModeAsksForOnePass() {
+        auto* sim = openedWindow<TFrmSimulador>(w(), "Simulador2");
+        auto* draws = child<QLineEdit>(sim, "edtSimulaciones");
+        child<QCheckBox>(sim, "cbEM")->click();
+        QCOMPARE(draws->text(), QStringLiteral("1"));
+        QVERIFY(draws->isReadOnly());
+        child<QCheckBox>(sim, "cbEM")->click();
+        QCOMPARE(draws->text(), QStringLiteral("100000"));
+        QVERIFY(!draws->isReadOnly());
+        // a fixed result is kept in cgs.txt when the window closes
+        QTest::mouseClick(child<QPushButton>(sim, "st31"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(sim, "st31"), Qt::LeftButton);
+        sim->close();
+        QCOMPARE(readTextLines(camino() / "cgs.txt").at(0), std::string("  X            "));
+    }
+
+    void expectedValueWritesAndJoinsBack() {
+        const auto cols = camino() / "em_columns.txt";
+        std::filesystem::copy_file(kFixtures / "em_columns.txt", cols);
+        auto* em = openedWindow<TFrmEM>(w(), "ClculoEM2");
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(cols) << fromPath(camino() / "salida.txt");
+        QTest::mouseClick(child<QPushButton>(em, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(em, "btnSalida"), Qt::LeftButton);
+        child<QLineEdit>(em, "edtMaxColumna")->setText("10");
+        child<QCheckBox>(em, "cbAutor")->setChecked(true);
+        QSignalSpy written(em, &TFrmEM::written);
+        QTest::mouseClick(child<QPushButton>(em, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(written.wait(120000));
+        QCOMPARE(readTextLines(camino() / "salida.txt").size(), std::size_t{10});
+        const QStringList log = memoLines(em, "Memo");
+        QVERIFY(log.contains(QStringLiteral("\t Rechazadas: 40")));
+        QVERIFY(log.contains(QStringLiteral("\t Grabadas: 10")));
+        QVERIFY(std::filesystem::exists(camino() / "em_columns.dce"));
+        // asking again before computing again; No keeps the result
+        QTest::mouseClick(child<QPushButton>(em, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(script.shown.last().contains(QStringLiteral("desea volver a calcular")));
+        em->close();
+
+        // "EM Ficheros": the data file joined gives the same ten columns
+        auto* join = new TFrmEM(*w(), w()->settings(), TFrmEM::Ficheros);
+        join->setAttribute(Qt::WA_DeleteOnClose);
+        join->show();
+        QTimer::singleShot(0, join, [join, this] {
+            auto* picker = join->findChild<TFrmCargaFicheroEM*>();
+            QVERIFY(picker);
+            picker->setFolder(fromPath(camino()));
+            auto* available = child<QListWidget>(picker, "lbDisponible");
+            QCOMPARE(available->count(), 1);
+            emit available->itemClicked(available->item(0));
+            QTest::mouseClick(child<QPushButton>(picker, "btnOk"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(join, "btnCargarFicheros"), Qt::LeftButton);
+        QVERIFY(memoLines(join, "Memo").contains(QStringLiteral("Total columnas: 50")));
+        // not written yet: closing asks, and No keeps the window
+        QVERIFY(!join->close());
+        QVERIFY(script.shown.last().contains(QStringLiteral("No ha grabado")));
+        script.fileNames << fromPath(camino() / "otra.txt");
+        QTest::mouseClick(child<QPushButton>(join, "btnSalida"), Qt::LeftButton);
+        child<QLineEdit>(join, "edtMaxColumna")->setText("10");
+        QSignalSpy joinedWritten(join, &TFrmEM::written);
+        QTest::mouseClick(child<QPushButton>(join, "btnGrabar"), Qt::LeftButton);
+        QVERIFY(joinedWritten.wait(60000));
+        QCOMPARE(readTextLines(camino() / "otra.txt"), readTextLines(camino() / "salida.txt"));
+        join->close();
+    }
+
+    void closingWithNothingToWriteAsksNothing() {
+        auto* join = new TFrmEM(*w(), w()->settings(), TFrmEM::Ficheros);
+        join->show();
+        QVERIFY(join->close());
+        QVERIFY(Dialogs::script().shown.isEmpty());
+        delete join;
+    }
+};
+
+QTEST_MAIN(TestSimulationWindows)
+#include "test_simulation_windows.moc"

@@ -1,0 +1,70 @@
+#pragma once
+
+// The classic simulation read plainly: every column against every draw. The
+// tests compare the engine with it and the benchmarks time both.
+#include <set>
+#include <vector>
+
+#include "common/Nearest.h"
+#include "simulation/ClassicSimulator.h"
+
+namespace trivenca {
+
+// The straightforward loop: every column against every draw, refreshing at
+// draws 1, 2, 4, 8 ... (a clock that never passes 14 seconds).
+struct PlainRun {
+    std::vector<ColumnTally> tallies;
+    SimulationCounters counters;
+    std::int64_t processed = 0, draws = 0;
+};
+
+inline PlainRun plainSimulation(const SimulatorSettings& s, const PrizeTables& t,
+                                const std::vector<Draw>& draws) {
+    PlainRun run;
+    run.tallies.assign(s.columns.size(), {});
+    std::vector<Column> cols;
+    for (OutcomeIndex c : s.columns)
+        cols.push_back(decodeOutcome(c));
+    std::set<OutcomeIndex> distinct(s.columns.begin(), s.columns.end()), reached;
+    const double stake = static_cast<double>(s.columns.size()) * s.money.betPrice;
+    std::int64_t step = 1, n = 1;
+    const std::int64_t count = static_cast<std::int64_t>(draws.size());
+    for (; n <= count; ++n) {
+        if (n % step == 0) {
+            if (s.stopWhenAll14 && reached.size() == distinct.size()) break;
+            step = n;
+        }
+        const Draw& d = draws[static_cast<std::size_t>(n - 1)];
+        const Column w = decodeOutcome(d.index);
+        double total = 0;
+        int best = -1;
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            int hits = 0;
+            for (int m = 0; m < kMatches; ++m)
+                hits += cols[i][m] == w[m];
+            if (hits < 10) continue;
+            const int f = kMatches - hits;
+            const double p = t.prize[f][d.index];
+            const double added = f < 4 ? static_cast<double>(nearest(p)) : p;
+            ++run.tallies[i].times[f];
+            run.tallies[i].sums[f] += added;
+            ++run.counters.times[f];
+            run.counters.sums[f] += added;
+            total += p;
+            if (best < 0 || f < best) best = f;
+            if (hits == 14) {
+                if (d.pleno == s.plenoDigit)
+                    run.counters.plenoSum += static_cast<double>(nearest(t.pleno[d.index]));
+                reached.insert(s.columns[i]);
+            }
+        }
+        if (total > stake) ++run.counters.profitableDraws;
+        if (best >= 0) ++run.counters.bestCategoryDraws[best];
+    }
+    run.counters.reached14 = reached.size();
+    run.processed = n - 1;
+    run.draws = n <= count ? n : count;
+    return run;
+}
+
+} // namespace trivenca
