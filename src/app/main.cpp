@@ -1,8 +1,10 @@
 // Trivenca: the desktop program.
 #include <QApplication>
+#include <QLayout>
 #include <QLocale>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/StartUp.h"
@@ -24,10 +26,13 @@ int main(int argc, char** argv) {
         std::getenv("TRIVENCA_HOME"), trivenca::ui::toPath(QApplication::applicationDirPath()));
     trivenca::ui::AppWindows windows = trivenca::ui::createAppWindows(camino);
     trivenca::ui::TFprincipal& principal = *windows.principal;
+    principal.layout()->activate();
     principal.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // centred, but never with its title bar above the top of the screen
         const QRect area = screen->availableGeometry();
-        principal.move(area.center() - principal.rect().center());
+        const QPoint centred = area.center() - principal.rect().center();
+        principal.move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
     }
     principal.show();
     return app.exec();
