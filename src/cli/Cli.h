@@ -48,5 +48,6 @@ int runPercentages(Args args);
 int runGenerate(Args args);
 int runReduce(Args args);
 int runGuarantee(Args args);
+int runAnneal(Args args);
 
 } // namespace trivenca::cli

@@ -105,7 +105,13 @@ const char* kUsage =
     "         [--valuations FICHERO] -o SALIDA.txt\n"
     "                            columnas reductoras con garantía\n"
     "  guarantee MADRE.txt HIJA.txt [--saltos]\n"
-    "                            garantías de una combinación\n";
+    "                            garantías de una combinación\n"
+    "  anneal (COMBINACION.trv [--input COLUMNAS.txt] | --input COLUMNAS.txt)\n"
+    "         --columns L --radius 1..5 [--double [--min-distance m] [--initial FICHERO]\n"
+    "         [--order afinidad|aleatorio]] [--preset NOMBRE] [--percent P]\n"
+    "         [--candidates internas|externas|FICHERO] [--fixed FICHERO] [--seed S]\n"
+    "         [--minutes M] -o SALIDA.txt\n"
+    "                            cristalizador, o doble reductor con --double\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -129,7 +135,8 @@ int main(int argc, char** argv) {
     Args args(argv + 2, argv + argc);
     const std::map<std::string, int (*)(Args)> commands = {
         {"develop", runDevelop},   {"condition", runCondition}, {"percentages", runPercentages},
-        {"generate", runGenerate}, {"reduce", runReduce},       {"guarantee", runGuarantee}};
+        {"generate", runGenerate}, {"reduce", runReduce},       {"guarantee", runGuarantee},
+        {"anneal", runAnneal}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;
