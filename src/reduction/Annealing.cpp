@@ -6,8 +6,10 @@
 #include <unordered_map>
 
 #include "common/Nearest.h"
+#include "common/Numbers.h"
 #include "common/OutcomeIndex.h"
 #include "common/PackedColumn.h"
+#include "common/TextFile.h"
 #include "reduction/ExchangeSort.h"
 
 namespace trivenca {
@@ -840,6 +842,42 @@ std::vector<std::string> liveColumns(const ColumnStore& store) {
         if (store.DevelopedList[r][1] != kEmpty)
             out.emplace_back(&store.DevelopedList[r][1], kMatches);
     return out;
+}
+
+void markReduction(ColumnStore& store, const std::vector<std::string>& chosen) {
+    packSurvivors(store);
+    std::unordered_map<std::string, bool> reducing;
+    for (const auto& c : chosen)
+        reducing.emplace(c.substr(0, kMatches), true);
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
+        if (reducing.count(std::string(&store.ReductionList[r][1], kMatches)))
+            store.ReductionList[r][15] = 'R';
+    store.BestReduction = static_cast<std::int32_t>(chosen.size());
+}
+
+void clearReductionMarks(ColumnStore& store) {
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
+        store.ReductionList[r][15] = '0';
+}
+
+AnnealingMemory annealingMemoryLimit(const std::filesystem::path& camino) {
+    AnnealingMemory m;
+    std::error_code ec;
+    std::filesystem::create_directories(camino / "ficheros", ec);
+    m.folder = std::filesystem::is_directory(camino / "ficheros", ec);
+    try {
+        const auto lines = readTextLines(camino / "ficheros" / "cm.txt");
+        m.text = lines.empty() ? std::string() : lines.front();
+        const auto v = parseInteger(trimmed(m.text));
+        if (v) {
+            m.limit = *v;
+        } else {
+            m.read = false;
+        }
+    } catch (const FileError& e) {
+        m.read = false;
+    }
+    return m;
 }
 
 } // namespace trivenca

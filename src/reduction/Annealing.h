@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -151,7 +152,7 @@ struct MoveRecord {
     std::int64_t covered = 0;
     bool accepted = false;
     bool trial = false; // made to measure the initial temperature, undone at once
-    const std::vector<std::int32_t>* slots = nullptr; // the solution after the decision
+    const std::vector<std::int32_t>* solution = nullptr; // the slots after the decision
 };
 
 struct AnnealingHooks {
@@ -241,5 +242,23 @@ std::string minDistanceLabel(int minDistance);
 
 // The survivors' rows of a store (live rows of the working list, in order).
 std::vector<std::string> liveColumns(const ColumnStore& store);
+
+// The result of a search in the reduction list: the survivors packed with
+// status '0', those among the reducing columns marked 'R'; BestReduction :=
+// the number of reducing columns. clearReductionMarks sets every status back
+// to '0'.
+void markReduction(ColumnStore& store, const std::vector<std::string>& chosen);
+void clearReductionMarks(ColumnStore& store);
+
+// The folder "ficheros" (created when missing) and the memory limit on the
+// first line of ficheros/cm.txt; 25000 when it cannot be read, with `text`
+// what was read.
+struct AnnealingMemory {
+    bool folder = true; // the folder exists or was made
+    bool read = true;   // the limit was read
+    int limit = 25000;
+    std::string text;
+};
+AnnealingMemory annealingMemoryLimit(const std::filesystem::path& camino);
 
 } // namespace trivenca

@@ -41,7 +41,7 @@ AnnealingResult traced(const AnnealingCandidates& candidates, const AnnealingSet
     AnnealingHooks hooks;
     hooks.move = [&](const MoveRecord& r) {
         trace.moves.push_back(r);
-        trace.solutions.push_back(*r.slots);
+        trace.solutions.push_back(*r.solution);
         if (check) check(r);
         if (trace.moves.size() >= limit) control.stop = true;
     };
@@ -128,7 +128,7 @@ TEST(Annealing, CountsSolutionsAndDistancesHoldAfterEveryMove) {
         Trace trace;
         std::size_t checked = 0;
         traced(c.candidates, c.settings, *fast, 11, 1500, trace, [&](const MoveRecord& r) {
-            const auto& slots = *r.slots;
+            const auto& slots = *r.solution;
             ASSERT_EQ(std::set<std::int32_t>(slots.begin(), slots.end()).size(), slots.size())
                 << c.name;
             if (++checked % 7 == 0) { // recounting is slow; every seventh move
@@ -214,9 +214,9 @@ TEST(Annealing, FixedColumnsNeverMove) {
     Trace trace;
     traced(c, s, *model, 9, 3000, trace, [&](const MoveRecord& r) {
         ASSERT_GE(r.slot, 3);
-        ASSERT_EQ((*r.slots)[0], 0);
-        ASSERT_EQ((*r.slots)[1], 40);
-        ASSERT_EQ((*r.slots)[2], 200);
+        ASSERT_EQ((*r.solution)[0], 0);
+        ASSERT_EQ((*r.solution)[1], 40);
+        ASSERT_EQ((*r.solution)[2], 200);
     });
     EXPECT_GE(trace.moves.size(), 3000u); // the stop is seen within 256 moves
 
