@@ -185,6 +185,34 @@ private slots:
         d->reject();
     }
 
+    // "Resumen" shows the best so far and the search goes on; lowering the
+    // target below the best reached ends it with the result.
+    void resumenLetsTheSearchGoOnAndALowerTargetEndsIt() {
+        develop(4);
+        TFrmCristalizador* c = openCrystalliser();
+        child<QLineEdit>(c, "edtNumColumnas")->setText("5");
+        QTest::mouseClick(child<QPushButton>(c, "btnGenerar"), Qt::LeftButton);
+        auto* resumen = child<QPushButton>(c, "btnResumen");
+        QTRY_VERIFY(resumen->isEnabled());
+        QTest::mouseClick(resumen, Qt::LeftButton);
+        QVERIFY(!resumen->isEnabled());
+        TFvisualizar2* viewer = w()->reducedViewer();
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 20000);
+        QCOMPARE(viewerColumns().size(), 5);
+        QVERIFY(c->running());
+        viewer->accept();
+        QTRY_VERIFY(resumen->isEnabled());
+        // 5 columns cover at most 45 of the 81 survivors
+        child<QLineEdit>(c, "edtPorReduccion")->setText("41");
+        QTest::mouseClick(child<QToolButton>(c, "spBajarPorcentaje"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(c, "edtPorReduccion")->text(), QStringLiteral("40"));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->running(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 20000);
+        QVERIFY(Dialogs::script().shown.isEmpty());
+        viewer->accept();
+        c->reject();
+    }
+
     void presetsFillTheScheduleBoxes() {
         TFrmCristalizador* c = openCrystalliser();
         auto* presets = child<QComboBox>(c, "cbPredeterminados");
