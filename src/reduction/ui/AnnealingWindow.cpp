@@ -655,6 +655,8 @@ void AnnealingWindow::start(bool distanceOnly) {
     m_control = std::make_shared<AnnealingControl>();
     m_control->target = target;
     setRunning(true);
+    m_panel1->setText(QStringLiteral("Columnas en Memoria: ") +
+                      (cbMemoria->isChecked() ? QStringLiteral("True") : QStringLiteral("False")));
     if (Memo1) Memo1->clear();
     m_message->setText(distanceOnly ? QStringLiteral("No se han encontrado las columnas pedidas")
                                     : QString());

@@ -160,6 +160,8 @@ private slots:
         QVERIFY(c->running());
         QVERIFY(child<QPushButton>(c, "btnAceptar")->isVisible());
         QVERIFY(!child<QPushButton>(c, "btnGenerar")->isEnabled());
+        // no cm.txt: the limit is 25000, far above the 81 survivors
+        QCOMPARE(child<QLabel>(c, "SBPanel1")->text(), QStringLiteral("Columnas en Memoria: True"));
         // the state boxes are refreshed while the search goes on
         QTRY_VERIFY_WITH_TIMEOUT(!child<QLineEdit>(c, "edtCiclos")->text().isEmpty() &&
                                      child<QLineEdit>(c, "edtCiclos")->text() != "0",
