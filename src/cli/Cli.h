@@ -50,5 +50,6 @@ int runReduce(Args args);
 int runGuarantee(Args args);
 int runSimulate(Args args);
 int runEm(Args args);
+int runAnneal(Args args);
 
 } // namespace trivenca::cli

@@ -110,7 +110,13 @@ const char* kUsage =
     "         [--distances 0,1,2] [--weights 58,32,10] [--order prob,em,premio] [filtros]\n"
     "         [--info] [--data] -o SALIDA.txt\n"
     "  em --join FICHERO.dce... --real REAL.txt [--weights ...] [filtros] -o SALIDA.txt\n"
-    "                            esperanza matemática exacta de cada columna\n";
+    "                            esperanza matemática exacta de cada columna\n"
+    "  anneal (COMBINACION.trv [--input COLUMNAS.txt] | --input COLUMNAS.txt)\n"
+    "         --columns L --radius 1..5 [--double [--min-distance m] [--initial FICHERO]\n"
+    "         [--order afinidad|aleatorio]] [--preset NOMBRE] [--percent P]\n"
+    "         [--candidates internas|externas|FICHERO] [--fixed FICHERO] [--seed S]\n"
+    "         [--minutes M] -o SALIDA.txt\n"
+    "                            cristalizador, o doble reductor con --double\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -132,11 +138,15 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {
-        {"develop", runDevelop},         {"condition", runCondition},
-        {"percentages", runPercentages}, {"generate", runGenerate},
-        {"reduce", runReduce},           {"guarantee", runGuarantee},
-        {"simulate", runSimulate},       {"em", runEm}};
+    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop},
+                                                           {"condition", runCondition},
+                                                           {"percentages", runPercentages},
+                                                           {"generate", runGenerate},
+                                                           {"reduce", runReduce},
+                                                           {"guarantee", runGuarantee},
+                                                           {"simulate", runSimulate},
+                                                           {"em", runEm},
+                                                           {"anneal", runAnneal}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

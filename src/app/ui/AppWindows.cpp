@@ -4,6 +4,7 @@
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "app/ui/TFvisualizar2.h"
 #include "conditions/ui/TFAnalisis.h"
+#include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/Tdialogo.h"
 
 namespace trivenca::ui {
@@ -19,6 +20,7 @@ AppWindows createAppWindows(const std::filesystem::path& camino) {
     auto* reduced = new TFvisualizar2(p.store(), p, *ordered);
     p.setViewers(developed, reduced, ordered);
     p.setReductionDialog(new Tdialogo(p, p.settings(), p.camino()));
+    p.setCrystalliser(new TFrmCristalizador(p, p.annealingLinks()));
     auto* analysis = new TFAnalisis(p);
     auto* drawings = new TFanalisisDibujo(p);
     p.setAnalysisWindows(analysis, drawings);

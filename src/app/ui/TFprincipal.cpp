@@ -11,7 +11,9 @@
 #include "reduction/BruteForce.h"
 #include "reduction/Guarantee.h"
 #include "reduction/Progressive.h"
+#include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmGarantia.h"
+#include "reduction/ui/TFrmReductorMantDist.h"
 #include "reduction/ui/Tdialogo.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "simulation/ui/TFrmEM.h"
@@ -154,6 +156,7 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "GenerarCondiciones1",
                                   "Reducir1",
                                   "TBreducir",
+                                  "tbReductorMantDist",
                                   "Garantas1",
                                   "Actualizar1",
                                   "Mantenimiento1",
@@ -355,6 +358,8 @@ void TFprincipal::buildToolBar() {
     connect(m_toolButtons["TBvisualizar"], &QToolButton::clicked, this,
             &TFprincipal::Visualizarenpantalla1Click);
     connect(m_toolButtons["TBreducir"], &QToolButton::clicked, this, &TFprincipal::BReducirClick);
+    connect(m_toolButtons["tbReductorMantDist"], &QToolButton::clicked, this,
+            &TFprincipal::tbReductorMantDistClick);
 }
 
 void TFprincipal::buildCentralArea() {
@@ -1470,8 +1475,7 @@ void TFprincipal::runReduction() {
     const Tdialogo::Outcome outcome = m_dialog->outcome();
     if (outcome == Tdialogo::OpenCrystalliser) {
         Label24->hide();
-        Dialogs::message(
-            this, QStringLiteral("El Cristalizador todavía no está disponible en esta versión."));
+        if (m_crystalliser) m_crystalliser->open();
         return;
     }
     if (outcome != Tdialogo::Run) {
@@ -1761,6 +1765,45 @@ void TFprincipal::offerBestReduction(std::shared_ptr<const BruteForceOutcome> ou
             showReducedViewer(outcome->bestChosen, evaluation, notes);
             emit reductionFinished();
         });
+}
+
+void TFprincipal::tbReductorMantDistClick() {
+    if (m_busy) return;
+    auto* window = new TFrmReductorMantDist(*this, annealingLinks());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+AnnealingLinks TFprincipal::annealingLinks() {
+    AnnealingLinks links;
+    links.store = &m_store;
+    links.camino = m_camino;
+    links.columnFont = &ColumnFontName;
+    links.conditions = [this] {
+        m_tabs->collect();
+        AnalysisRequested = false;
+        return m_conditions;
+    };
+    links.conditioned = [this](std::int32_t count) {
+        setConditionedLine(m_counter->state, count);
+        m_counter->render();
+    };
+    links.showReduced = [this](const QStringList& chosen, const PrizeEvaluation* evaluation,
+                               const QStringList& notes, std::function<void()> closed) {
+        if (!m_reducedViewer) return;
+        m_reducedViewer->setChosen(chosen);
+        m_reducedViewer->showReduction(evaluation, notes);
+        m_reducedViewer->resetPaging();
+        connect(
+            m_reducedViewer, &QDialog::finished, this,
+            [this, closed] {
+                m_reducedViewer->setChosen({});
+                closed();
+            },
+            Qt::SingleShotConnection);
+        m_reducedViewer->open();
+    };
+    return links;
 }
 
 void TFprincipal::Garantas1Click() {

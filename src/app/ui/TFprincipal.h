@@ -45,6 +45,8 @@ class TFvisualizar2;
 class TFrmVerOrdenadas;
 class TFAnalisis;
 class Tdialogo;
+class TFrmCristalizador;
+struct AnnealingLinks;
 class TFanalisisDibujo;
 struct CounterPanelView;
 
@@ -68,6 +70,10 @@ public:
     void setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings);
     void setReductionDialog(Tdialogo* dialog) { m_dialog = dialog; }
     Tdialogo* reductionDialog() const { return m_dialog; }
+    void setCrystalliser(TFrmCristalizador* window) { m_crystalliser = window; }
+    TFrmCristalizador* crystalliser() const { return m_crystalliser; }
+    // What the annealing windows take from this window.
+    AnnealingLinks annealingLinks();
     // Ticks base columns A-C and groups A-B as the condition generator made them.
     void applyGenerated(const std::array<SignBoxes, 3>& baseColumns,
                         const std::array<SignBoxes, 2>& groups);
@@ -123,6 +129,7 @@ public slots:
     void Porcentajes1Click();
     void GenerarCondiciones1Click();
     void BReducirClick();
+    void tbReductorMantDistClick();
     void Garantas1Click();
     void Simulador2Click();
     void openEM(int mode);
@@ -213,6 +220,7 @@ private:
     TFAnalisis* m_analysisWindow = nullptr;
     TFanalisisDibujo* m_drawingWindow = nullptr;
     Tdialogo* m_dialog = nullptr;
+    TFrmCristalizador* m_crystalliser = nullptr;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
     QLineEdit* Edit4 = nullptr;

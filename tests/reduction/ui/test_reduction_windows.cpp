@@ -26,6 +26,7 @@
 #include "app/ui/TFvisualizar2.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmGarantia.h"
 #include "reduction/ui/Tdialogo.h"
 #include "scrutiny/Statistics.h"
@@ -275,13 +276,16 @@ private slots:
         w()->reductionDialog()->reject();
     }
 
-    void crystalliserIsNotThereYet() {
+    void cristalizadorOpensTheCrystalliser() {
         develop(2);
         Tdialogo* d = openDialog();
         child<QRadioButton>(d, "rgMetodo1")->click();
         QTRY_VERIFY(!d->isVisible());
-        QCOMPARE(Dialogs::script().shown,
-                 QStringList{"El Cristalizador todavía no está disponible en esta versión."});
+        QTRY_VERIFY(w()->crystalliser()->isVisible());
+        QCOMPARE(w()->crystalliser()->windowTitle(),
+                 QStringLiteral("SIMULATED ANNEALING / RECOCIDO SIMULADO"));
+        QVERIFY(Dialogs::script().shown.isEmpty());
+        w()->crystalliser()->reject();
     }
 
     void guaranteeWindowReports() {
