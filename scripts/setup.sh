@@ -31,6 +31,9 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${TRIVENCA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}"
+  # TRIVENCA_CMAKE_ARGS: extra options of a build folder of its own
+  # (scripts/test --sanitize).
+  # shellcheck disable=SC2086
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${TRIVENCA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" ${TRIVENCA_CMAKE_ARGS:-}
 fi
 cmake --build "$build_dir" --parallel "$(nproc)"
