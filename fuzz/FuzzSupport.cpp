@@ -23,6 +23,33 @@ void propertyFailed(const char* file, int line, const char* condition, const std
 
 namespace {
 
+struct Pending {
+    std::vector<std::string> allowed;
+    std::vector<std::pair<std::string, std::size_t>> counts;
+    Pending() {
+        const char* env = std::getenv("TRIVENCA_FUZZ_PENDING");
+        std::string name;
+        for (const char* c = env ? env : "";; ++c) {
+            if (*c == ',' || *c == '\0') {
+                if (!name.empty()) allowed.push_back(name);
+                name.clear();
+                if (*c == '\0') break;
+            } else {
+                name += *c;
+            }
+        }
+    }
+    ~Pending() {
+        for (const auto& [name, count] : counts)
+            std::fprintf(stderr, "pending property %s failed %zu times\n", name.c_str(), count);
+    }
+};
+
+Pending& pending() {
+    static Pending p;
+    return p;
+}
+
 struct Scratch {
     fs::path folder;
     Scratch() {
@@ -40,6 +67,23 @@ struct Scratch {
 };
 
 } // namespace
+
+bool pendingAllowed(const char* name) {
+    for (const auto& a : pending().allowed)
+        if (a == name) return true;
+    return false;
+}
+
+bool pendingFailure(const char* name, const std::string& detail) {
+    if (!pendingAllowed(name)) return false;
+    auto& counts = pending().counts;
+    auto it = counts.begin();
+    while (it != counts.end() && it->first != name)
+        ++it;
+    if (it == counts.end()) it = counts.insert(counts.end(), {name, 0});
+    if (++it->second <= 3) std::fprintf(stderr, "pending property %s: %s\n", name, detail.c_str());
+    return true;
+}
 
 const fs::path& scratchFolder() {
     static Scratch scratch;

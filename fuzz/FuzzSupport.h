@@ -23,6 +23,21 @@ namespace trivenca::fuzz {
             ::trivenca::fuzz::propertyFailed(__FILE__, __LINE__, #condition, (detail));            \
     } while (0)
 
+// A property that a mend under way will make hold fails like any other,
+// unless the environment variable TRIVENCA_FUZZ_PENDING names it (names
+// separated by commas). Then the failure is counted, the first few are
+// printed, and the run goes on checking everything else; the count is
+// printed when the process ends. Only for long fuzzing runs while the mend
+// is pending: the corpus replay never sets it.
+bool pendingAllowed(const char* name);
+bool pendingFailure(const char* name, const std::string& detail);
+
+#define FUZZ_CHECK_PENDING(name, condition, detail)                                                \
+    do {                                                                                           \
+        if (!(condition) && !::trivenca::fuzz::pendingFailure(name, (detail)))                     \
+            ::trivenca::fuzz::propertyFailed(__FILE__, __LINE__, #condition, (detail));            \
+    } while (0)
+
 // A folder of this process, emptied of nothing between inputs (each input
 // overwrites the files it uses); in memory when /dev/shm can be written.
 const std::filesystem::path& scratchFolder();

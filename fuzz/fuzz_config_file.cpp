@@ -25,6 +25,16 @@ void checkEstimate(const ProgramSettings& s) {
     const auto share = parseDecimal(s.share14);
     const auto price = parseDecimal(s.betPrice);
     if (!takings || !share || !price) return;
+    // Money settings outside their ranges (negative takings or price, a share
+    // outside 0..1, amounts beyond any pool) are to be refused before any
+    // estimate; until then a long run steps over them.
+    const bool outside = *takings < 0 || *price < 0 || *share < 0 || *share > 1 ||
+                         *takings > 1e15 || *price > 1e15 ||
+                         (*price > 0 && *takings / *price > 1e15);
+    if (outside &&
+        pendingFailure("number-range", "takings " + shown(s.takings) + ", share " +
+                                           shown(s.share14) + ", price " + shown(s.betPrice)))
+        return;
     GeneratorReport report;
     try {
         report = generatorReport(GeneratorSettings{}, {}, PrizeSettings{*takings, *share, *price});

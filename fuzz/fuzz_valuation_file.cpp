@@ -50,6 +50,14 @@ void checkGenerator(const ValuationRows& rows) {
     std::array<std::array<double, 3>, kMatches> p{};
     try {
         p = probabilityTable(settings);
+        // Values far outside any valuation are to be refused where the file
+        // is read; until then a long run steps over them (the sums would
+        // pass the 64-bit range).
+        for (const auto& m : p)
+            for (double q : m)
+                if (std::abs(q) > 1e13 &&
+                    pendingFailure("number-range", "value " + std::to_string(q)))
+                    return;
         report = generatorReport(settings, {}, prizes);
     } catch (const GeneratorError& e) {
         FUZZ_CHECK(std::string(e.what()).size() > 0, "refusal without a message");

@@ -13,6 +13,9 @@ packages=(
   python3 python3-pyftpdlib python3-aiosmtpd
   xvfb xauth imagemagick fonts-dejavu-core
 )
+# TRIVENCA_EXTRA_PACKAGES: what one kind of build needs besides (scripts/fuzz).
+# shellcheck disable=SC2206
+packages+=(${TRIVENCA_EXTRA_PACKAGES:-})
 
 missing=()
 for p in "${packages[@]}"; do
@@ -36,4 +39,6 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   # shellcheck disable=SC2086
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${TRIVENCA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" ${TRIVENCA_CMAKE_ARGS:-}
 fi
-cmake --build "$build_dir" --parallel "$(nproc)"
+# TRIVENCA_BUILD_TARGETS: build only these (scripts/fuzz builds the fuzzers).
+# shellcheck disable=SC2086
+cmake --build "$build_dir" --parallel "$(nproc)" ${TRIVENCA_BUILD_TARGETS:+--target $TRIVENCA_BUILD_TARGETS}
