@@ -26,10 +26,12 @@ void checkEstimate(const ProgramSettings& s) {
     const auto price = parseDecimal(s.betPrice);
     if (!takings || !share || !price) return;
     // Money settings outside their ranges (negative takings or price, a share
-    // outside 0..1, amounts beyond any pool) are to be refused before any
-    // estimate; until then a long run steps over them.
+    // outside 0..1, a takings or a bet price beyond any pool) are to be
+    // refused before any estimate; until then a long run steps over them.
+    // Within these bounds the estimate of the default table stays far below
+    // the 64-bit range.
     const bool outside = *takings < 0 || *price < 0 || *share < 0 || *share > 1 ||
-                         *takings > 1e15 || *price > 1e15 ||
+                         *takings > 1e15 || *price > 1e6 ||
                          (*price > 0 && *takings / *price > 1e15);
     if (outside &&
         pendingFailure("number-range", "takings " + shown(s.takings) + ", share " +
