@@ -13,6 +13,9 @@ packages=(
   python3 python3-pyftpdlib python3-aiosmtpd
   xvfb xauth imagemagick fonts-dejavu-core
 )
+# TRIVENCA_EXTRA_PACKAGES: what one kind of build needs besides (scripts/fuzz).
+# shellcheck disable=SC2206
+packages+=(${TRIVENCA_EXTRA_PACKAGES:-})
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,6 +34,11 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${TRIVENCA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}"
+  # TRIVENCA_CMAKE_ARGS: extra options of a build folder of its own
+  # (scripts/test --sanitize).
+  # shellcheck disable=SC2086
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${TRIVENCA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" ${TRIVENCA_CMAKE_ARGS:-}
 fi
-cmake --build "$build_dir" --parallel "$(nproc)"
+# TRIVENCA_BUILD_TARGETS: build only these (scripts/fuzz builds the fuzzers).
+# shellcheck disable=SC2086
+cmake --build "$build_dir" --parallel "$(nproc)" ${TRIVENCA_BUILD_TARGETS:+--target $TRIVENCA_BUILD_TARGETS}

@@ -193,10 +193,12 @@ std::vector<std::string> combinationLines(const Combination& c) {
     for (const auto& list : s.RelatedListAccepted)
         putFlags(lines[29], list, 15);
     // Notes of several lines keep their breaks, as CR LF like every line end.
+    // A CR that ends no line is the notes' own text (opened from a file) and
+    // stays, so opening and saving leaves the notes as they were.
     std::string notes;
     for (std::size_t i = 0; i < c.notes.size(); ++i) {
         const char ch = c.notes[i];
-        if (ch == '\r') continue;
+        if (ch == '\r' && i + 1 < c.notes.size() && c.notes[i + 1] == '\n') continue;
         if (ch == '\n') notes += '\r';
         notes += ch;
     }
