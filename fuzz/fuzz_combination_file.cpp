@@ -61,10 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t n = 2; n < kLines; ++n) {
         const std::string original = lines[n - 1];
         const std::string expected = n == kSwitchLine ? switchLineWrittenBack(original) : original;
-        FUZZ_CHECK_PENDING("overlong-line",
-                           withoutTrailingBlanks(written[n - 1]) == withoutTrailingBlanks(expected),
-                           "line " + std::to_string(n) + " taken as " + shown(written[n - 1]) +
-                               " from " + shown(original));
+        FUZZ_CHECK(withoutTrailingBlanks(written[n - 1]) == withoutTrailingBlanks(expected),
+                   "line " + std::to_string(n) + " taken as " + shown(written[n - 1]) + " from " +
+                       shown(original));
     }
     FUZZ_CHECK(taken.notes == lines[kLines - 1], "notes are not line 31: " + shown(taken.notes));
 

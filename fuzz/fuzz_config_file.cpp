@@ -21,25 +21,25 @@ using namespace trivenca::fuzz;
 namespace {
 
 void checkEstimate(const ProgramSettings& s) {
-    const auto takings = parseDecimal(s.takings);
-    const auto share = parseDecimal(s.share14);
-    const auto price = parseDecimal(s.betPrice);
-    if (!takings || !share || !price) return;
-    // Money settings outside their ranges (negative takings or price, a share
-    // outside 0..1, a takings or a bet price beyond any pool) are to be
-    // refused before any estimate; until then a long run steps over them.
-    // Within these bounds the estimate of the default table stays far below
-    // the 64-bit range.
-    const bool outside = *takings < 0 || *price < 0 || *share < 0 || *share > 1 ||
-                         *takings > 1e15 || *price > 1e6 ||
-                         (*price > 0 && *takings / *price > 1e15);
-    if (outside &&
-        pendingFailure("number-range", "takings " + shown(s.takings) + ", share " +
-                                           shown(s.share14) + ", price " + shown(s.betPrice)))
+    // Money settings outside their ranges (not numbers, negative takings or
+    // price, a share outside 0..1, amounts beyond any pool) are refused with
+    // a message naming the field before any estimate is made.
+    double takings = 0, share = 0, price = 0;
+    try {
+        takings = moneyValue(s, MoneyField::Takings);
+        share = moneyValue(s, MoneyField::Share14);
+        price = moneyValue(s, MoneyField::BetPrice);
+    } catch (const SettingsError& e) {
+        FUZZ_CHECK(std::string(e.what()).rfind("config.txt: ", 0) == 0,
+                   std::string("refusal names no field: ") + e.what());
         return;
+    }
+    FUZZ_CHECK(takings > 0 && price > 0 && share >= 0 && share <= 1,
+               "money settings out of range were taken: " + shown(s.takings) + ", " +
+                   shown(s.share14) + ", " + shown(s.betPrice));
     GeneratorReport report;
     try {
-        report = generatorReport(GeneratorSettings{}, {}, PrizeSettings{*takings, *share, *price});
+        report = generatorReport(GeneratorSettings{}, {}, PrizeSettings{takings, share, price});
     } catch (const GeneratorError& e) {
         FUZZ_CHECK(std::string(e.what()).size() > 0, "refusal without a message");
         return;

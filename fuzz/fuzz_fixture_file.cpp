@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "FuzzSupport.h"
-#include "app/Fixture.h"
+#include "fixture/Fixture.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 

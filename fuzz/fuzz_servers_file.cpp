@@ -3,7 +3,7 @@
 // no setting holds a line break, and what is saved reads the same.
 
 #include "FuzzSupport.h"
-#include "app/FixtureDownload.h"
+#include "fixture/FixtureDownload.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 

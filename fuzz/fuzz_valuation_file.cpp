@@ -50,14 +50,6 @@ void checkGenerator(const ValuationRows& rows) {
     std::array<std::array<double, 3>, kMatches> p{};
     try {
         p = probabilityTable(settings);
-        // Values far outside any valuation are to be refused where the file
-        // is read; until then a long run steps over them (the sums would
-        // pass the 64-bit range).
-        for (const auto& m : p)
-            for (double q : m)
-                if (std::abs(q) > 1e13 &&
-                    pendingFailure("number-range", "value " + std::to_string(q)))
-                    return;
         report = generatorReport(settings, {}, prizes);
     } catch (const GeneratorError& e) {
         FUZZ_CHECK(std::string(e.what()).size() > 0, "refusal without a message");
@@ -103,6 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ValuationRows rows;
     try {
         rows = readValuationFile(path, layout);
+    } catch (const ValuationRangeError& e) {
+        // a number beyond any valuation: refused naming its line
+        const std::string what = e.what();
+        const auto n = namedLine(what);
+        FUZZ_CHECK(n && *n >= 1 && *n <= static_cast<std::size_t>(lineCount),
+                   "a value out of range refused without its line: " + what);
+        return 0;
     } catch (const FileError& e) {
         FUZZ_CHECK(false, std::string("a plain file could not be read: ") + e.what());
     } catch (const std::runtime_error& e) {

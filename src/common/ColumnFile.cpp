@@ -1,6 +1,7 @@
 #include "common/ColumnFile.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "common/TextFile.h"
 
@@ -57,6 +58,23 @@ std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno
     } else {
         for (std::int32_t r = 1; r <= store.DevelopedCount; ++r)
             add(r);
+    }
+    return out;
+}
+
+std::string chosenOutsideBytes(const ColumnStore& store, const std::vector<std::string>& chosen,
+                               const std::string& pleno) {
+    std::unordered_set<std::string> written;
+    for (std::int32_t r = 1; r <= store.DevelopedCount; ++r)
+        if (store.ReductionList[r][kStatusCell] == 'R')
+            written.emplace(&store.ReductionList[r][1], kMatches);
+    std::string out;
+    for (const auto& c : chosen) {
+        if (c.size() < static_cast<std::size_t>(kMatches)) continue;
+        if (!written.insert(c.substr(0, kMatches)).second) continue;
+        out.append(c, 0, kMatches);
+        out += pleno;
+        out += "\r\n";
     }
     return out;
 }

@@ -62,6 +62,13 @@ using EveryHundredRows = std::function<void(std::int32_t row)>;
 std::string chosenColumnBytes(const ColumnStore& store, const std::string& pleno, bool descending,
                               const EveryHundredRows& onHundred = {});
 
+// Column file bytes of the chosen columns (first 14 characters of each) that
+// no row of the reduction list marked 'R' holds: columns a reducer took from
+// outside the survivors, which the marks cannot carry. In the order given,
+// each once; empty when every chosen column is marked.
+std::string chosenOutsideBytes(const ColumnStore& store, const std::vector<std::string>& chosen,
+                               const std::string& pleno);
+
 // Column file bytes of the live rows of the working list with a Pleno code.
 std::string liveColumnBytes(const ColumnStore& store, const std::string& pleno,
                             const EveryHundredRows& onHundred = {});

@@ -119,6 +119,22 @@ TEST(ColumnViewer, ReducedSaveOrderAndChosenSummary) {
               (std::vector<std::string>{"901234567890123", "", "X"}));
 }
 
+// A reducer that took columns from outside the survivors cannot mark them in
+// the reduction list; saving must still write them, once each, after the
+// marked ones.
+TEST(ColumnFile, ChosenColumnsOutsideTheSurvivorsAreWritten) {
+    ColumnStore s = storeOf(5);
+    s.SurvivorCount = 5;
+    for (int r = 1; r <= 5; ++r) {
+        std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+        s.ReductionList[r][kStatusCell] = r % 2 ? 'R' : '0';
+    }
+    const std::vector<std::string> chosen = {"X1111111111111", "22222222222222", "1111111111111X",
+                                             "22222222222222", "2111111111111X", "XXXXXXXXXXXXXX"};
+    EXPECT_EQ(chosenOutsideBytes(s, chosen, "1M"), "222222222222221M\r\nXXXXXXXXXXXXXX1M\r\n");
+    EXPECT_EQ(chosenOutsideBytes(s, {"X1111111111111", "1111111111111X"}, ""), "");
+}
+
 TEST(ColumnFile, PlenoPromptAnswers) {
     struct Case {
         const char* answer;

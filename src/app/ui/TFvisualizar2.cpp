@@ -279,8 +279,14 @@ void TFvisualizar2::Button1Click() {
     if (file.isEmpty()) return;
     sb->showMessage(QStringLiteral("Grabando..."));
     try {
+        // columns a reducer took from outside the survivors carry no mark in
+        // the reduction list: they follow the marked ones, as listed
+        std::vector<std::string> listed;
+        for (int i = 0; i < ListBox1->count(); ++i)
+            listed.push_back(ListBox1->item(i)->text().toStdString());
         writeFileAtomic(toPath(file),
-                        chosenColumnBytes(m_store, *pleno, ReductionOrdered, savingProgress(sb)));
+                        chosenColumnBytes(m_store, *pleno, ReductionOrdered, savingProgress(sb)) +
+                            chosenOutsideBytes(m_store, listed, *pleno));
     } catch (const FileError& e) {
         sb->clearMessage();
         Dialogs::message(this, "Error: " + qs(e.what()));
