@@ -15,17 +15,6 @@ namespace trivenca::cli {
 
 namespace {
 
-int wholeOption(Args& args, const std::string& name, int fallback, int lo, int hi) {
-    const std::string text = takeOption(args, name);
-    if (text.empty()) return fallback;
-    const auto v = parseInteger(text);
-    if (!v || *v < lo || *v > hi) {
-        throw CliError("'" + text + "' no es un valor válido para " + name + " (de " +
-                       std::to_string(lo) + " a " + std::to_string(hi) + ").");
-    }
-    return *v;
-}
-
 // A number with a decimal point (the command line is not localised).
 double realOption(Args& args, const std::string& name, double fallback, double lo, double hi) {
     const std::string text = takeOption(args, name);
@@ -78,7 +67,7 @@ int runAnneal(Args args) {
                            "14 triples está por debajo de esa cantidad.");
         s.columns = *v;
     }
-    s.radius = wholeOption(args, "--radius", 1, 1, 5);
+    s.radius = integerOption(args, "--radius", 1, 1, 5);
     s.doubleReducer = takeFlag(args, "--double");
     const std::string minDistance = takeOption(args, "--min-distance");
     const std::string initial = takeOption(args, "--initial");

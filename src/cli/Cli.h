@@ -31,6 +31,11 @@ RunControl makeRunControl();
 // Value of an option ("-o FILE"), removing both from args; empty when absent.
 std::string takeOption(Args& args, const std::string& name);
 
+// A whole number option within low..high, removing it from args; `fallback`
+// when absent. Anything else is a CliError naming the option and its range.
+long long integerOption(Args& args, const std::string& name, long long fallback, long long low,
+                        long long high);
+
 // Whether a flag ("--analysis") is among the args, removing it.
 bool takeFlag(Args& args, const std::string& name);
 

@@ -20,17 +20,6 @@ namespace trivenca::cli {
 
 namespace {
 
-int integerOption(Args& args, const std::string& name, int fallback, int lo, int hi) {
-    const std::string text = takeOption(args, name);
-    if (text.empty()) return fallback;
-    const auto v = parseInteger(text);
-    if (!v || *v < lo || *v > hi) {
-        throw CliError("'" + text + "' no es un valor válido para " + name + " (de " +
-                       std::to_string(lo) + " a " + std::to_string(hi) + ").");
-    }
-    return *v;
-}
-
 std::vector<int> listOption(Args& args, const std::string& name, std::vector<int> fallback) {
     const std::string text = takeOption(args, name);
     if (text.empty()) return fallback;

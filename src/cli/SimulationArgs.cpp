@@ -64,17 +64,4 @@ std::array<bool, 5> parseCategories(const std::string& text, const std::string& 
     return c;
 }
 
-long long integerOption(Args& args, const std::string& name, long long fallback, long long low,
-                        long long high) {
-    const std::string text = takeOption(args, name);
-    if (text.empty()) return fallback;
-    const auto t = trimmed(text);
-    char* end = nullptr;
-    const long long v = std::strtoll(t.c_str(), &end, 10);
-    if (t.empty() || *end != '\0' || v < low || v > high)
-        throw CliError("'" + text + "' no es un valor válido para " + name + " (de " +
-                       std::to_string(low) + " a " + std::to_string(high) + ").");
-    return v;
-}
-
 } // namespace trivenca::cli

@@ -20,8 +20,4 @@ MoneySettings readMoney();
 // "14,13,12" -> the ticked categories; empty text: all five.
 std::array<bool, 5> parseCategories(const std::string& text, const std::string& option);
 
-// A whole number option, or `fallback` when absent.
-long long integerOption(Args& args, const std::string& name, long long fallback, long long low,
-                        long long high);
-
 } // namespace trivenca::cli

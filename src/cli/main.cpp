@@ -3,6 +3,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
@@ -42,6 +43,19 @@ std::string takeOption(Args& args, const std::string& name) {
         }
     }
     return {};
+}
+
+long long integerOption(Args& args, const std::string& name, long long fallback, long long low,
+                        long long high) {
+    const std::string text = takeOption(args, name);
+    if (text.empty()) return fallback;
+    const auto t = trimmed(text);
+    char* end = nullptr;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    if (t.empty() || *end != '\0' || v < low || v > high)
+        throw CliError("'" + text + "' no es un valor válido para " + name + " (de " +
+                       std::to_string(low) + " a " + std::to_string(high) + ").");
+    return v;
 }
 
 bool takeFlag(Args& args, const std::string& name) {

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QAction>
+#include <QCheckBox>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <memory>
 
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
+#include "app/ui/TFVisualizar.h"
 #include "app/ui/TFprincipal.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
@@ -73,6 +77,19 @@ protected:
         w()->show();
     }
     void stopProgram() { m_w = {}; }
+
+    // Ticks the three signs of matches 1..triples, develops them and closes
+    // the viewer that opens.
+    void develop(int triples) {
+        QWidget* central = w()->centralWidget();
+        for (int m = 1; m <= triples; ++m)
+            for (const char* s : {"1", "x", "2"})
+                child<QCheckBox>(central, QStringLiteral("cb%1").arg(m) + s)->setChecked(true);
+        QSignalSpy done(w(), &ui::TFprincipal::developmentFinished);
+        QTest::mouseClick(child<QToolButton>(w(), "ToolButton4"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        w()->developedViewer()->accept();
+    }
 };
 
 } // namespace trivenca::test

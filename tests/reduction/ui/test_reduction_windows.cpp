@@ -46,17 +46,6 @@ namespace {} // namespace
 class TestReductionWindows : public QObject, trivenca::test::ProgramFixture {
     Q_OBJECT
 
-    void develop(int triples) {
-        QWidget* central = w()->centralWidget();
-        for (int m = 1; m <= triples; ++m)
-            for (const char* s : {"1", "x", "2"})
-                child<QCheckBox>(central, QStringLiteral("cb%1").arg(m) + s)->setChecked(true);
-        QSignalSpy done(w(), &TFprincipal::developmentFinished);
-        QTest::mouseClick(child<QToolButton>(w(), "ToolButton4"), Qt::LeftButton);
-        QVERIFY(done.wait(10000));
-        w()->developedViewer()->accept();
-    }
-
     Tdialogo* openDialog() {
         QTest::mouseClick(child<QToolButton>(w(), "TBreducir"), Qt::LeftButton);
         Tdialogo* d = w()->reductionDialog();
