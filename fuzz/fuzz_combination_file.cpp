@@ -17,6 +17,17 @@ namespace {
 constexpr std::size_t kLines = 31;
 constexpr std::size_t kSwitchLine = 18; // sums-or-products switches, then ranges
 
+constexpr std::size_t kDrawingLine = 19; // 15 x 15 drawing slots
+
+// Line 19 as it writes back: a slot with no cell in the drawing grid (more
+// than 14 signs in all) has no flag to keep, so it is written "0".
+std::string drawingLineWrittenBack(std::string line) {
+    for (std::size_t x = 0; x < 15; ++x)
+        for (std::size_t y = 0; y < 15; ++y)
+            if (x + y > 14 && x * 15 + y < line.size()) line[x * 15 + y] = '0';
+    return line;
+}
+
 // Line 18 as it writes back: the two switches are ticked by "-1" and written
 // "-1" or "0"; the ranges after them stay as they were.
 std::string switchLineWrittenBack(const std::string& line) {
@@ -60,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(written.size() >= kLines, "fewer than 31 lines written");
     for (std::size_t n = 2; n < kLines; ++n) {
         const std::string original = lines[n - 1];
-        const std::string expected = n == kSwitchLine ? switchLineWrittenBack(original) : original;
+        const std::string expected = n == kSwitchLine    ? switchLineWrittenBack(original)
+                                     : n == kDrawingLine ? drawingLineWrittenBack(original)
+                                                         : original;
         FUZZ_CHECK(withoutTrailingBlanks(written[n - 1]) == withoutTrailingBlanks(expected),
                    "line " + std::to_string(n) + " taken as " + shown(written[n - 1]) + " from " +
                        shown(original));
