@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string what = e.what();
         const auto n = namedLine(what);
         FUZZ_CHECK(n && *n >= 1 && *n <= lines.size(), "refusal names no line: " + what);
-        // a stricter reading may count signs without the trailing blanks
-        FUZZ_CHECK(withoutTrailingBlanks(lines[*n - 1]).size() < kSigns,
+        // refused: fewer than 14 characters before blanks among the first 14
+        // (a short line, or one whose signs are blanks)
+        FUZZ_CHECK(withoutTrailingBlanks(lines[*n - 1].substr(0, kSigns)).size() < kSigns,
                    "refused line " + std::to_string(*n) +
                        " has 14 characters: " + shown(lines[*n - 1]));
         for (std::size_t k = 0; k + 1 < *n; ++k)

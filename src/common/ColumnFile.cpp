@@ -113,7 +113,9 @@ std::vector<std::string> readColumnLines(const std::filesystem::path& path, std:
     while (!lines.empty() && blank(lines.back()))
         lines.pop_back();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].size() < kMatches) {
+        // blanks are no signs: a line that starts with 14 of them would write
+        // back as a blank line, which the next reading drops
+        if (lines[i].size() < kMatches || blank(lines[i].substr(0, kMatches))) {
             throw ColumnFileError("La línea " + std::to_string(i + 1) + " del fichero " +
                                   pathText(path.filename()) +
                                   " tiene menos de 14 signos; no se ha cargado nada.");

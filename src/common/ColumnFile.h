@@ -34,8 +34,9 @@ public:
 // anything else) is kept for the readers that use it and ignored by the rest.
 // Signs are not checked: a reader takes them as they are. Empty or blank lines
 // at the end of the file (an editor's trailing newline) are dropped; any other
-// line shorter than 14 characters refuses the whole file with a
-// ColumnFileError naming the line. An empty file has no columns. At most
+// line shorter than 14 characters, or whose first 14 are all blanks (spaces,
+// tabs, lone CRs), refuses the whole file with a ColumnFileError naming the
+// line. An empty file has no columns. At most
 // `keep` characters of each line are returned. Throws FileError when the file
 // cannot be read (readFileBytes's limits).
 std::vector<std::string> readColumnLines(const std::filesystem::path& path,

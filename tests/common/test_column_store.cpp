@@ -83,6 +83,8 @@ TEST(ColumnFile, OneReadingRuleForEveryReader) {
         {a + "\r\n1X21X21X21X21\r\n", {}, 2},                            // 13 signs
         {"Madre de la combinación\r\n", {"Madre de la combinación"}, 0}, // signs not checked
         {"hola\r\n" + a + "\r\n", {}, 1},
+        {"\t\t\r\r\r\r\t\t\t\t\r\r\r\r\t?\t\r\n", {}, 1}, // 14 blanks, then text
+        {a + "\r\n" + std::string(14, ' ') + "1M\r\n", {}, 2},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "c.txt", std::ios::binary | std::ios::trunc) << c.bytes;
