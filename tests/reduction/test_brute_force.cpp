@@ -182,8 +182,11 @@ TEST(BruteForce, SearchPastTheBudgetOnlyAimsAtTheBest) {
     EXPECT_TRUE(out.reached());
     EXPECT_EQ(out.wanted, out.best);
     EXPECT_EQ(static_cast<std::int32_t>(out.bestChosen.size()), out.best);
-    for (const auto& r : reports)
-        if (r.budgetSpent) EXPECT_EQ(r.wanted, r.best);
+    for (const auto& r : reports) {
+        if (r.budgetSpent) {
+            EXPECT_EQ(r.wanted, r.best);
+        }
+    }
     // marking the best attempt leaves exactly its columns chosen
     markAttempt(store, out.bestStatus);
     int marked = 0;
