@@ -12,13 +12,6 @@
 namespace trivenca {
 namespace {
 
-Percents shares(double one, double draw) {
-    Percents p{};
-    for (auto& m : p)
-        m = {one, draw, 100 - one - draw};
-    return p;
-}
-
 std::vector<OutcomeIndex> columnsNear(int n, std::uint32_t seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(0, 1);

@@ -13,13 +13,6 @@
 namespace trivenca {
 namespace {
 
-Percents shares(double one, double draw) {
-    Percents p{};
-    for (auto& m : p)
-        m = {one, draw, 100 - one - draw};
-    return p;
-}
-
 // Columns near the likeliest result, so that every category is reached.
 std::vector<OutcomeIndex> nearColumns(int count, std::uint32_t seed, double keep) {
     std::mt19937 rng(seed);

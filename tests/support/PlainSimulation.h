@@ -10,6 +10,14 @@
 
 namespace trivenca {
 
+// The same shares of 1, X and 2 (in percent) at every match.
+inline Percents shares(double one, double draw) {
+    Percents p{};
+    for (auto& m : p)
+        m = {one, draw, 100 - one - draw};
+    return p;
+}
+
 // The straightforward loop: every column against every draw, refreshing at
 // draws 1, 2, 4, 8 ... (a clock that never passes 14 seconds).
 struct PlainRun {
