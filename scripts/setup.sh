@@ -8,10 +8,10 @@ build_dir=${TRIVENCA_BUILD_DIR:-"$root/build"}
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-translations-l10n libgl-dev libxkbcommon-dev libqrencode-dev libcurl4-openssl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libxkbcommon-dev libqrencode-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-aiosmtpd
-  xvfb xauth imagemagick fonts-dejavu-core
+  xvfb xauth imagemagick fonts-dejavu-core zbar-tools poppler-utils desktop-file-utils
 )
 # TRIVENCA_EXTRA_PACKAGES: what one kind of build needs besides (scripts/fuzz).
 # shellcheck disable=SC2206
