@@ -6,14 +6,32 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
 #include "common/Numbers.h"
+#include "common/ProgramFolder.h"
+#include "common/StandardOptions.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
+namespace {
+
+const char* kUsage =
+    "Uso: trivenca [--help] [--version]\n"
+    "Trivenca: pronósticos, condiciones, reducciones y simulaciones de La Quiniela.\n"
+    "\n"
+    "Carpeta de trabajo (configuración, jornada.txt, ficheros/):\n"
+    "  TRIVENCA_HOME si está definida; si no, la carpeta del programa cuando se\n"
+    "  puede escribir en ella; si no, $XDG_DATA_HOME/trivenca\n"
+    "  (~/.local/share/trivenca).\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // answered before any window, so they work without a display
+    if (trivenca::answerStandardOption(argc, argv, "trivenca", kUsage, std::cout)) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(trivenca::kProgramTitle));
     // without the translation file the standard dialogs stay in English
@@ -22,8 +40,7 @@ int main(int argc, char** argv) {
     if (locale.language() != QLocale::C)
         trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
 
-    const auto camino = trivenca::findCamino(
-        std::getenv("TRIVENCA_HOME"), trivenca::ui::toPath(QApplication::applicationDirPath()));
+    const auto camino = trivenca::workingFolder();
     trivenca::ui::AppWindows windows = trivenca::ui::createAppWindows(camino);
     trivenca::ui::TFprincipal& principal = *windows.principal;
     principal.layout()->activate();

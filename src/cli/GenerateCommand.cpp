@@ -26,12 +26,6 @@ int comboValue(Args& args, const std::string& name, int fallback) {
     return *v;
 }
 
-std::filesystem::path programFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
-
 } // namespace
 
 int runGenerate(Args args) {
@@ -53,7 +47,7 @@ int runGenerate(Args args) {
             s.values[r][k] = rows[r][k];
 
     // The money figures come from the program's config.txt, as in the window.
-    const auto camino = findCamino(std::getenv("TRIVENCA_HOME"), programFolder());
+    const auto camino = workingFolder();
     std::vector<std::string> config;
     try {
         config = readTextLines(camino / "config.txt");

@@ -123,7 +123,7 @@ int runReduce(Args args) {
         progressive.bands[i] = {mins[i], maxs[i]};
     progressive.limit = integerOption(args, "--limit", 99999, 0, 99999999);
     progressive.nodriza = takeOption(args, "--nodriza");
-    progressive.camino = findCamino(std::getenv("TRIVENCA_HOME"), std::filesystem::current_path());
+    progressive.camino = workingFolder();
     progressive.today = today();
     const std::string valuations = takeOption(args, "--valuations");
     if (!valuations.empty()) {

@@ -28,10 +28,7 @@ Percents readPercents(const std::string& path) {
 }
 
 MoneySettings readMoney() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const auto camino = findCamino(std::getenv("TRIVENCA_HOME"),
-                                   ec ? std::filesystem::current_path() : exe.parent_path());
+    const auto camino = workingFolder();
     std::vector<std::string> config;
     try {
         config = readTextLines(camino / "config.txt");

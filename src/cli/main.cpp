@@ -12,6 +12,7 @@
 #include "cli/Cli.h"
 #include "common/ColumnFile.h"
 #include "common/Numbers.h"
+#include "common/StandardOptions.h"
 #include "common/TextFile.h"
 
 namespace trivenca::cli {
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     if (const std::lconv* lc = std::localeconv(); lc && lc->decimal_point && *lc->decimal_point)
         trivenca::setDecimalSeparator(*lc->decimal_point);
     std::setlocale(LC_NUMERIC, "C");
+    if (trivenca::answerStandardOption(argc, argv, "trivenca-cli", kUsage, std::cout)) return 0;
     if (argc < 2) {
         std::cerr << kUsage;
         return 1;

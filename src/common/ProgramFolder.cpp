@@ -1,12 +1,79 @@
 #include "common/ProgramFolder.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
 namespace trivenca {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+fs::path userDataFolder(const std::string& xdgDataHome, const std::string& userHome) {
+    // the XDG rules ignore a relative XDG_DATA_HOME
+    if (!xdgDataHome.empty() && fs::path(xdgDataHome).is_absolute())
+        return fs::path(xdgDataHome) / "trivenca";
+    return fs::path(userHome) / ".local" / "share" / "trivenca";
+}
+
+} // namespace
+
+fs::path chooseWorkingFolder(const WorkingFolderInputs& in) {
+    if (!in.home.empty()) return fs::path(in.home);
+    if (in.writable && in.writable(in.programFolder)) return in.programFolder;
+    return userDataFolder(in.xdgDataHome, in.userHome);
+}
+
+fs::path executableFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return fs::current_path(ec);
+    return exe.parent_path();
+}
+
+bool folderWritable(const fs::path& folder) {
+    return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 fs::path findCamino(const char* homeVariable, const fs::path& programFolder) {
-    if (homeVariable && *homeVariable) return fs::path(homeVariable);
-    return programFolder;
+    WorkingFolderInputs in;
+    in.home = homeVariable ? homeVariable : "";
+    in.programFolder = programFolder;
+    in.xdgDataHome = environment("XDG_DATA_HOME");
+    in.userHome = environment("HOME");
+    in.writable = folderWritable;
+    const fs::path folder = chooseWorkingFolder(in);
+    if (in.home.empty() && folder != programFolder) {
+        // first start of an installed copy: its own data folder, made now so
+        // the first settings and matchday files have somewhere to go; a
+        // failure shows later as the usual messages of those files
+        std::error_code ec;
+        fs::create_directories(folder / "ficheros", ec);
+    }
+    return folder;
+}
+
+fs::path workingFolder() {
+    const std::string home = environment("TRIVENCA_HOME");
+    return findCamino(home.c_str(), executableFolder());
+}
+
+fs::path examplesFolder() {
+    std::error_code ec;
+    const fs::path installed = executableFolder() / ".." / "share" / "trivenca" / "ejemplos";
+    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec);
+#ifdef TRIVENCA_SOURCE_EXAMPLES
+    const fs::path source = TRIVENCA_SOURCE_EXAMPLES;
+    if (fs::is_directory(source, ec)) return source;
+#endif
+    return {};
 }
 
 std::string caminoText(const fs::path& camino) {

@@ -1,17 +1,52 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace trivenca {
 
 inline constexpr const char* kProgramTitle = "Trivenca 6.4.6";
+inline constexpr const char* kProgramVersion = "6.4.6";
 inline constexpr const char* kDefaultColumnFont = "Courier New";
 
-// The program's folder: the folder named by TRIVENCA_HOME when that variable
-// is set and not empty, otherwise the folder of the program file.
+// What decides the working folder (CAMINO).
+struct WorkingFolderInputs {
+    std::string home;                    // TRIVENCA_HOME
+    std::filesystem::path programFolder; // the folder of the running program
+    std::string xdgDataHome;             // XDG_DATA_HOME
+    std::string userHome;                // HOME
+    std::function<bool(const std::filesystem::path&)> writable;
+};
+
+// TRIVENCA_HOME when set; otherwise the program's folder when the user may
+// write there (a build tree or a portable copy keeps its files beside the
+// program); otherwise the user's data folder, $XDG_DATA_HOME/trivenca or
+// ~/.local/share/trivenca, so an installed copy never needs to write under
+// /usr.
+std::filesystem::path chooseWorkingFolder(const WorkingFolderInputs& in);
+
+// The folder of the running executable (from /proc/self/exe; the current
+// folder when that cannot be read). Companion programs are looked up here.
+std::filesystem::path executableFolder();
+
+// Whether the current user may create files in the folder.
+bool folderWritable(const std::filesystem::path& folder);
+
+// The working folder of this run, from the environment. A user data folder
+// is created with its "ficheros" folder on first use.
+std::filesystem::path workingFolder();
+
+// The working folder from an explicit TRIVENCA_HOME value and program
+// folder, the rest from the environment; kept for the callers that already
+// know the program's folder.
 std::filesystem::path findCamino(const char* homeVariable,
                                  const std::filesystem::path& programFolder);
+
+// The examples shipped with the program: share/trivenca/ejemplos beside the
+// installed bin folder, or the source tree's examples in a build tree.
+// Empty when neither exists.
+std::filesystem::path examplesFolder();
 
 // A folder as text ending with a path separator, as messages show it.
 std::string caminoText(const std::filesystem::path& camino);

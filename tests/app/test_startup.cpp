@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -14,14 +15,80 @@
 using namespace trivenca;
 namespace fs = std::filesystem;
 
+using trivenca::test::asOrdinaryUser;
 using trivenca::test::freshDir;
+using trivenca::test::giveToOrdinaryUser;
 
-TEST(StartUp, CaminoFollowsTheHomeVariable) {
+TEST(StartUp, WorkingFolderChoice) {
+    struct Case {
+        const char* home;
+        bool programWritable;
+        const char* xdg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/tmp/casa", true, "", "/tmp/casa"},
+        {"/tmp/casa", false, "/xdg", "/tmp/casa"},
+        {"", true, "/xdg", "/opt/trivenca"},
+        {"", false, "/xdg", "/xdg/trivenca"},
+        {"", false, "", "/home/ana/.local/share/trivenca"},
+        // a relative XDG_DATA_HOME is ignored, as the XDG rules say
+        {"", false, "datos", "/home/ana/.local/share/trivenca"},
+    };
+    for (const auto& c : cases) {
+        WorkingFolderInputs in;
+        in.home = c.home;
+        in.programFolder = "/opt/trivenca";
+        in.xdgDataHome = c.xdg;
+        in.userHome = "/home/ana";
+        in.writable = [&](const fs::path& p) {
+            EXPECT_EQ(p, fs::path("/opt/trivenca"));
+            return c.programWritable;
+        };
+        EXPECT_EQ(chooseWorkingFolder(in), fs::path(c.expected))
+            << c.home << " " << c.programWritable << " " << c.xdg;
+    }
     EXPECT_EQ(findCamino("/tmp/casa", "/opt/trivenca"), fs::path("/tmp/casa"));
-    EXPECT_EQ(findCamino("", "/opt/trivenca"), fs::path("/opt/trivenca"));
-    EXPECT_EQ(findCamino(nullptr, "/opt/trivenca"), fs::path("/opt/trivenca"));
     EXPECT_EQ(caminoText("/opt/trivenca"), "/opt/trivenca/");
     EXPECT_EQ(caminoText("/opt/trivenca/"), "/opt/trivenca/");
+}
+
+TEST(StartUp, ReadOnlyProgramFolderSendsFilesToTheUserDataFolder) {
+    const fs::path root = freshDir("working_folder");
+    const fs::path program = root / "bin";
+    fs::create_directories(program);
+    fs::permissions(root, fs::perms::all);
+    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
+    giveToOrdinaryUser(root.c_str());
+    // 1: the data folder, made with its "ficheros"; 2: a writable program
+    // folder kept
+    const int result = asOrdinaryUser([&] {
+        if (folderWritable(program) || !folderWritable(root)) return 10;
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        const fs::path camino = findCamino(nullptr, program);
+        if (camino != root / "data" / "trivenca") return 11;
+        if (!fs::is_directory(camino / "ficheros")) return 12;
+        if (findCamino(nullptr, root) != root) return 13;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST(StartUp, CombinationsOpenInTheExamplesUntilTheWorkingFolderHasOne) {
+    const fs::path root = freshDir("combination_start");
+    const fs::path camino = root / "casa";
+    const fs::path examples = root / "ejemplos";
+    fs::create_directories(camino);
+    EXPECT_EQ(combinationStartFolder(camino, examples), camino); // no examples shipped
+    fs::create_directories(examples);
+    EXPECT_EQ(combinationStartFolder(camino, {}), camino);
+    EXPECT_EQ(combinationStartFolder(camino, examples), examples);
+    writeTextLines(camino / "notas.txt", {"x"});
+    EXPECT_EQ(combinationStartFolder(camino, examples), examples);
+    writeTextLines(camino / "MIA.TRV", {"x"});
+    EXPECT_EQ(combinationStartFolder(camino, examples), camino);
 }
 
 TEST(StartUp, MemoryLimitLine) {

@@ -16,6 +16,11 @@ if(MKFIFO)
     message(FATAL_ERROR "mkfifo failed")
   endif()
 endif()
+# a case that names no working folder gets its own, so nothing it writes
+# lands beside the program
+if(NOT DEFINED ENV{TRIVENCA_HOME})
+  set(ENV{TRIVENCA_HOME} ${WORKDIR})
+endif()
 execute_process(COMMAND ${CLI} ${ARGS}
   WORKING_DIRECTORY ${WORKDIR} TIMEOUT 60
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
