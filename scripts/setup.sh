@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-aiosmtpd
   xvfb xauth imagemagick fonts-dejavu-core zbar-tools poppler-utils desktop-file-utils
+  librsvg2-bin dpkg-dev file
 )
 # TRIVENCA_EXTRA_PACKAGES: what one kind of build needs besides (scripts/fuzz).
 # shellcheck disable=SC2206

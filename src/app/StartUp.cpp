@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -112,6 +113,18 @@ std::string readColumnFontName(const fs::path& camino) {
     } catch (const FileError&) {
     }
     return kDefaultColumnFont;
+}
+
+fs::path combinationStartFolder(const fs::path& camino, const fs::path& examples) {
+    std::error_code ec;
+    if (examples.empty() || !fs::is_directory(examples, ec)) return camino;
+    for (fs::directory_iterator it(camino, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        for (char& ch : ext)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (ext == ".trv") return camino;
+    }
+    return examples;
 }
 
 } // namespace trivenca

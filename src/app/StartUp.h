@@ -63,4 +63,11 @@ std::vector<std::string> seasonItems();
 // shorter, or the line is blank.
 std::string readColumnFontName(const std::filesystem::path& camino);
 
+// Where opening a combination starts before the player has picked a folder:
+// the working folder once it holds a combination, the examples until then
+// (so a first start finds something to open), the working folder when there
+// are no examples.
+std::filesystem::path combinationStartFolder(const std::filesystem::path& camino,
+                                             const std::filesystem::path& examples);
+
 } // namespace trivenca

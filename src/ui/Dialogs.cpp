@@ -1,9 +1,13 @@
 #include "ui/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include "common/ProgramFolder.h"
+#include "ui/Text.h"
 
 namespace trivenca::ui {
 
@@ -54,17 +58,31 @@ QString Dialogs::qtFilter(const QString& filter) {
     return out.join(";;");
 }
 
+QString& Dialogs::lastOpenFolder() {
+    static QString folder;
+    return folder;
+}
+
 QString Dialogs::openFileName(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter, const QString& defaultSuffix) {
+    // a dialog with no folder of its own starts where the last such one
+    // ended, or in the shipped examples on a first start
+    QString start = folder;
+    if (start.isEmpty()) start = lastOpenFolder();
+    if (start.isEmpty()) start = fromPath(examplesFolder());
+    QString chosen;
     if (script().active) {
-        script().fileFolders << folder;
-        return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+        script().fileFolders << start;
+        chosen = script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+    } else {
+        QFileDialog dialog(parent, caption, start, qtFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
     }
-    QFileDialog dialog(parent, caption, folder, qtFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (folder.isEmpty() && !chosen.isEmpty()) lastOpenFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QString& folder,

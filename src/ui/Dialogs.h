@@ -21,7 +21,9 @@ public:
     // Yes / No / Cancel question, for going on with or without saving first.
     enum class Choice { Yes, No, Cancel };
     static Choice questionWithCancel(QWidget* parent, const QString& text);
-    // File dialogs; filter in the form "txt|*.txt|csv|*.csv|". Empty when cancelled.
+    // File dialogs; filter in the form "txt|*.txt|csv|*.csv|". Empty when
+    // cancelled. An open dialog given no folder starts in the folder of the
+    // last file chosen that way, or in the examples until then.
     static QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                 const QString& filter, const QString& defaultSuffix = "txt");
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
@@ -52,9 +54,12 @@ public:
         void reset() {
             *this = Script{};
             active = true;
+            lastOpenFolder().clear();
         }
     };
     static Script& script();
+    // The folder an open dialog without a folder of its own starts in next.
+    static QString& lastOpenFolder();
 };
 
 } // namespace trivenca::ui

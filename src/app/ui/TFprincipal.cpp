@@ -1,5 +1,8 @@
 #include "app/ui/TFprincipal.h"
 
+#include "app/StartUp.h"
+#include "common/ProgramFolder.h"
+
 #include "app/ColumnViewer.h"
 #include "app/ui/TFVisualizar.h"
 #include "app/ui/TFrmVerOrdenadas.h"
@@ -177,6 +180,11 @@ const char* kMatchEditNames[kMatches] = {"edtpar1",  "edtPar2",  "edtpar3",  "ed
                                          "edtPar11", "edtPar12", "edtPar13", "edtPar14"};
 
 const char kSignLetters[3] = {'1', 'x', '2'};
+
+// The settings warning's second line: where the window it asks for lives.
+const QString kSettingsWindowHint =
+    QStringLiteral("\nLa recaudación, los porcentajes de premio y el importe de la apuesta se "
+                   "rellenan en la ventana del menú Configurar > Programa de esta ventana.");
 
 QPlainTextEdit* oneLineMemo(const char* name) {
     auto* memo = new QPlainTextEdit;
@@ -713,7 +721,8 @@ void TFprincipal::FormShow() {
     if (m_settings.incomplete()) {
         Dialogs::message(this,
                          QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
-                                        "Menú Configurar\\Programa"));
+                                        "Menú Configurar\\Programa") +
+                             kSettingsWindowHint);
     } else if (const auto problem = firstMoneyProblem(m_settings)) {
         // A hand-edited config.txt may hold what the settings window refuses.
         Dialogs::message(this, "config.txt: " + qs(problem->message));
@@ -1214,7 +1223,9 @@ void TFprincipal::refreshTitle() {
 void TFprincipal::BoletoBase1Click() {
     if (m_busy) return;
     if (!settleUnsavedChanges()) return;
-    const QString folder = m_combinationFolder.isEmpty() ? fromPath(m_camino) : m_combinationFolder;
+    const QString folder = m_combinationFolder.isEmpty()
+                               ? fromPath(combinationStartFolder(m_camino, examplesFolder()))
+                               : m_combinationFolder;
     const QString file = Dialogs::openFileName(this, QStringLiteral("Abrir combinación"), folder,
                                                QStringLiteral("trv|*.trv"), QStringLiteral("trv"));
     if (file.isEmpty()) return;

@@ -310,7 +310,9 @@ private slots:
             QVERIFY(Dialogs::script().shown[0].contains("jornada.txt"));
             QCOMPARE(Dialogs::script().shown[1],
                      QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
-                                    "Menú Configurar\\Programa"));
+                                    "Menú Configurar\\Programa\nLa recaudación, los porcentajes "
+                                    "de premio y el importe de la apuesta se rellenan en la "
+                                    "ventana del menú Configurar > Programa de esta ventana."));
             QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
             QCOMPARE(child<QComboBox>(w.principal.get(), "cbJornada")->currentText(),
                      QStringLiteral("01"));
@@ -322,6 +324,17 @@ private slots:
             QCOMPARE(child<QLabel>(w.settings, "lbTipoLetra")->text(),
                      QStringLiteral("Courier New"));
             QCOMPARE(child<QLineEdit>(w.settings, "edtRecaudacion")->text(), QString());
+
+            // the first "Abrir" starts among the examples, and the example opens
+            const std::filesystem::path examples = examplesFolder();
+            QVERIFY(std::filesystem::exists(examples / "ejemplo.trv"));
+            Dialogs::script().fileFolders.clear();
+            Dialogs::script().fileNames << fromPath(examples / "ejemplo.trv");
+            child<QAction>(w.principal.get(), "BoletoBase1")->trigger();
+            QCOMPARE(Dialogs::script().fileFolders, QStringList{fromPath(examples)});
+            QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6 - ejemplo.trv"));
+            QCOMPARE(child<QLineEdit>(w.principal.get(), "edtpar1")->text(),
+                     QStringLiteral("Athletic - Betis"));
             w.principal->close();
         }
         QCOMPARE(lines(camino() / "jornada.txt"), (std::vector<std::string>{"01", ""}));

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks an installed tree (a DESTDIR or an unpacked package) the way a
+# player meets it: the programs answer, the desktop entry is valid, the icons
+# and examples are there, and the installed trivenca-cli runs a small case
+# on the shipped example.
+#   tests/install/check_tree.sh ROOT [PREFIX]
+set -euo pipefail
+root=$1
+prefix=${2:-/usr}
+tree=$root$prefix
+fail() { echo "FALLO: $*" >&2; exit 1; }
+
+for program in trivenca trivenca-cli escrutador estavenca; do
+  if [ ! -x "$tree/bin/$program" ]; then
+    # the companions are optional in a build that lacks them
+    case $program in escrutador|estavenca) continue ;; esac
+    fail "falta $prefix/bin/$program"
+  fi
+  "$tree/bin/$program" --version | grep -q '6\.4\.6' || fail "$program --version"
+  "$tree/bin/$program" --help | grep -q 'Uso' || fail "$program --help"
+done
+
+desktop=$tree/share/applications/trivenca.desktop
+[ -f "$desktop" ] || fail "falta la entrada de escritorio"
+desktop-file-validate "$desktop" || fail "entrada de escritorio no válida"
+[ -f "$tree/share/icons/hicolor/scalable/apps/trivenca.svg" ] || fail "falta el icono SVG"
+for size in 16 32 48 64 128 256; do
+  png=$tree/share/icons/hicolor/${size}x${size}/apps/trivenca.png
+  [ -f "$png" ] || fail "falta el icono de $size"
+  head -c 8 "$png" | od -An -c | grep -q 'P   N   G' || fail "$png no es PNG"
+done
+[ -f "$tree/share/doc/trivenca/README.md" ] || fail "falta el README"
+examples=$tree/share/trivenca/ejemplos
+for f in ejemplo.trv apostadas.txt reales.txt columnas_con_pleno.txt; do
+  [ -f "$examples/$f" ] || fail "falta el ejemplo $f"
+done
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+out=$(TRIVENCA_HOME=$home LC_ALL=C "$tree/bin/trivenca-cli" condition "$examples/ejemplo.trv" \
+  -o "$home/condicionadas.txt" 2>/dev/null)
+[ "$(printf '%s\n' "$out" | tail -n 1)" = "condicionadas: 295" ] || fail "la orden condition dio: $out"
+[ "$(wc -l < "$home/condicionadas.txt")" -eq 295 ] || fail "condicionadas.txt"
+echo "instalación correcta en $tree"
