@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "FuzzSupport.h"
+#include "fixture/Fixture.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
-#include "fixture/Fixture.h"
 
 using namespace trivenca;
 using namespace trivenca::fuzz;

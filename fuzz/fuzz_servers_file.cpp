@@ -3,9 +3,9 @@
 // no setting holds a line break, and what is saved reads the same.
 
 #include "FuzzSupport.h"
+#include "fixture/FixtureDownload.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
-#include "fixture/FixtureDownload.h"
 
 using namespace trivenca;
 using namespace trivenca::fuzz;
