@@ -30,12 +30,7 @@ double realOption(Args& args, const std::string& name, double fallback, double l
 // The first 14 characters of each line of a column file, at most `limit`
 // lines.
 std::vector<std::string> columnLines(const std::string& file, std::size_t limit) {
-    std::vector<std::string> out;
-    for (const auto& line : splitLines(readFileBytes(file))) {
-        if (out.size() == limit) break;
-        out.push_back(line.substr(0, kMatches));
-    }
-    return out;
+    return annealingColumnLines(splitLines(readFileBytes(file)), limit);
 }
 
 std::string percentText(double p) {

@@ -807,6 +807,16 @@ std::vector<std::string> externalCandidates(const ColumnStore& store, int radius
     return out;
 }
 
+std::vector<std::string> annealingColumnLines(const std::vector<std::string>& lines,
+                                              std::size_t limit) {
+    std::vector<std::string> out;
+    for (const auto& line : lines) {
+        if (out.size() >= limit) break;
+        out.push_back(line.substr(0, kMatches));
+    }
+    return out;
+}
+
 std::vector<std::string> fileCandidates(const std::vector<std::string>& lines,
                                         const std::vector<std::string>& survivors) {
     std::unordered_map<std::string, bool> known;

@@ -47,6 +47,13 @@ std::vector<std::string> externalCandidates(const ColumnStore& store, int radius
 std::vector<std::string> fileCandidates(const std::vector<std::string>& lines,
                                         const std::vector<std::string>& survivors);
 
+// The columns of an initial-solution or fixed-columns file, as the reducers
+// take them: the first 14 characters of each line (all of a shorter line), in
+// file order, at most `limit` lines. Which of them are survivors the search
+// checks (kInitialNotSurvivor, kFixedNotSurvivor).
+std::vector<std::string> annealingColumnLines(const std::vector<std::string>& lines,
+                                              std::size_t limit);
+
 // The coverage side of a move: how many survivors a multiset of candidates
 // covers. The engine adds and removes candidates; the model keeps one counter
 // per survivor (never wraps) and the number of survivors with a counter above

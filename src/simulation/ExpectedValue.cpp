@@ -373,7 +373,9 @@ void appendDataFile(std::string_view bytes, const std::string& name, EmData& dat
             for (char& ch : number)
                 if (ch == ',') ch = '.';
             const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-            if (ec != std::errc() || ptr != number.data() + number.size()) throw bad();
+            // "nan" and "inf" read as numbers, but no figure of the tool is one.
+            if (ec != std::errc() || ptr != number.data() + number.size() || !std::isfinite(v))
+                throw bad();
             at = semi + 1;
         }
         data.columns.push_back(index);

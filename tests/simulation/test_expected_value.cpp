@@ -230,6 +230,20 @@ TEST(EmOutput, DataFileNameAndBadLines) {
     EXPECT_THROW(appendDataFile("111111111111110;1;2;\r\n", "x.dce", d), FileError);
 }
 
+TEST(ExpectedValueFiles, ADataLineWithANumberThatIsNotFiniteIsRefused) {
+    for (const char* value : {"nan", "inf", "-inf", "NaN", "infinity"}) {
+        EmData d;
+        const std::string bytes = "111111111111110;1;2;3;4;5;6;7;8;9;\r\n111111111111110;1;2;3;4;" +
+                                  std::string(value) + ";6;7;8;9;\r\n";
+        try {
+            appendDataFile(bytes, "x.dce", d);
+            ADD_FAILURE() << value << " taken";
+        } catch (const FileError& e) {
+            EXPECT_STREQ(e.what(), "La línea 2 del fichero x.dce no es una línea de datos de E.M.");
+        }
+    }
+}
+
 TEST(SimulationColumns, OddCharactersCountAsOneAndAreReported) {
     const auto c = parseSimulationColumns("11110111111111\r\n1X2\r\n2222222222222X2\r\n");
     ASSERT_EQ(c.indexes.size(), 3u);

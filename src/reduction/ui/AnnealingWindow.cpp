@@ -524,10 +524,9 @@ void AnnealingWindow::btnEntradaClick() {
     if (file.isEmpty()) return;
     std::vector<std::string> columns;
     try {
-        for (const auto& line : readTextLines(toPath(file))) {
-            if (m_kind == Kind::Double && columns.size() == kMaxInitialLines) break;
-            columns.push_back(line.substr(0, kMatches));
-        }
+        columns = annealingColumnLines(readTextLines(toPath(file)),
+                                       m_kind == Kind::Double ? std::size_t{kMaxInitialLines}
+                                                              : static_cast<std::size_t>(-1));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
         return;
