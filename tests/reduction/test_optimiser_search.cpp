@@ -6,6 +6,7 @@
 
 #include "common/Numbers.h"
 #include "reduction/Optimiser.h"
+#include "reduction/OptimiserFiles.h"
 #include "simulation/Money.h"
 #include "support/PlainOptimiser.h"
 
@@ -341,6 +342,26 @@ TEST(OptimiserSelection, MinimumDistanceMessage) {
               "La combinación introducida no cumple la distancia mínima indicada; cargue una "
               "combinación que cumpla mínimo de distancia o desmarque el check de aplicarlas en "
               "la pantalla3");
+}
+
+// A 16-character line carries the Pleno al 15 ('M' stored as 3) and gets it
+// back when saved; other lines and columns not among the selectable go bare.
+TEST(OptimiserFiles, PlenosTravelFromTheSelectableToTheResult) {
+    const OptimiserColumns sel = parseOptimiserColumns(
+        {"1111111111111X1M", "22222222222222", "X1111111111111 0", "1A11111111111B"});
+    ASSERT_EQ(sel.columns.size(), 4u);
+    EXPECT_TRUE(sel.hasPlenos);
+    EXPECT_EQ(sel.plenos[0], (std::array<int, 2>{1, 3}));
+    EXPECT_EQ(sel.plenos[1], (std::array<int, 2>{4, 4}));
+    EXPECT_EQ(sel.plenos[2], (std::array<int, 2>{4, 4})); // ' ' is no goal code
+    EXPECT_EQ(sel.badSigns, 2);
+    EXPECT_EQ(sel.columns[3], col("11111111111111"));
+    EXPECT_EQ(optimiserResultLines({sel.columns[1], sel.columns[0], col("XXXXXXXXXXXXXX")}, sel),
+              (std::vector<std::string>{"22222222222222", "1111111111111X1M", "XXXXXXXXXXXXXX"}));
+    const OptimiserColumns bare = parseOptimiserColumns({"1111111111111X"});
+    EXPECT_FALSE(bare.hasPlenos);
+    EXPECT_EQ(optimiserResultLines(bare.columns, bare),
+              (std::vector<std::string>{"1111111111111X"}));
 }
 
 } // namespace
