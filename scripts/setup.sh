@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev libxkbcommon-dev libqrencode-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib python3-aiosmtpd
+  python3 python3-pyftpdlib python3-aiosmtpd openssl
   xvfb xauth imagemagick fonts-dejavu-core zbar-tools poppler-utils desktop-file-utils
 )
 # TRIVENCA_EXTRA_PACKAGES: what one kind of build needs besides (scripts/fuzz).

@@ -5,6 +5,7 @@
 
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "fixture/FixtureDownload.h"
 
 namespace trivenca {
 
@@ -142,6 +143,59 @@ double moneyValue(const ProgramSettings& s, MoneyField field) {
 
 void writeProgramSettings(const fs::path& camino, const ProgramSettings& settings) {
     writeTextLines(camino / "config.txt", settings.lines());
+}
+
+MailSettings readMailSettings(const fs::path& camino) {
+    MailSettings mail;
+    mail.netrcFile = readFixtureServers(camino).netrcFile;
+    std::vector<std::string> lines;
+    try {
+        lines = readTextLines(camino / "correo.txt");
+    } catch (const FileError&) {
+        return mail;
+    }
+    const auto line = [&](std::size_t i) {
+        return i < lines.size() ? trimmed(lines[i]) : std::string();
+    };
+    mail.server = line(0);
+    mail.port = parseMailPort(line(1)).value_or(0);
+    mail.account = line(2);
+    mail.sender = line(3);
+    mail.caFile = line(4);
+    return mail;
+}
+
+void writeMailSettings(const fs::path& camino, const MailSettings& mail) {
+    writeTextLines(camino / "correo.txt", {mail.server, std::to_string(mail.port), mail.account,
+                                           mail.sender, mail.caFile});
+}
+
+std::optional<int> parseMailPort(const std::string& text) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return MailSettings{}.port;
+    if (t.size() > 5) return std::nullopt;
+    int port = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        port = port * 10 + (c - '0');
+    }
+    if (port < 1 || port > 65535) return std::nullopt;
+    return port;
+}
+
+std::string mailPortProblem(const std::string& text) {
+    if (parseMailPort(text)) return {};
+    return "el puerto del servidor de correo ('" + text + "') debe ser un número entre 1 y 65535.";
+}
+
+std::string mailSettingsProblem(const MailSettings& mail) {
+    if (!mail.server.empty() && !isMailServerName(mail.server))
+        return "el servidor de correo ('" + mail.server +
+               "') debe ser un nombre o una dirección, sin esquema ni puerto.";
+    if (std::string m = mailPortProblem(std::to_string(mail.port)); !m.empty()) return m;
+    if (!mail.sender.empty() && !isMailAddress(mail.sender))
+        return "la dirección del remitente ('" + mail.sender + "') no es válida.";
+    return {};
 }
 
 std::optional<Date> parseShortDate(const std::string& text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Mail.h"
+
 namespace trivenca {
 
 // The programme settings kept in config.txt, one value a line in this order.
@@ -24,6 +26,9 @@ struct ProgramSettings {
     std::string share12;
     std::string share11;
     std::string share10;
+    // The mail server, kept apart in correo.txt (readMailSettings); the
+    // settings window fills it. Not part of config.txt's lines.
+    MailSettings mail;
 
     std::vector<std::string> lines() const;
     static ProgramSettings fromLines(const std::vector<std::string>& lines);
@@ -85,6 +90,28 @@ ProgramSettings readProgramSettings(const std::filesystem::path& camino, bool* c
 // Writes the twelve lines through a temporary file, so a failed write leaves
 // the old config.txt whole. Throws FileError.
 void writeProgramSettings(const std::filesystem::path& camino, const ProgramSettings& settings);
+
+// correo.txt: server, port, account, sender and CA file, one a line; the netrc
+// file is the one of the fixture servers (servidores.txt). A missing file or
+// line gives the default (port 587); a port that is not a number reads as 0,
+// which the mail refuses. Never throws.
+MailSettings readMailSettings(const std::filesystem::path& camino);
+// Writes correo.txt (not the netrc file, which belongs to servidores.txt).
+// Throws FileError.
+void writeMailSettings(const std::filesystem::path& camino, const MailSettings& mail);
+
+// The port typed in the settings window: "" (the default 587) or a whole
+// number from 1 to 65535; nullopt otherwise.
+std::optional<int> parseMailPort(const std::string& text);
+
+// What is wrong with a port text ("el puerto del servidor de correo ('0') debe
+// ser un número entre 1 y 65535."), "" when parseMailPort takes it.
+std::string mailPortProblem(const std::string& text);
+
+// What is wrong with the mail settings as a message that starts in lower case
+// ("el puerto del servidor de correo ('0') ..."), "" when they can be saved.
+// Empty fields pass: the mail is optional.
+std::string mailSettingsProblem(const MailSettings& mail);
 
 // A calendar date.
 struct Date {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/TextFile.h"
+#include "fixture/FixtureDownload.h"
 #include "printing/ProgramSettings.h"
 
 using namespace trivenca;
@@ -157,4 +158,63 @@ TEST(ProgramSettings, ShortDates) {
     EXPECT_EQ(parseShortDate("01/01/2000x"), std::nullopt);
     EXPECT_EQ(formatShortDate({2000, 1, 1}), "01/01/2000");
     EXPECT_EQ(addDays({2000, 1, 1}, -1000), (Date{1997, 4, 6}));
+}
+
+TEST(MailSettingsFile, RoundTripsAndTakesTheNetrcFileOfTheFixtureServers) {
+    const fs::path dir = freshDir("mail_settings");
+    const MailSettings none = readMailSettings(dir);
+    EXPECT_EQ(none.server, "");
+    EXPECT_EQ(none.port, 587);
+    EXPECT_EQ(none.netrcFile, "");
+
+    writeFixtureServers(dir, {"", "", "", "/home/pepe/.netrc"});
+    MailSettings m;
+    m.server = "smtp.ejemplo.es";
+    m.port = 465;
+    m.account = "pepe@ejemplo.es";
+    m.sender = "quiniela@ejemplo.es";
+    m.caFile = "/etc/ssl/ca.pem";
+    m.netrcFile = "/otro/netrc"; // not this file's to keep
+    writeMailSettings(dir, m);
+    EXPECT_EQ(
+        readFileBytes(dir / "correo.txt"),
+        "smtp.ejemplo.es\r\n465\r\npepe@ejemplo.es\r\nquiniela@ejemplo.es\r\n/etc/ssl/ca.pem\r\n");
+    const MailSettings back = readMailSettings(dir);
+    EXPECT_EQ(back.server, m.server);
+    EXPECT_EQ(back.port, 465);
+    EXPECT_EQ(back.account, m.account);
+    EXPECT_EQ(back.sender, m.sender);
+    EXPECT_EQ(back.caFile, m.caFile);
+    EXPECT_EQ(back.netrcFile, "/home/pepe/.netrc");
+}
+
+TEST(MailSettingsFile, PortsAndProblems) {
+    struct Case {
+        const char* text;
+        int port; // 0: refused
+    } cases[] = {{"", 587},    {" 25 ", 25},   {"587", 587}, {"65535", 65535},
+                 {"0", 0},     {"65536", 0},   {"-1", 0},    {"5x", 0},
+                 {"587.0", 0}, {"0000587", 0}, {"1e3", 0},   {"99999999999", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseMailPort(c.text).value_or(0), c.port) << c.text;
+        EXPECT_EQ(mailPortProblem(c.text).empty(), c.port != 0) << c.text;
+    }
+    // A port line that is not a number reads as 0, which cannot be saved or used.
+    const fs::path dir = freshDir("mail_port");
+    writeTextLines(dir / "correo.txt", {"smtp.ejemplo.es", "abc"});
+    EXPECT_EQ(readMailSettings(dir).port, 0);
+    EXPECT_EQ(mailSettingsProblem(readMailSettings(dir)),
+              "el puerto del servidor de correo ('0') debe ser un número entre 1 y 65535.");
+
+    MailSettings good;
+    EXPECT_EQ(mailSettingsProblem(good), ""); // nothing set: the mail is optional
+    good.server = "[::1]";
+    good.sender = "a@b.es";
+    EXPECT_EQ(mailSettingsProblem(good), "");
+    MailSettings badServer;
+    badServer.server = "smtp.ejemplo.es:587";
+    EXPECT_NE(mailSettingsProblem(badServer), "");
+    MailSettings badSender;
+    badSender.sender = "a@b.es\r\nBcc: c@d.es";
+    EXPECT_NE(mailSettingsProblem(badSender), "");
 }

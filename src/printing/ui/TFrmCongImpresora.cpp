@@ -107,6 +107,25 @@ TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, Progra
     note->setWordWrap(true);
     serverForm->addRow(note);
 
+    auto* mail = new QGroupBox(QStringLiteral("Servidor de correo"));
+    auto* mailForm = new QFormLayout(mail);
+    edtServidorCorreo = field("edtServidorCorreo", "smtp.ejemplo.es");
+    edtPuertoCorreo = field("edtPuertoCorreo", "587");
+    edtCuentaCorreo = field("edtCuentaCorreo");
+    edtRemitente = field("edtRemitente", "la cuenta");
+    edtFicheroCA = field("edtFicheroCA", "los del sistema");
+    mailForm->addRow(QStringLiteral("Servidor:"), edtServidorCorreo);
+    mailForm->addRow(QStringLiteral("Puerto:"), edtPuertoCorreo);
+    mailForm->addRow(QStringLiteral("Cuenta:"), edtCuentaCorreo);
+    mailForm->addRow(QStringLiteral("Remitente:"), edtRemitente);
+    mailForm->addRow(QStringLiteral("Certificados:"), edtFicheroCA);
+    auto* mailNote = new QLabel(QStringLiteral("La contraseña se lee del fichero netrc (línea "
+                                               "machine servidor login cuenta password ...); "
+                                               "el programa no la guarda."));
+    mailNote->setObjectName("lbClaveCorreo");
+    mailNote->setWordWrap(true);
+    mailForm->addRow(mailNote);
+
     auto* save = new QPushButton(QStringLiteral("Guardar"));
     save->setObjectName("BitBtn1");
     auto* leave = new QPushButton(QStringLiteral("Salir"));
@@ -119,7 +138,8 @@ TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, Progra
     grid->addWidget(stats, 1, 0);
     grid->addWidget(font, 2, 0);
     grid->addWidget(servers, 3, 0);
-    grid->addWidget(prizes, 0, 1, 4, 1);
+    grid->addWidget(prizes, 0, 1, 3, 1);
+    grid->addWidget(mail, 3, 1);
     auto* buttons = new QHBoxLayout;
     lbGuardado = new QLabel;
     lbGuardado->setObjectName("lbGuardado");
@@ -170,6 +190,14 @@ void TFrmCongImpresora::FormCreate() {
     edtCarpetaFtp->setText(qs(s.ftpFolder));
     edtServidorWeb->setText(qs(s.webServer));
     edtFicheroNetrc->setText(qs(s.netrcFile));
+
+    const MailSettings mail = readMailSettings(m_camino);
+    edtServidorCorreo->setText(qs(mail.server));
+    edtPuertoCorreo->setText(QString::number(mail.port));
+    edtCuentaCorreo->setText(qs(mail.account));
+    edtRemitente->setText(qs(mail.sender));
+    edtFicheroCA->setText(qs(mail.caFile));
+    m_settings.mail = mail;
 }
 
 void TFrmCongImpresora::fieldsToSettings() {
@@ -186,6 +214,12 @@ void TFrmCongImpresora::fieldsToSettings() {
     m_settings.share12 = ss(edtPorPremio12->text());
     m_settings.share11 = ss(edtPorPremio11->text());
     m_settings.share10 = ss(edtPorPremio10->text());
+    m_settings.mail.server = ss(edtServidorCorreo->text().trimmed());
+    m_settings.mail.port = parseMailPort(ss(edtPuertoCorreo->text())).value_or(0);
+    m_settings.mail.account = ss(edtCuentaCorreo->text().trimmed());
+    m_settings.mail.sender = ss(edtRemitente->text().trimmed());
+    m_settings.mail.caFile = ss(edtFicheroCA->text().trimmed());
+    m_settings.mail.netrcFile = ss(edtFicheroNetrc->text().trimmed());
 }
 
 void TFrmCongImpresora::Button1Click() {
@@ -225,12 +259,20 @@ void TFrmCongImpresora::BitBtn1Click() {
         moneyEdit(problem->field)->setFocus();
         return;
     }
+    const std::string port = ss(edtPuertoCorreo->text().trimmed());
+    std::string mailProblem = mailPortProblem(port);
+    if (mailProblem.empty()) mailProblem = mailSettingsProblem(m_settings.mail);
+    if (!mailProblem.empty()) {
+        Dialogs::message(this, "No se ha guardado la configuración: " + qs(mailProblem));
+        return;
+    }
     try {
         writeProgramSettings(m_camino, m_settings);
         writeFixtureServers(m_camino, {ss(edtServidorFtp->text().trimmed()),
                                        ss(edtCarpetaFtp->text().trimmed()),
                                        ss(edtServidorWeb->text().trimmed()),
                                        ss(edtFicheroNetrc->text().trimmed())});
+        writeMailSettings(m_camino, m_settings.mail);
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
         return;

@@ -14,9 +14,9 @@ class QPushButton;
 
 namespace trivenca::ui {
 
-// "Configurar Programa": the programme settings (config.txt) and the fixture
-// servers (servidores.txt). Lives for the whole run; its fields mirror the
-// settings struct the main window owns, so every window sees what is typed.
+// "Configurar Programa": the programme settings (config.txt), the fixture
+// servers (servidores.txt) and the mail server (correo.txt). Lives for the whole run; its fields
+// mirror the settings struct the main window owns, so every window sees what is typed.
 class TFrmCongImpresora : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +55,11 @@ private:
     QLineEdit* edtCarpetaFtp = nullptr;
     QLineEdit* edtServidorWeb = nullptr;
     QLineEdit* edtFicheroNetrc = nullptr;
+    QLineEdit* edtServidorCorreo = nullptr;
+    QLineEdit* edtPuertoCorreo = nullptr;
+    QLineEdit* edtCuentaCorreo = nullptr;
+    QLineEdit* edtRemitente = nullptr;
+    QLineEdit* edtFicheroCA = nullptr;
     QLabel* lbGuardado = nullptr; // says that "Guardar" wrote the file
 };
 
