@@ -96,6 +96,30 @@ template <int Sign> void OptimiserTables::touch(OptimiserCell& c, int hits, doub
     if (bBefore != bAfter) m_benefitProb += bAfter ? c.realProb : -c.realProb;
 }
 
+// The 19,320 neighbours of a column lie all over the tables: listing them
+// first lets the cells be fetched ahead of their use, so the misses overlap.
+// The lists of the last two columns are kept: a swap that is undone walks
+// the same two columns again.
+const std::vector<std::uint32_t>& OptimiserTables::neighbours(OutcomeIndex column) {
+    for (auto& l : m_neighbours)
+        if (l.column == column && !l.list.empty()) return l.list;
+    NeighbourList& l = m_neighbours[m_nextList];
+    m_nextList ^= 1;
+    l.column = column;
+    l.list.clear();
+    forEachWithin(column, 4, [&l](OutcomeIndex e, int d) {
+        l.list.push_back(e << 3 | static_cast<std::uint32_t>(d));
+    });
+    return l.list;
+}
+
+namespace {
+constexpr std::size_t kAhead = 64;
+inline void prefetch(const OptimiserCell* p) {
+    __builtin_prefetch(p, 1, 0);
+}
+} // namespace
+
 SlotValues OptimiserTables::add(OutcomeIndex column) {
     SlotValues v;
     OptimiserCell& self = m_cells[column];
@@ -104,21 +128,35 @@ SlotValues OptimiserTables::add(OutcomeIndex column) {
     v.firstValue = p14 * self.realProb;
     v.firstProb = self.realProb;
     v.ret = v.firstValue;
-    forEachWithin(column, 4, [&](OutcomeIndex e, int d) {
-        OptimiserCell& c = m_cells[e];
+    const auto& list = neighbours(column);
+    OptimiserCell* cells = m_cells.get();
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i)
+        prefetch(cells + (list[i] >> 3));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetch(cells + (list[i + kAhead] >> 3));
+        const int d = static_cast<int>(list[i] & 7);
+        OptimiserCell& c = cells[list[i] >> 3];
         const double prize = c.prize[static_cast<std::size_t>(d - 1)];
         touch<1>(c, kMatches - d, prize);
         v.ret += prize * c.realProb;
-    });
+    }
     return v;
 }
 
 void OptimiserTables::remove(OutcomeIndex column) {
     touch<-1>(m_cells[column], kMatches, m_prize14[column]);
-    forEachWithin(column, 4, [&](OutcomeIndex e, int d) {
-        OptimiserCell& c = m_cells[e];
+    const auto& list = neighbours(column);
+    OptimiserCell* cells = m_cells.get();
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i)
+        prefetch(cells + (list[i] >> 3));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetch(cells + (list[i + kAhead] >> 3));
+        const int d = static_cast<int>(list[i] & 7);
+        OptimiserCell& c = cells[list[i] >> 3];
         touch<-1>(c, kMatches - d, c.prize[static_cast<std::size_t>(d - 1)]);
-    });
+    }
 }
 
 namespace {

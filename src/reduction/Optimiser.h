@@ -99,12 +99,20 @@ private:
     }
     bool counts(const OptimiserCell& c) const { return c.inSelectable || !m_internalOnly; }
     template <int Sign> void touch(OptimiserCell& c, int hits, double prize);
+    // Index << 3 | distance of every outcome within 4 signs of a column.
+    const std::vector<std::uint32_t>& neighbours(OutcomeIndex column);
 
     std::unique_ptr<OptimiserCell[]> m_cells;
     std::vector<double> m_prize14, m_publicProb, m_winners14;
     int m_level = 12;
     double m_cost = 0;
     bool m_internalOnly = false;
+    struct NeighbourList {
+        OutcomeIndex column = 0;
+        std::vector<std::uint32_t> list;
+    };
+    std::array<NeighbourList, 2> m_neighbours;
+    int m_nextList = 0;
     std::int64_t m_count = 0;
     long double m_kProb = 0, m_benefitProb = 0;
 };
