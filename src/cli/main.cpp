@@ -131,7 +131,12 @@ const char* kUsage =
     "         [--order afinidad|aleatorio]] [--preset NOMBRE] [--percent P]\n"
     "         [--candidates internas|externas|FICHERO] [--fixed FICHERO] [--seed S]\n"
     "         [--minutes M] -o SALIDA.txt\n"
-    "                            cristalizador, o doble reductor con --double\n";
+    "                            cristalizador, o doble reductor con --double\n"
+    "  optimise --public APOSTADAS.txt --real REAL.txt --selectable SELECCIONABLES.txt\n"
+    "         (--start COMBINACION.txt | --columns N) [--improve renta,premio,beneficio,...]\n"
+    "         [--needed M] [--level K] [límites] [--internas] [--threads T]\n"
+    "         (--iterations I | --minutes M) [--seed S] -o SALIDA.txt\n"
+    "                            optimización de combinaciones\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -154,15 +159,12 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop},
-                                                           {"condition", runCondition},
-                                                           {"percentages", runPercentages},
-                                                           {"generate", runGenerate},
-                                                           {"reduce", runReduce},
-                                                           {"guarantee", runGuarantee},
-                                                           {"simulate", runSimulate},
-                                                           {"em", runEm},
-                                                           {"anneal", runAnneal}};
+    const std::map<std::string, int (*)(Args)> commands = {
+        {"develop", runDevelop},         {"condition", runCondition},
+        {"percentages", runPercentages}, {"generate", runGenerate},
+        {"reduce", runReduce},           {"guarantee", runGuarantee},
+        {"simulate", runSimulate},       {"em", runEm},
+        {"anneal", runAnneal},           {"optimise", runOptimise}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

@@ -45,4 +45,11 @@ PrizeModelParams simulatorPrizeParams(const MoneySettings& money, double winners
 // are bets x share, nothing is rounded and a 10-hit prize below 2 is not paid.
 PrizeModelParams betPrizeParams(const MoneySettings& money, double winnersOffset);
 
+// The optimiser's figures: the bet model with winners = Int(expected + 1.5),
+// the 14-hit prize at most its whole pool and a 10-hit prize below 2 bets not
+// paid.
+inline PrizeModelParams optimiserPrizeParams(const MoneySettings& money) {
+    return betPrizeParams(money, 1.5);
+}
+
 } // namespace trivenca

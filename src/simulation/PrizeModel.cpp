@@ -88,14 +88,9 @@ OutcomePrize outcomePrize(OutcomeIndex winner, const SignShares& publicShares,
     return prizeFromDigits(digits, p, Odds(publicShares), params);
 }
 
-bool buildPrizeTables(const SignShares& publicShares, const SignShares& realShares,
-                      const PrizeModelParams& params, PrizeTables& t, RunControl* control) {
-    t.publicProb.assign(kOutcomeTableSize, 0.0);
-    t.realProb.assign(kOutcomeTableSize, 0.0);
-    for (auto& v : t.prize)
-        v.assign(kOutcomeTableSize, 0.0);
-    t.pleno.assign(kOutcomeTableSize, 0.0);
-    t.winners14.assign(kOutcomeTableSize, 0.0);
+bool forEachOutcomePrize(const SignShares& publicShares, const SignShares& realShares,
+                         const PrizeModelParams& params, const OutcomePrizeSink& fill,
+                         RunControl* control) {
     const Odds odds(publicShares);
     std::atomic<bool> stopped{false};
     const auto callerThread = std::this_thread::get_id();
@@ -120,19 +115,35 @@ bool buildPrizeTables(const SignShares& publicShares, const SignShares& realShar
                 pub *= publicShares[m][digits[m]];
                 real *= realShares[m][digits[m]];
             }
-            t.publicProb[c] = pub;
-            t.realProb[c] = real;
-            const OutcomePrize r = prizeFromDigits(digits, pub, odds, params);
-            for (int k = 0; k < kCategories; ++k)
-                t.prize[k][c] = r.prize[k];
-            t.pleno[c] = r.pleno;
-            t.winners14[c] = r.winners14;
+            fill(static_cast<OutcomeIndex>(c), pub, real,
+                 prizeFromDigits(digits, pub, odds, params));
             // next index: add one in base 3
             for (int m = 0; m < kMatches && ++digits[m] == 3; ++m)
                 digits[m] = 0;
         }
     });
     return !stopped;
+}
+
+bool buildPrizeTables(const SignShares& publicShares, const SignShares& realShares,
+                      const PrizeModelParams& params, PrizeTables& t, RunControl* control) {
+    t.publicProb.assign(kOutcomeTableSize, 0.0);
+    t.realProb.assign(kOutcomeTableSize, 0.0);
+    for (auto& v : t.prize)
+        v.assign(kOutcomeTableSize, 0.0);
+    t.pleno.assign(kOutcomeTableSize, 0.0);
+    t.winners14.assign(kOutcomeTableSize, 0.0);
+    return forEachOutcomePrize(
+        publicShares, realShares, params,
+        [&t](OutcomeIndex c, double pub, double real, const OutcomePrize& r) {
+            t.publicProb[c] = pub;
+            t.realProb[c] = real;
+            for (int k = 0; k < kCategories; ++k)
+                t.prize[k][c] = r.prize[k];
+            t.pleno[c] = r.pleno;
+            t.winners14[c] = r.winners14;
+        },
+        control);
 }
 
 } // namespace trivenca

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "common/OutcomeIndex.h"
@@ -68,5 +69,16 @@ struct PrizeTables {
 bool buildPrizeTables(const SignShares& publicShares, const SignShares& realShares,
                       const PrizeModelParams& params, PrizeTables& tables,
                       RunControl* control = nullptr);
+
+// Calls fill(outcome, public probability, real probability, prize) once for
+// every one of the 3^14 outcomes, spread over every core: a tool that keeps
+// its own table layout fills it here with the one prize model. `fill` must
+// write only what belongs to its outcome. Returns false when the run control
+// asks to stop (some outcomes not visited).
+using OutcomePrizeSink =
+    std::function<void(OutcomeIndex, double publicProb, double realProb, const OutcomePrize&)>;
+bool forEachOutcomePrize(const SignShares& publicShares, const SignShares& realShares,
+                         const PrizeModelParams& params, const OutcomePrizeSink& fill,
+                         RunControl* control = nullptr);
 
 } // namespace trivenca

@@ -16,6 +16,7 @@
 #include "reduction/Progressive.h"
 #include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmGarantia.h"
+#include "reduction/ui/TFrmMejorador.h"
 #include "reduction/ui/TFrmReductorMantDist.h"
 #include "reduction/ui/Tdialogo.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
@@ -165,7 +166,8 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "Mantenimiento1",
                                   "Simulador2",
                                   "ClculoEM2",
-                                  "EMFicheros2"};
+                                  "EMFicheros2",
+                                  "Optimizacin1"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -325,6 +327,7 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Reducir1"], &QAction::triggered, this, &TFprincipal::BReducirClick);
     connect(m_actions["Garantas1"], &QAction::triggered, this, &TFprincipal::Garantas1Click);
     connect(m_actions["Simulador2"], &QAction::triggered, this, &TFprincipal::Simulador2Click);
+    connect(m_actions["Optimizacin1"], &QAction::triggered, this, &TFprincipal::Optimizacin1Click);
     connect(m_actions["ClculoEM2"], &QAction::triggered, this, [this] { openEM(1); });
     connect(m_actions["EMFicheros2"], &QAction::triggered, this, [this] { openEM(2); });
     connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
@@ -1825,6 +1828,12 @@ void TFprincipal::Garantas1Click() {
 
 void TFprincipal::Simulador2Click() {
     auto* window = new TFrmSimulador(*this, m_settings, m_camino);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::Optimizacin1Click() {
+    auto* window = new TFrmMejorador(*this, m_settings);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }

@@ -131,6 +131,7 @@ public slots:
     void BReducirClick();
     void tbReductorMantDistClick();
     void Garantas1Click();
+    void Optimizacin1Click();
     void Simulador2Click();
     void openEM(int mode);
     void Actualizar1Click();

@@ -392,7 +392,7 @@ private slots:
             {"EMFicheros2", "EM Ficheros", true},
             {"Limitarporprobabilidad2", "Limitar por probabilidad", false},
             {"DiferenciasInteligentes2", "Diferencias Inteligentes", false},
-            {"Optimizacin1", "Optimización", false},
+            {"Optimizacin1", "Optimización", true},
             {"DatosContacto1", "Datos Contacto", true},
         };
         for (const Entry& e : entries) {

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "reduction/Optimiser.h"
+#include "simulation/Money.h"
+#include "support/PlainOptimiser.h"
+
+namespace trivenca {
+namespace {
+
+// Public shares that differ from match to match, and a real estimate near them.
+SignShares publicShares() {
+    SignShares s{};
+    for (std::size_t m = 0; m < s.size(); ++m) {
+        const double one = 0.35 + 0.03 * static_cast<double>(m % 6);
+        const double draw = 0.22 + 0.02 * static_cast<double>(m % 4);
+        s[m] = {one, draw, 1 - one - draw};
+    }
+    return s;
+}
+SignShares realShares() {
+    SignShares s{};
+    for (std::size_t m = 0; m < s.size(); ++m) {
+        const double one = 0.40 + 0.02 * static_cast<double>(m % 5);
+        const double draw = 0.30 - 0.01 * static_cast<double>(m % 3);
+        s[m] = {one, draw, 1 - one - draw};
+    }
+    return s;
+}
+SignTargets targetsOf(const SignShares& s) {
+    SignTargets t{};
+    for (std::size_t m = 0; m < kMatches; ++m)
+        t[m] = s[m];
+    return t;
+}
+
+MoneySettings poolMoney(double takings) {
+    MoneySettings m;
+    m.takings = takings;
+    m.betPrice = 0.5;
+    return m;
+}
+
+// Columns within 3 signs of one base column, so that their spheres overlap.
+std::vector<OutcomeIndex> nearColumns(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    const OutcomeIndex base = 1234567;
+    std::set<OutcomeIndex> seen;
+    std::vector<OutcomeIndex> out;
+    while (out.size() < count) {
+        auto digits = columnDigits(base);
+        const int changes = static_cast<int>(rng() % 4);
+        for (int i = 0; i < changes; ++i)
+            digits[rng() % kMatches] = static_cast<int>(rng() % 3);
+        OutcomeIndex c = 0;
+        for (int m = kMatches - 1; m >= 0; --m)
+            c = c * 3 + static_cast<OutcomeIndex>(digits[static_cast<std::size_t>(m)]);
+        if (seen.insert(c).second) out.push_back(c);
+    }
+    return out;
+}
+
+// One set of tables for the whole program: they take 420 MB.
+class OptimiserTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tables = std::make_unique<OptimiserTables>();
+        build(11000000);
+    }
+    static void TearDownTestSuite() { tables.reset(); }
+    static void build(double takings) {
+        ASSERT_TRUE(
+            tables->build(publicShares(), realShares(), optimiserPrizeParams(poolMoney(takings))));
+    }
+    static OptimiserSettings settings() {
+        OptimiserSettings s;
+        s.real = targetsOf(realShares());
+        return s;
+    }
+    static std::unique_ptr<OptimiserTables> tables;
+};
+std::unique_ptr<OptimiserTables> OptimiserTest::tables;
+
+TEST(OptimiserRanges, ThreadRangesCoverEverySlotOnce) {
+    EXPECT_TRUE(scanRanges(0).empty());
+    for (int t = 1; t <= 7; ++t) {
+        const auto r = scanRanges(t);
+        ASSERT_EQ(r.size(), static_cast<std::size_t>(std::min(t, 6)));
+        EXPECT_EQ(r.front().first, 0u);
+        EXPECT_EQ(r.back().second, kOutcomeTableSize - 1);
+        for (std::size_t i = 1; i < r.size(); ++i)
+            EXPECT_EQ(r[i].first, r[i - 1].second + 1);
+    }
+    EXPECT_EQ(scanRanges(4)[1], std::make_pair(OutcomeIndex{1195743}, OutcomeIndex{2391484}));
+    EXPECT_EQ(scanRanges(5)[3], std::make_pair(OutcomeIndex{2869782}, OutcomeIndex{3826375}));
+}
+
+TEST_F(OptimiserTest, AddVisitsTheColumnAndItsNeighboursOnceEach) {
+    const OutcomeIndex column = 3000001;
+    tables->clearCoverage(12, 1, false);
+    tables->add(column);
+    std::int64_t once = 0, atK = 0;
+    for (OutcomeIndex o = 0; o < kOutcomeTableSize; ++o) {
+        const OptimiserCell& c = tables->cell(o);
+        ASSERT_LE(c.coverage10, 1) << o;
+        if (c.coverage10 == 0) continue;
+        ++once;
+        const int d = plainDistance(o, column);
+        ASSERT_LE(d, 4) << o;
+        ASSERT_EQ(c.coverageK, 14 - d >= 12 ? 1 : 0) << o;
+        atK += c.coverageK;
+        const double prize = d == 0 ? tables->prize14(o) : c.prize[static_cast<std::size_t>(d - 1)];
+        ASSERT_EQ(c.totalPrize, prize) << o;
+    }
+    EXPECT_EQ(once, 19321);
+    EXPECT_EQ(atK, 1 + 28 + 364);
+}
+
+TEST_F(OptimiserTest, AddThenRemoveLeavesEveryTableAsBefore) {
+    const auto columns = nearColumns(20, 3);
+    tables->clearCoverage(11, 19, false);
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i)
+        tables->add(columns[i]);
+    std::vector<OptimiserCell> before(&tables->cell(0), &tables->cell(0) + kOutcomeTableSize);
+    const ScanFigures figures = tables->tracked();
+    tables->add(columns.back());
+    tables->remove(columns.back());
+    for (OutcomeIndex o = 0; o < kOutcomeTableSize; ++o) {
+        const OptimiserCell& a = before[o];
+        const OptimiserCell& b = tables->cell(o);
+        ASSERT_EQ(a.coverage10, b.coverage10) << o;
+        ASSERT_EQ(a.coverageK, b.coverageK) << o;
+        ASSERT_NEAR(a.totalPrize, b.totalPrize, 1e-9 * std::max(1.0, a.totalPrize)) << o;
+        ASSERT_EQ(a.prize, b.prize) << o;
+        ASSERT_EQ(a.realProb, b.realProb) << o;
+    }
+    EXPECT_EQ(tables->tracked().count, figures.count);
+    EXPECT_NEAR(tables->tracked().kProb, figures.kProb, 1e-12);
+    EXPECT_NEAR(tables->tracked().benefitProb, figures.benefitProb, 1e-12);
+}
+
+TEST_F(OptimiserTest, ThreadedScanEqualsOneThread) {
+    auto columns = nearColumns(40, 5);
+    tables->setSelectable(std::vector<OutcomeIndex>(columns.begin(), columns.begin() + 25));
+    tables->clearCoverage(12, 40, true);
+    for (const auto c : columns)
+        tables->add(c);
+    const ScanFigures one = tables->scan(1);
+    EXPECT_GT(one.count, 0);
+    EXPECT_GT(one.benefitProb, 0);
+    for (int t = 2; t <= 6; ++t) {
+        const ScanFigures f = tables->scan(t);
+        EXPECT_EQ(f.count, one.count) << t;
+        EXPECT_NEAR(f.kProb, one.kProb, 1e-12 * one.kProb) << t;
+        EXPECT_NEAR(f.benefitProb, one.benefitProb, 1e-12 * one.benefitProb) << t;
+    }
+    const ScanFigures none = tables->scan(0);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.kProb, 0);
+    tables->setSelectable({});
+}
+
+struct SwapCase {
+    const char* name;
+    int level;
+    bool internalOnly;
+    std::size_t columns;
+    double cost; // prizes must exceed it
+};
+
+class OptimiserSwaps : public OptimiserTest, public ::testing::WithParamInterface<SwapCase> {};
+
+// The figures kept by add and remove equal the plain scan after thousands of
+// random swaps, and the coverage equals a count over the columns.
+TEST_P(OptimiserSwaps, TrackedFiguresEqualTheFullScan) {
+    const SwapCase& k = GetParam();
+    const auto pool = nearColumns(400, 11);
+    tables->setSelectable(std::vector<OutcomeIndex>(pool.begin(), pool.begin() + 200));
+    std::vector<OutcomeIndex> combo(pool.begin(), pool.begin() + static_cast<long>(k.columns));
+    tables->clearCoverage(k.level, k.cost, k.internalOnly);
+    for (const auto c : combo)
+        tables->add(c);
+    std::mt19937_64 rng(99);
+    auto check = [&](int round) {
+        const ScanFigures plain = plainScan(*tables, k.cost, k.internalOnly);
+        const ScanFigures tracked = tables->tracked();
+        ASSERT_EQ(tracked.count, plain.count) << round;
+        ASSERT_NEAR(tracked.kProb, plain.kProb, 1e-9 * plain.kProb) << round;
+        ASSERT_NEAR(tracked.benefitProb, plain.benefitProb, 1e-9 * plain.benefitProb) << round;
+    };
+    for (int i = 1; i <= 2000; ++i) {
+        const std::size_t slot = rng() % combo.size();
+        const OutcomeIndex in = pool[rng() % pool.size()];
+        tables->remove(combo[slot]);
+        tables->add(in);
+        combo[slot] = in; // repeats allowed: coverage counts them twice
+        if (i % 500 == 0) check(i);
+    }
+    EXPECT_GT(tables->tracked().benefitProb, 0);
+    std::mt19937_64 pick(5);
+    for (int i = 0; i < 300; ++i) {
+        auto o = static_cast<OutcomeIndex>(pick() % kOutcomes);
+        if (i % 2 == 0) o = pool[pick() % pool.size()]; // near the combination
+        const PlainCell p = plainCell(*tables, combo, o, k.level);
+        ASSERT_EQ(tables->cell(o).coverage10, p.coverage10) << o;
+        ASSERT_EQ(tables->cell(o).coverageK, p.coverageK) << o;
+        ASSERT_NEAR(tables->cell(o).totalPrize, p.totalPrize, 1e-9 * std::max(1.0, p.totalPrize));
+    }
+    tables->setSelectable({});
+}
+
+const SwapCase kSwapCases[] = {
+    {"level12", 12, false, 30, 30},
+    {"level14_internal", 14, true, 12, 12},
+    {"level10_lowCost", 10, false, 8, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, OptimiserSwaps, ::testing::ValuesIn(kSwapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every public share at 1/3 and 20,000,000 bets: 4.18 + 1.5 gives 5 winners of
+// 14 on every outcome; a 10-hit prize under 2 bets is not paid.
+TEST_F(OptimiserTest, PrizeModelEdges) {
+    SignShares third{};
+    for (auto& m : third)
+        m = {1.0 / 3, 1.0 / 3, 1.0 / 3};
+    ASSERT_TRUE(tables->build(third, realShares(), optimiserPrizeParams(poolMoney(10000000))));
+    for (const OutcomeIndex o : {OutcomeIndex{0}, OutcomeIndex{2391484}, kOutcomes - 1}) {
+        EXPECT_EQ(tables->winners14(o), 5);
+        EXPECT_DOUBLE_EQ(tables->prize14(o), 20000000 * 0.12 / 5);
+    }
+    // 20 bets and a 10-hit pool of 1.9 bets: never paid, adds nothing
+    MoneySettings small = poolMoney(10);
+    small.shares[4] = 0.095;
+    ASSERT_TRUE(tables->build(publicShares(), realShares(), optimiserPrizeParams(small)));
+    const OutcomeIndex column = 777777;
+    tables->clearCoverage(12, 1, false);
+    const SlotValues v = tables->add(column);
+    double expected = tables->prize14(column) * tables->cell(column).realProb;
+    forEachWithin(column, 3, [&](OutcomeIndex e, int d) {
+        expected +=
+            tables->cell(e).prize[static_cast<std::size_t>(d - 1)] * tables->cell(e).realProb;
+    });
+    forEachNeighbour(column, 4, [&](OutcomeIndex e) {
+        ASSERT_EQ(tables->cell(e).prize[3], 0);
+        ASSERT_EQ(tables->cell(e).totalPrize, 0);
+    });
+    EXPECT_NEAR(v.ret, expected, 1e-12 * expected);
+    build(11000000);
+}
+
+} // namespace
+} // namespace trivenca
