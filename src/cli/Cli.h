@@ -56,5 +56,6 @@ int runGuarantee(Args args);
 int runSimulate(Args args);
 int runEm(Args args);
 int runAnneal(Args args);
+int runRank(Args args);
 
 } // namespace trivenca::cli

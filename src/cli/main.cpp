@@ -119,7 +119,8 @@ const char* kUsage =
     "  simulate COLUMNAS.txt --public APOSTADAS.txt --real REAL.txt [--draws N | --winners F]\n"
     "         [--fixed SIGNOS] [--em] [--categories 14,13,...] [--all14] [--seed S] -o "
     "REJILLA.txt\n"
-    "                            simulador clásico de escrutinios\n"
+    "         [--pro]\n"
+    "                            simulador clásico de escrutinios, o PRO con --pro\n"
     "  em COLUMNAS.txt... --public APOSTADAS.txt --real REAL.txt [--categories ...]\n"
     "         [--distances 0,1,2] [--weights 58,32,10] [--order prob,em,premio] [filtros]\n"
     "         [--info] [--data] -o SALIDA.txt\n"
@@ -130,7 +131,11 @@ const char* kUsage =
     "         [--order afinidad|aleatorio]] [--preset NOMBRE] [--percent P]\n"
     "         [--candidates internas|externas|FICHERO] [--fixed FICHERO] [--seed S]\n"
     "         [--minutes M] -o SALIDA.txt\n"
-    "                            cristalizador, o doble reductor con --double\n";
+    "                            cristalizador, o doble reductor con --double\n"
+    "  rank CARPETA [--files A.txt,B.txt] --public APOSTADAS.txt --real REAL.txt --draws N\n"
+    "         [--repetitions R] [--metric renta|premio|puntos] [--weights 30,20,50]\n"
+    "         [--max-desv] [--correction FACTOR] [--seed S] -o RANKING.csv\n"
+    "                            análisis múltiple: ordena ficheros de columnas\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -152,15 +157,12 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop},
-                                                           {"condition", runCondition},
-                                                           {"percentages", runPercentages},
-                                                           {"generate", runGenerate},
-                                                           {"reduce", runReduce},
-                                                           {"guarantee", runGuarantee},
-                                                           {"simulate", runSimulate},
-                                                           {"em", runEm},
-                                                           {"anneal", runAnneal}};
+    const std::map<std::string, int (*)(Args)> commands = {
+        {"develop", runDevelop},         {"condition", runCondition},
+        {"percentages", runPercentages}, {"generate", runGenerate},
+        {"reduce", runReduce},           {"guarantee", runGuarantee},
+        {"simulate", runSimulate},       {"em", runEm},
+        {"anneal", runAnneal},           {"rank", runRank}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;
