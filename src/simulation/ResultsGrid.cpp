@@ -14,6 +14,11 @@ constexpr std::array<const char*, kGridFields> kNames = {
     "Veces13",  "Veces12",  "Veces11", "Veces10", "Premio14", "Premio13", "Premio12",
     "Premio11", "Premio10", "Medio14", "Medio13", "Medio12",  "Medio11",  "Medio10"};
 
+constexpr std::array<const char*, kGridFields> kLabels = {
+    "COLUMNA",  "Veces PRM", "Total PRM", "RENTA",   "E.M.",     "Puntos",   "Veces14",
+    "Veces13",  "Veces12",   "Veces11",   "Veces10", "Premio14", "Premio13", "Premio12",
+    "Premio11", "Premio10",  "Medio14",   "Medio13", "Medio12",  "Medio11",  "Medio10"};
+
 bool isInteger(GridField f) {
     return f == GridField::Nacu || f == GridField::Renta || f == GridField::Puntos ||
            (f >= GridField::Veces14 && f <= GridField::Premio11);
@@ -22,6 +27,10 @@ bool isInteger(GridField f) {
 
 std::string gridFieldName(GridField f) {
     return kNames[static_cast<std::size_t>(f)];
+}
+
+std::string gridFieldLabel(GridField f) {
+    return kLabels[static_cast<std::size_t>(f)];
 }
 
 std::optional<GridField> gridFieldByName(const std::string& name) {
@@ -104,6 +113,49 @@ bool GridFilter::accepts(const SimRecord& r) const {
         if (v < range.low || v > range.high) return false;
     }
     return true;
+}
+
+GridFilter gridFilterFromTexts(const std::vector<std::pair<std::string, std::string>>& texts) {
+    GridFilter f = GridFilter::panelDefaults();
+    for (std::size_t i = 0; i < f.ranges.size() && i < texts.size(); ++i) {
+        auto& range = f.ranges[i];
+        const auto low = parseDecimal(texts[i].first);
+        const auto high = parseDecimal(texts[i].second);
+        const std::string& bad = !low ? texts[i].first : texts[i].second;
+        if (!low || !high)
+            throw GridFilterError("El filtro de " + gridFieldLabel(range.field) + " tiene \"" +
+                                  bad + "\", que no es un número.");
+        range.low = *low;
+        range.high = *high;
+    }
+    return f;
+}
+
+std::vector<std::string> savedColumnLines(const std::vector<SimRecord>& records,
+                                          const std::vector<std::size_t>& order,
+                                          const std::string& pleno,
+                                          std::optional<std::size_t> upTo) {
+    std::vector<std::string> lines;
+    for (std::size_t i : order) {
+        if (upTo && lines.size() >= *upTo) break;
+        lines.push_back(records[i].columna + pleno);
+    }
+    return lines;
+}
+
+std::vector<std::string> prizeBucketLines(const std::array<std::int64_t, 5>& buckets) {
+    std::vector<std::string> lines = {"RESUMEN DE ESTIMACIÓN DE PREMIOS DE 14",
+                                      std::string(38, '-')};
+    std::int64_t all = 0;
+    for (std::int64_t b : buckets)
+        all += b;
+    for (std::size_t k = 0; k < buckets.size(); ++k) {
+        const double share =
+            all > 0 ? static_cast<double>(buckets[k]) * 100 / static_cast<double>(all) : 0;
+        lines.push_back(std::string(kPrizeBucketNames[k]) + std::to_string(buckets[k]) + " cols (" +
+                        formatDecimal(share, 1) + "%)");
+    }
+    return lines;
 }
 
 namespace {

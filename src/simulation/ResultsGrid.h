@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ inline constexpr int kGridFields = 21;
 // a name that is none.
 std::string gridFieldName(GridField f);
 std::optional<GridField> gridFieldByName(const std::string& name);
+// The heading the grid shows for a field ("Veces PRM" for NACU, "RENTA").
+std::string gridFieldLabel(GridField f);
 
 // A numeric field's value (Columna: 0).
 double gridValue(const SimRecord& r, GridField f);
@@ -79,6 +82,33 @@ struct GridFilter {
     static GridFilter panelDefaults();
     bool accepts(const SimRecord& r) const;
 };
+
+// A range of the filter panel that is not a number; what() names it.
+class GridFilterError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The filter of the panel's texts, a minimum and a maximum per range in the
+// panel's order (that of GridFilter::panelDefaults()). Both separators are
+// read; a text that is not a number throws GridFilterError naming the range.
+GridFilter gridFilterFromTexts(const std::vector<std::pair<std::string, std::string>>& texts);
+
+// "Grabar": the column of each record in `order` followed by `pleno`, stopping
+// after `upTo` lines when given.
+std::vector<std::string> savedColumnLines(const std::vector<SimRecord>& records,
+                                          const std::vector<std::size_t>& order,
+                                          const std::string& pleno,
+                                          std::optional<std::size_t> upTo = std::nullopt);
+
+// The five ranges of the estimated 14 prize, as the summary names them.
+inline constexpr std::array<const char*, 5> kPrizeBucketNames = {
+    "      0 a  20.000 - ", " 20.000 a 100.000 - ", "100.000 a 300.000 - ", "300.000 a 500.000 - ",
+    "  Mayor a 500.000 - "};
+
+// "Resumen de PREMIOS": the columns in each range of their estimated 14
+// prize, with their share of all of them.
+std::vector<std::string> prizeBucketLines(const std::array<std::int64_t, 5>& buckets);
 
 // "Rejilla a Disco": the header line and one line per record in `order`,
 // position and every field right-aligned in 10 characters, each followed by ';'.

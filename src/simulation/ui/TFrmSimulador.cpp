@@ -29,6 +29,8 @@
 #include "common/TextFile.h"
 #include "printing/ProgramSettings.h"
 #include "simulation/SimulationColumns.h"
+#include "simulation/ui/PrizeSummary.h"
+#include "simulation/ui/SimGridPanel.h"
 #include "simulation/ui/SimResultsModel.h"
 #include "simulation/ui/ValuationGrid.h"
 #include "ui/Background.h"
@@ -41,16 +43,6 @@ namespace {
 const char* kCategoryNames[] = {"cb14", "cb13", "cb12", "cb11", "cb10"};
 const char* kTextLabels[] = {"Col. Analizadas:", "con 14 ac.",  "Gasto:",           "Nº Premios",
                              "Premio Total:",    "% Beneficio", "% Recuperado(15)", "% Recuperado"};
-// "Ordenación": captions and the index each one selects
-const std::pair<const char*, GridField> kOrders[] = {
-    {"Rentabilidad", GridField::Renta}, {"Total PRM", GridField::Prmacu},
-    {"Veces PRM", GridField::Nacu},     {"Veces 14", GridField::Veces14},
-    {"Veces 13", GridField::Veces13},   {"Veces 12", GridField::Veces12},
-    {"Veces 11", GridField::Veces11},   {"Veces 10", GridField::Veces10},
-    {"Premio 14", GridField::Premio14}, {"Premio 13", GridField::Premio13},
-    {"Premio 12", GridField::Premio12}, {"Premio 11", GridField::Premio11},
-    {"Premio 10", GridField::Premio10}, {"E.M.", GridField::Ep}};
-
 QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
@@ -197,56 +189,19 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     sl->addWidget(lbPorMaxDesv, 9, 1);
     sl->setRowStretch(10, 1);
 
-    // The results grid and what works on it.
-    m_model = new SimResultsModel(this);
-    dbResumen = new QTableView;
-    dbResumen->setObjectName("dbResumen");
-    dbResumen->setModel(m_model);
-    dbResumen->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbResumen->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    dbResumen->verticalHeader()->setDefaultSectionSize(18);
-    dbResumen->horizontalHeader()->setDefaultSectionSize(70);
-    dbResumen->setContextMenuPolicy(Qt::CustomContextMenu);
-    dbResumen->setColumnWidth(0, 125);
-    connect(dbResumen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        m_model->setOrder(SimResultsModel::fieldOfColumn(c));
-        m_panels[0]->setText(QStringLiteral("Orden: ") +
-                             m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-    });
-    auto* gridMenu = new QMenu(this);
-    gridMenu
-        ->addAction(QStringLiteral("Rejilla a Disco"), this, &TFrmSimulador::RejillaaDisco1Click)
-        ->setObjectName("RejillaaDisco1");
-    QAction* report = gridMenu->addAction(QStringLiteral("Informe de Premios"), this,
-                                          &TFrmSimulador::Informe1Click);
-    report->setObjectName("Informe1");
-    report->setVisible(false);
-    connect(cbEM, &QCheckBox::toggled, report, &QAction::setVisible);
-    connect(dbResumen, &QWidget::customContextMenuRequested, this,
-            [this, gridMenu](const QPoint& p) { gridMenu->popup(dbResumen->mapToGlobal(p)); });
-    cbOrdenacion = new QComboBox;
-    cbOrdenacion->setObjectName("cbOrdenacion");
-    for (const auto& o : kOrders)
-        cbOrdenacion->addItem(u8(o.first));
-    connect(cbOrdenacion, &QComboBox::activated, this, &TFrmSimulador::cbOrdenacionChange);
-    btnGrabar = button("btnGrabar", "Grabar");
-    btnGrabar->setEnabled(false);
-    connect(btnGrabar, &QPushButton::clicked, this, &TFrmSimulador::btnGrabarClick);
-    cbSeleccionadas = new QCheckBox(QStringLiteral("Sólo las Marcadas"));
-    cbSeleccionadas->setObjectName("cbSeleccionadas");
-    cbHastaCol = new QCheckBox(QStringLiteral("Hasta columna"));
-    cbHastaCol->setObjectName("cbHastaCol");
-    edtHastaCol = new QLineEdit(QStringLiteral("99999"));
-    edtHastaCol->setObjectName("edtHastaCol");
-    edtHastaCol->setFixedWidth(70);
-    auto* gridBar = new QHBoxLayout;
-    gridBar->addWidget(new QLabel(u8("Ordenación")));
-    gridBar->addWidget(cbOrdenacion);
-    gridBar->addStretch(1);
-    gridBar->addWidget(cbSeleccionadas);
-    gridBar->addWidget(cbHastaCol);
-    gridBar->addWidget(edtHastaCol);
-    gridBar->addWidget(btnGrabar);
+    // The results grid and what works on it, and the estimated 14 prizes
+    // drawn beside it.
+    m_grid = new SimGridPanel(camino, /*honourOwnValue=*/false);
+    m_grid->setColumnFont(qs(settings.fontName));
+    connect(m_grid, &SimGridPanel::status, this,
+            [this](int panel, const QString& text) { m_panels[panel]->setText(text); });
+    connect(cbEM, &QCheckBox::toggled, m_grid, &SimGridPanel::setEmMode);
+    m_chart = new PrizeBucketChart;
+    m_chart->setFixedWidth(330);
+    m_chart->setMinimumHeight(170);
+    connect(SGPremios, &QTableWidget::cellClicked, this, &TFrmSimulador::SGPremiosClick);
+    SGPremios->setToolTip(QString::fromUtf8("Pulse para ver el resumen de la estimación de "
+                                            "premios de 14"));
 
     // Status bar: three panels and the gauge.
     auto* status = new QHBoxLayout;
@@ -276,10 +231,12 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     auto* v = new QVBoxLayout(this);
     v->setSpacing(3);
     v->addLayout(top);
-    v->addLayout(gridBar);
-    v->addWidget(dbResumen, 1);
+    auto* results = new QHBoxLayout;
+    results->addWidget(m_grid, 1);
+    results->addWidget(m_chart);
+    v->addLayout(results, 1);
     v->addLayout(status);
-    m_lockDuringRun = {entrada, options, btnGrabar, m_public, m_real, fixedBox};
+    m_lockDuringRun = {entrada, options, m_public, m_real, fixedBox};
     resize(1260, 700);
 }
 
@@ -380,6 +337,7 @@ void TFrmSimulador::closeEvent(QCloseEvent* e) {
 void TFrmSimulador::setRunning(bool running) {
     for (auto* w : m_lockDuringRun)
         w->setEnabled(!running);
+    m_grid->setBusy(running);
     btnConfirmar->setEnabled(!running && !m_columns.empty());
     btnCancelar->setEnabled(running);
     m_gauge->setVisible(running);
@@ -442,7 +400,7 @@ void TFrmSimulador::btnConfirmarClick() {
     *m_stop = false;
     lbPremioPrev->hide();
     m_panels[1]->clear();
-    m_model->setRecords({});
+    m_grid->clear();
     setRunning(true);
     m_emRun = s.emMode;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
@@ -494,9 +452,9 @@ void TFrmSimulador::finish(const std::shared_ptr<SimulatorResult>& r) {
     m_panels[0]->setText(qs(formatDecimal(r->meanDeviation, 2)) +
                          (m_emRun ? QString() : QStringLiteral(" Simulaciones: %1").arg(r->draws)));
     lbPorMaxDesv->setText(qs(formatDecimal(r->maxDeviation, 2)));
-    m_model->setRecords(std::move(r->records));
-    m_model->setOrder(GridField::Renta);
-    btnGrabar->setEnabled(true);
+    m_grid->showResults(std::move(r->records), r->draws, price());
+    m_buckets = r->prizeBuckets;
+    m_chart->setBuckets(m_buckets);
     // back to random draws for the next run
     m_random->setChecked(true);
     rbGanadorasClick();
@@ -509,79 +467,19 @@ void TFrmSimulador::btnCancelarClick() {
 }
 
 void TFrmSimulador::cb14Click() {
-    m_panels[0]->setText(QStringLiteral("Orden: COLUMNA"));
-    for (SimRecord& r : m_model->records())
-        recomputeRecord(
-            r, categories(),
-            m_settings.betPrice.empty() ? 0.5 : parseDecimal(m_settings.betPrice).value_or(0.5),
-            m_draws);
-    m_model->setOrder(GridField::Columna);
+    m_grid->recompute(categories());
 }
 
-void TFrmSimulador::cbOrdenacionChange() {
-    const auto& o = kOrders[cbOrdenacion->currentIndex()];
-    m_model->setOrder(o.second);
-    m_panels[0]->setText(QStringLiteral("Orden: ") + u8(o.first));
+void TFrmSimulador::SGPremiosClick() {
+    showPrizeSummary(this, m_buckets, qs(m_settings.fontName));
 }
 
-void TFrmSimulador::btnGrabarClick() {
-    std::optional<int> upTo;
-    if (cbHastaCol->isChecked()) {
-        upTo = parseInteger(ss(edtHastaCol->text()));
-        if (!upTo) {
-            Dialogs::message(this, QStringLiteral("Indique hasta qué número de columna grabar"));
-            return;
-        }
-    }
-    const QString file = Dialogs::saveFileName(this, QStringLiteral("Grabar columnas"), QString(),
-                                               QStringLiteral("txt|*.txt"));
-    if (file.isEmpty()) return;
-    std::optional<std::string> pleno;
-    while (!pleno) {
-        const auto answer = Dialogs::inputText(
-            this, QStringLiteral("Introduzca pleno al 15"),
-            u8("Partido 15 (Acepta: Formato a Goles / 1,X ó 2 / o nada para grabar 14 signos)"));
-        if (!answer) return;
-        pleno = plenoCodeFromAnswer(ss(*answer));
-    }
-    std::vector<std::string> lines;
-    const auto& recs = m_model->records();
-    if (cbSeleccionadas->isChecked()) {
-        for (const QModelIndex& i : dbResumen->selectionModel()->selectedRows())
-            lines.push_back(recs[m_model->shown()[static_cast<std::size_t>(i.row())]].columna);
-    } else {
-        for (std::size_t i : m_model->shown()) {
-            if (upTo && static_cast<int>(lines.size()) >= *upTo) break;
-            lines.push_back(recs[i].columna + *pleno);
-        }
-    }
-    try {
-        writeTextLines(toPath(file), lines);
-    } catch (const FileError& e) {
-        Dialogs::message(this, qs(e.what()));
-    }
+SimResultsModel* TFrmSimulador::results() const {
+    return m_grid->model();
 }
 
-void TFrmSimulador::RejillaaDisco1Click() {
-    const QString file = Dialogs::saveFileName(this, QStringLiteral("Rejilla a Disco"), QString(),
-                                               QStringLiteral("csv|*.csv|"), "csv");
-    if (file.isEmpty()) return;
-    try {
-        writeTextLines(toPath(file), gridDiskLines(m_model->records(), m_model->shown()));
-    } catch (const FileError& e) {
-        Dialogs::message(this, qs(e.what()));
-    }
-}
-
-void TFrmSimulador::Informe1Click() {
-    const QString file = Dialogs::saveFileName(this, QStringLiteral("Informe de Premios"),
-                                               QString(), QStringLiteral("txt|*.txt"));
-    if (file.isEmpty()) return;
-    try {
-        writeTextLines(toPath(file), prizeReportLines(m_model->records(), m_model->shown()));
-    } catch (const FileError& e) {
-        Dialogs::message(this, qs(e.what()));
-    }
+double TFrmSimulador::price() const {
+    return m_settings.betPrice.empty() ? 0.5 : parseDecimal(m_settings.betPrice).value_or(0.5);
 }
 
 } // namespace trivenca::ui

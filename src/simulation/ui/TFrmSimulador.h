@@ -28,6 +28,8 @@ struct ProgramSettings;
 
 namespace trivenca::ui {
 
+class PrizeBucketChart;
+class SimGridPanel;
 class SimResultsModel;
 class ValuationGrid;
 
@@ -40,7 +42,9 @@ public:
                   const std::filesystem::path& camino);
     ~TFrmSimulador() override;
 
-    SimResultsModel* results() const { return m_model; }
+    SimResultsModel* results() const;
+    SimGridPanel* grid() const { return m_grid; }
+    PrizeBucketChart* prizeChart() const { return m_chart; }
     // The seed of the next run; from the clock when not set.
     void setSeed(std::uint64_t seed) { m_seed = seed; }
 
@@ -53,10 +57,7 @@ public slots:
     void btnGanadorasClick();
     void sbRecuperaCGClick();
     void cb14Click();
-    void cbOrdenacionChange();
-    void btnGrabarClick();
-    void RejillaaDisco1Click();
-    void Informe1Click();
+    void SGPremiosClick();
 
 signals:
     void runFinished();
@@ -68,6 +69,7 @@ private:
     void finish(const std::shared_ptr<SimulatorResult>& r);
     void setRunning(bool running);
     std::array<bool, 5> categories() const;
+    double price() const;
 
     const ProgramSettings& m_settings;
     std::filesystem::path m_camino;
@@ -90,21 +92,17 @@ private:
     QPushButton* btnGanadoras = nullptr;
     QCheckBox* cbTodas14 = nullptr;
     QCheckBox* cbEM = nullptr;
-    QCheckBox* cbHastaCol = nullptr;
-    QLineEdit* edtHastaCol = nullptr;
-    QCheckBox* cbSeleccionadas = nullptr;
     QPushButton* btnConfirmar = nullptr;
     QPushButton* btnCancelar = nullptr;
-    QPushButton* btnGrabar = nullptr;
-    QComboBox* cbOrdenacion = nullptr;
     QTableWidget* SGPremios = nullptr;
     QLabel* m_texts[8] = {};
     QLabel* lbPorMaxDesv = nullptr;
     QLabel* lbPremioPrev = nullptr;
     QLabel* m_panels[3] = {};
     QProgressBar* m_gauge = nullptr;
-    QTableView* dbResumen = nullptr;
-    SimResultsModel* m_model = nullptr;
+    SimGridPanel* m_grid = nullptr;
+    PrizeBucketChart* m_chart = nullptr;
+    std::array<std::int64_t, 5> m_buckets{};
     QList<QWidget*> m_lockDuringRun;
     QFuture<std::shared_ptr<SimulatorResult>> m_run;
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);

@@ -15,7 +15,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <numeric>
+
 #include "common/TextFile.h"
+#include "simulation/ui/PrizeSummary.h"
+#include "simulation/ui/SimGridPanel.h"
 #include "simulation/ui/SimResultsModel.h"
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
@@ -77,10 +81,21 @@ private slots:
         // "Rejilla a Disco" in the order shown
         const auto grid = camino() / "rejilla.csv";
         script.fileNames << fromPath(grid);
-        sim->RejillaaDisco1Click();
+        sim->grid()->RejillaaDisco1Click();
         const auto lines = readTextLines(grid);
         QCOMPARE(lines.size(), std::size_t{13});
         QVERIFY(lines[0].starts_with("  POSICIÓN;"));
+
+        // the estimated 14 prizes: every column in one range, drawn and
+        // listed when the summary grid is clicked
+        const auto buckets = sim->prizeChart()->buckets();
+        QCOMPARE(std::accumulate(buckets.begin(), buckets.end(), std::int64_t{0}),
+                 std::int64_t{12});
+        emit child<QTableWidget>(sim, "SGPremios")->cellClicked(1, 1);
+        const QStringList summary = memoLines(sim, "mResumen");
+        QCOMPARE(summary.value(0), QStringLiteral("RESUMEN DE ESTIMACIÓN DE PREMIOS DE 14"));
+        QVERIFY(summary.value(2).startsWith(
+            QStringLiteral("      0 a  20.000 - %1 cols (").arg(buckets[0])));
 
         // unticking 10 lowers every total by its tens
         std::vector<std::int64_t> before;
