@@ -18,6 +18,7 @@
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
+#include "simulation/ui/TFrmSimulador2.h"
 #include "ui/ColumnMemo.h"
 
 #include <QAction>
@@ -161,6 +162,7 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "Actualizar1",
                                   "Mantenimiento1",
                                   "Simulador2",
+                                  "SimuladorPRO1",
                                   "ClculoEM2",
                                   "EMFicheros2"};
 
@@ -317,6 +319,8 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Reducir1"], &QAction::triggered, this, &TFprincipal::BReducirClick);
     connect(m_actions["Garantas1"], &QAction::triggered, this, &TFprincipal::Garantas1Click);
     connect(m_actions["Simulador2"], &QAction::triggered, this, &TFprincipal::Simulador2Click);
+    connect(m_actions["SimuladorPRO1"], &QAction::triggered, this,
+            &TFprincipal::SimuladorPRO1Click);
     connect(m_actions["ClculoEM2"], &QAction::triggered, this, [this] { openEM(1); });
     connect(m_actions["EMFicheros2"], &QAction::triggered, this, [this] { openEM(2); });
     connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
@@ -1814,6 +1818,12 @@ void TFprincipal::Garantas1Click() {
 
 void TFprincipal::Simulador2Click() {
     auto* window = new TFrmSimulador(*this, m_settings, m_camino);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::SimuladorPRO1Click() {
+    auto* window = new TFrmSimulador2(*this, m_settings, m_camino);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }

@@ -132,6 +132,7 @@ public slots:
     void tbReductorMantDistClick();
     void Garantas1Click();
     void Simulador2Click();
+    void SimuladorPRO1Click();
     void openEM(int mode);
     void Actualizar1Click();
     void Mantenimiento1Click();
