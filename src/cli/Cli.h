@@ -57,5 +57,6 @@ int runSimulate(Args args);
 int runEm(Args args);
 int runAnneal(Args args);
 int runOptimise(Args args);
+int runRank(Args args);
 
 } // namespace trivenca::cli

@@ -6,6 +6,7 @@
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "simulation/ClassicSimulator.h"
+#include "simulation/ProSimulator.h"
 #include "simulation/SimulationColumns.h"
 
 namespace trivenca::cli {
@@ -14,7 +15,7 @@ namespace {
 const char* kSimulateUsage =
     "Uso: trivenca-cli simulate COLUMNAS.txt --public APOSTADAS.txt --real REAL.txt "
     "[--draws N | --winners FICHERO] [--fixed SIGNOS] [--em] [--categories 14,13,...] "
-    "[--all14] [--seed S] -o REJILLA.txt";
+    "[--all14] [--seed S] [--pro] -o REJILLA.txt";
 } // namespace
 
 int runSimulate(Args args) {
@@ -32,6 +33,7 @@ int runSimulate(Args args) {
                       0, 0x7FFFFFFFFFFFFFFF));
     s.emMode = takeFlag(args, "--em");
     s.stopWhenAll14 = takeFlag(args, "--all14");
+    const bool pro = takeFlag(args, "--pro");
     if (args.size() != 1 || publicPath.empty() || realPath.empty() || output.empty())
         throw CliError(kSimulateUsage);
     s.categories = parseCategories(categories, "--categories");
@@ -52,16 +54,31 @@ int runSimulate(Args args) {
     if (cols.indexes.empty()) throw CliError("El fichero " + args[0] + " no tiene columnas.");
     s.columns = cols.indexes;
     s.plenoDigit = cols.plenoDigit;
+    if (pro && (s.emMode || s.stopWhenAll14 || !winners.empty()))
+        throw CliError("El simulador PRO siempre sortea al azar, sin modo E.M. ni parada con "
+                       "todos los 14: --pro no admite --em, --all14 ni --winners.");
     if (!winners.empty()) s.winners = winnersFromLines(readTextLines(winners));
     // In E.M. mode one pass is enough: each column lists its own prizes.
     if (s.emMode && !s.winners) s.draws = 1;
 
     RunControl control = makeRunControl();
-    const SimulatorResult r = runSimulation(s, control);
+    std::int64_t distinct = 0;
+    SimulatorResult r;
+    if (pro) {
+        ProResult p = runProSimulation(s, control);
+        distinct = p.distinctDraws;
+        r = std::move(p.run);
+    } else {
+        r = runSimulation(s, control);
+    }
     writeTextLines(output, gridDiskLines(r.records, gridOrder(r.records, GridField::Renta)));
 
     std::cout << "Col. Analizadas: " << s.columns.size() << "\n";
     std::cout << "Simulaciones: " << r.draws << "\n";
+    if (pro) {
+        std::cout << "Sorteos distintos: " << distinct << "\n";
+        if (r.stopped) std::cout << kProPartialMessage << "\n";
+    }
     if (r.estimatedPrize14)
         std::cout << "Premio Prev.: " << formatDecimal(*r.estimatedPrize14, 0) << "\n";
     std::cout << padLeft("", 4) << padLeft("Veces", 10) << padLeft("%", 10)

@@ -120,7 +120,8 @@ const char* kUsage =
     "  simulate COLUMNAS.txt --public APOSTADAS.txt --real REAL.txt [--draws N | --winners F]\n"
     "         [--fixed SIGNOS] [--em] [--categories 14,13,...] [--all14] [--seed S] -o "
     "REJILLA.txt\n"
-    "                            simulador clásico de escrutinios\n"
+    "         [--pro]\n"
+    "                            simulador clásico de escrutinios, o PRO con --pro\n"
     "  em COLUMNAS.txt... --public APOSTADAS.txt --real REAL.txt [--categories ...]\n"
     "         [--distances 0,1,2] [--weights 58,32,10] [--order prob,em,premio] [filtros]\n"
     "         [--info] [--data] -o SALIDA.txt\n"
@@ -136,7 +137,11 @@ const char* kUsage =
     "         (--start COMBINACION.txt | --columns N) [--improve renta,premio,beneficio,...]\n"
     "         [--needed M] [--level K] [límites] [--internas] [--threads T]\n"
     "         (--iterations I | --minutes M) [--seed S] -o SALIDA.txt\n"
-    "                            optimización de combinaciones\n";
+    "                            optimización de combinaciones\n"
+    "  rank CARPETA [--files A.txt,B.txt] --public APOSTADAS.txt --real REAL.txt --draws N\n"
+    "         [--repetitions R] [--metric renta|premio|puntos] [--weights 30,20,50]\n"
+    "         [--max-desv] [--correction FACTOR] [--seed S] -o RANKING.csv\n"
+    "                            análisis múltiple: ordena ficheros de columnas\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -164,7 +169,8 @@ int main(int argc, char** argv) {
         {"percentages", runPercentages}, {"generate", runGenerate},
         {"reduce", runReduce},           {"guarantee", runGuarantee},
         {"simulate", runSimulate},       {"em", runEm},
-        {"anneal", runAnneal},           {"optimise", runOptimise}};
+        {"anneal", runAnneal},           {"optimise", runOptimise},
+        {"rank", runRank}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

@@ -22,6 +22,7 @@
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
+#include "simulation/ui/TFrmSimulador2.h"
 #include "ui/ColumnMemo.h"
 
 #include <QAction>
@@ -165,6 +166,7 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "Actualizar1",
                                   "Mantenimiento1",
                                   "Simulador2",
+                                  "SimuladorPRO1",
                                   "ClculoEM2",
                                   "EMFicheros2",
                                   "Optimizacin1"};
@@ -328,6 +330,8 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Garantas1"], &QAction::triggered, this, &TFprincipal::Garantas1Click);
     connect(m_actions["Simulador2"], &QAction::triggered, this, &TFprincipal::Simulador2Click);
     connect(m_actions["Optimizacin1"], &QAction::triggered, this, &TFprincipal::Optimizacin1Click);
+    connect(m_actions["SimuladorPRO1"], &QAction::triggered, this,
+            &TFprincipal::SimuladorPRO1Click);
     connect(m_actions["ClculoEM2"], &QAction::triggered, this, [this] { openEM(1); });
     connect(m_actions["EMFicheros2"], &QAction::triggered, this, [this] { openEM(2); });
     connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
@@ -1834,6 +1838,12 @@ void TFprincipal::Simulador2Click() {
 
 void TFprincipal::Optimizacin1Click() {
     auto* window = new TFrmMejorador(*this, m_settings);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::SimuladorPRO1Click() {
+    auto* window = new TFrmSimulador2(*this, m_settings, m_camino);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }

@@ -133,6 +133,7 @@ public slots:
     void Garantas1Click();
     void Optimizacin1Click();
     void Simulador2Click();
+    void SimuladorPRO1Click();
     void openEM(int mode);
     void Actualizar1Click();
     void Mantenimiento1Click();

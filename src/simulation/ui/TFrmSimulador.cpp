@@ -49,7 +49,7 @@ QString u8(const char* s) {
 } // namespace
 
 TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
-                             const std::filesystem::path& camino)
+                             const std::filesystem::path& camino, bool ownPointValues)
     : QDialog(&parent), m_settings(settings), m_camino(camino) {
     setObjectName("FrmSimulador");
     setWindowTitle(QStringLiteral("Simulador de Escrutinios"));
@@ -180,7 +180,9 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     for (int i = 0; i < 8; ++i) {
         m_texts[i] = new QLabel;
         m_texts[i]->setObjectName(QStringLiteral("lbTexto%1").arg(i));
-        sl->addWidget(new QLabel(u8(kTextLabels[i])), i + 1, 0);
+        auto* caption = new QLabel(u8(kTextLabels[i]));
+        caption->setObjectName(QStringLiteral("lbTitulo%1").arg(i));
+        sl->addWidget(caption, i + 1, 0);
         sl->addWidget(m_texts[i], i + 1, 1);
     }
     lbPorMaxDesv = new QLabel;
@@ -191,7 +193,7 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
 
     // The results grid and what works on it, and the estimated 14 prizes
     // drawn beside it.
-    m_grid = new SimGridPanel(camino, /*honourOwnValue=*/false);
+    m_grid = new SimGridPanel(camino, ownPointValues);
     m_grid->setColumnFont(qs(settings.fontName));
     connect(m_grid, &SimGridPanel::status, this,
             [this](int panel, const QString& text) { m_panels[panel]->setText(text); });
@@ -236,7 +238,10 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     results->addWidget(m_chart);
     v->addLayout(results, 1);
     v->addLayout(status);
-    m_lockDuringRun = {entrada, options, m_public, m_real, fixedBox};
+    m_lockDuringRun = {entrada, m_public, m_real, fixedBox};
+    // "Parar" sits among the options and must stay usable while they are off.
+    for (QWidget* c : options->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c != btnCancelar) m_lockDuringRun.append(c);
     resize(1260, 700);
 }
 
@@ -343,12 +348,12 @@ void TFrmSimulador::setRunning(bool running) {
     m_gauge->setVisible(running);
 }
 
-void TFrmSimulador::btnConfirmarClick() {
+std::optional<SimulatorSettings> TFrmSimulador::readSettings() {
     SimulatorSettings s;
     s.columns = m_columns;
     s.plenoDigit = m_plenoDigit;
     const auto pub = m_public->percents();
-    if (!pub) return;
+    if (!pub) return std::nullopt;
     // a fixed result shows in the real table as 100 for its sign
     for (int m = 0; m < 15; ++m) {
         const QString t = m_fixed[m]->text();
@@ -360,25 +365,25 @@ void TFrmSimulador::btnConfirmarClick() {
                                             : QStringLiteral("0"));
     }
     const auto real = m_real->percents();
-    if (!real) return;
+    if (!real) return std::nullopt;
     s.publicPercents = *pub;
     s.realPercents = *real;
     try {
         s.money = moneyFromSettings(m_settings, ss(edtRecaudacion->text()));
     } catch (const MoneyError& e) {
         Dialogs::message(this, qs(e.what()));
-        return;
+        return std::nullopt;
     }
     const auto draws = parseInteger(ss(edtSimulaciones->text()));
     if (!m_winners && (!draws || *draws < 1)) {
         Dialogs::message(this, QStringLiteral("Indique un número de simulaciones mayor que 0."));
-        return;
+        return std::nullopt;
     }
     s.draws = m_winners ? 0 : *draws;
     s.winners = m_file->isChecked() ? m_winners : std::nullopt;
     if (m_file->isChecked() && !m_winners) {
         Dialogs::message(this, QStringLiteral("Elija antes el fichero de columnas ganadoras."));
-        return;
+        return std::nullopt;
     }
     s.emMode = cbEM->isChecked();
     s.stopWhenAll14 = cbTodas14->isChecked();
@@ -386,6 +391,13 @@ void TFrmSimulador::btnConfirmarClick() {
     s.seed = m_seed ? *m_seed
                     : static_cast<std::uint64_t>(
                           std::chrono::system_clock::now().time_since_epoch().count());
+    return s;
+}
+
+void TFrmSimulador::btnConfirmarClick() {
+    std::optional<SimulatorSettings> read = readSettings();
+    if (!read) return;
+    const SimulatorSettings& s = *read;
     if (!s.winners) {
         std::error_code ec;
         std::filesystem::create_directories(m_camino / "ficheros", ec);
@@ -420,9 +432,9 @@ void TFrmSimulador::btnConfirmarClick() {
     };
     m_run = runInBackground(
         this,
-        [s, stop, progress] {
+        [s, stop, progress, engine = m_engine] {
             RunControl control(progress, stop.get());
-            return std::make_shared<SimulatorResult>(runSimulation(s, control));
+            return std::make_shared<SimulatorResult>(engine(s, control));
         },
         [this](const std::shared_ptr<SimulatorResult>& r) { finish(r); });
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,8 +39,10 @@ class ValuationGrid;
 class TFrmSimulador : public QDialog {
     Q_OBJECT
 public:
+    // ownPointValues: the points rules marked "S" add the field's own value
+    // (the PRO simulator).
     TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
-                  const std::filesystem::path& camino);
+                  const std::filesystem::path& camino, bool ownPointValues = false);
     ~TFrmSimulador() override;
 
     SimResultsModel* results() const;
@@ -47,6 +50,9 @@ public:
     PrizeBucketChart* prizeChart() const { return m_chart; }
     // The seed of the next run; from the clock when not set.
     void setSeed(std::uint64_t seed) { m_seed = seed; }
+    // The settings of a run as the controls hold them (the fixed results
+    // written into the real table); a message and nullopt when one is wrong.
+    std::optional<SimulatorSettings> readSettings();
 
 public slots:
     void btnEntradaClick();
@@ -65,8 +71,10 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
 
-private:
-    void finish(const std::shared_ptr<SimulatorResult>& r);
+    virtual void finish(const std::shared_ptr<SimulatorResult>& r);
+    // The run itself, off the UI thread; the PRO window puts its own.
+    std::function<SimulatorResult(const SimulatorSettings&, RunControl&)> m_engine =
+        [](const SimulatorSettings& s, RunControl& c) { return runSimulation(s, c); };
     void setRunning(bool running);
     std::array<bool, 5> categories() const;
     double price() const;

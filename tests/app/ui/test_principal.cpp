@@ -387,7 +387,7 @@ private slots:
              false},
             {"InvertirFichero1", "Invertir Fichero", false},
             {"Simulador2", "Simulador Clásico", true},
-            {"SimuladorPRO1", "Simulador PRO", false},
+            {"SimuladorPRO1", "Simulador PRO", true},
             {"ClculoEM2", "Cálculo EM", true},
             {"EMFicheros2", "EM Ficheros", true},
             {"Limitarporprobabilidad2", "Limitar por probabilidad", false},

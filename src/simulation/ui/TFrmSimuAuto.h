@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <QFuture>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "simulation/MultipleAnalysis.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QTabWidget;
+
+class QChartView;
+class QScatterSeries;
+
+namespace trivenca::ui {
+
+class TFrmSimulador;
+
+// "Análisis de Combinaciones": runs the PRO simulator over the column files
+// of a folder, several times each, and ranks them.
+class TFrmSimuAuto : public QDialog {
+    Q_OBJECT
+public:
+    // The simulator whose tables, money and draws the analysis uses.
+    explicit TFrmSimuAuto(TFrmSimulador& simulator);
+    ~TFrmSimuAuto() override;
+
+    const std::vector<RankRecord>& records() const { return m_records; }
+    // Scores a run's records with the points rules and returns the total.
+    void setPoints(std::function<std::int64_t(std::vector<SimRecord>&)> points) {
+        m_points = std::move(points);
+    }
+    // Reads a folder as "Directorio:" does after its dialog.
+    void loadFolder(const std::filesystem::path& folder);
+
+public slots:
+    void btnEntradaClick();
+    void btnConfirmarClick();
+    void btnCancelarClick();
+    void cb1Change();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void sbIncorporarClick();
+    void SpeedButton4Click();
+
+signals:
+    void analysisFinished();
+
+private:
+    struct Outcome {
+        AnalysisResult result;
+        std::string error;
+    };
+    std::optional<RankOptions> readOptions();
+    void showRecords(RankField order);
+    void finish(const std::shared_ptr<Outcome>& outcome);
+
+    TFrmSimulador& m_simulator;
+    std::filesystem::path m_folder;
+    std::vector<RankRecord> m_records;
+    std::vector<std::size_t> m_order;
+    RankField m_orderField = RankField::Posicion;
+    std::function<std::int64_t(std::vector<SimRecord>&)> m_points;
+
+    QLabel* lbDirectorio = nullptr;
+    QListWidget* lbDisponible = nullptr;
+    QListWidget* lbSeleccionados = nullptr;
+    QLineEdit* edtRepeticiones = nullptr;
+    QComboBox* cb1 = nullptr;
+    QLineEdit* edtRenta = nullptr;
+    QLineEdit* edtprm = nullptr;
+    QLineEdit* edtBene = nullptr;
+    QRadioButton* rbDesvMedia = nullptr;
+    QRadioButton* rbDesvMax = nullptr;
+    QCheckBox* cbCorreccion = nullptr;
+    QLineEdit* edtFactorDesv = nullptr;
+    QPushButton* btnConfirmar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QLabel* lbProcesando = nullptr;
+    QLabel* m_status = nullptr;
+    QTableWidget* DBGrid1 = nullptr;
+    QChartView* m_chart = nullptr;
+    QScatterSeries* m_series = nullptr;
+    QWidget* m_options = nullptr;
+    QFuture<std::shared_ptr<Outcome>> m_run;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+};
+
+} // namespace trivenca::ui

@@ -1,0 +1,92 @@
+#include "simulation/ui/TFrmSimulador2.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "simulation/Points.h"
+#include "simulation/ProSimulator.h"
+#include "simulation/ui/SimGridPanel.h"
+#include "simulation/ui/TFrmSimuAuto.h"
+#include "ui/ClickableLabel.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+namespace trivenca::ui {
+
+TFrmSimulador2::TFrmSimulador2(QWidget& parent, const ProgramSettings& settings,
+                               const std::filesystem::path& camino)
+    : TFrmSimulador(parent, settings, camino, /*ownPointValues=*/true) {
+    setObjectName("FrmSimulador2");
+    setWindowTitle(QStringLiteral("Simulador de Escrutinios PRO"));
+    m_engine = [distinct = m_distinct](const SimulatorSettings& s, RunControl& c) {
+        ProResult r = runProSimulation(s, c);
+        distinct->store(r.distinctDraws);
+        return std::move(r.run);
+    };
+    // What this simulator does not have.
+    cbTodas14->hide();
+    cbEM->hide();
+    for (const char* name : {"lbTitulo1", "lbTexto1"})
+        if (auto* w = findChild<QWidget*>(name)) w->hide();
+
+    auto* og = qobject_cast<QGridLayout*>(findChild<QGroupBox*>("gbOpciones")->layout());
+    lbSimuReales = new ClickableLabel;
+    lbSimuReales->setObjectName("lbSimuReales");
+    lbSimuReales->setToolTip(QStringLiteral("Sorteos distintos de la última simulación"));
+    connect(lbSimuReales, &ClickableLabel::clicked, this,
+            [this] { lbSimuReales->setVisible(!lbSimuReales->isVisible()); });
+    edtSimulaciones->installEventFilter(this);
+    auto* simuAuto = new QPushButton(QString::fromUtf8("Analisis Múltiple"));
+    simuAuto->setObjectName("SimuAuto");
+    simuAuto->setAutoDefault(false);
+    connect(simuAuto, &QPushButton::clicked, this, &TFrmSimulador2::SimuAutoClick);
+    stPuntos = new QLabel;
+    stPuntos->setObjectName("stPuntos");
+    og->addWidget(lbSimuReales, 4, 0, 1, 2);
+    og->addWidget(simuAuto, 5, 0);
+    og->addWidget(new QLabel(QStringLiteral("Puntos:")), 9, 0);
+    og->addWidget(stPuntos, 9, 1);
+    m_lockDuringRun.append(simuAuto);
+    connect(m_grid, &SimGridPanel::scored, this,
+            [this](qint64 total) { stPuntos->setText(QString::number(total)); });
+}
+
+bool TFrmSimulador2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtSimulaciones && event->type() == QEvent::MouseButtonDblClick)
+        lbSimuReales->show();
+    return TFrmSimulador::eventFilter(watched, event);
+}
+
+void TFrmSimulador2::finish(const std::shared_ptr<SimulatorResult>& r) {
+    const bool stopped = r->stopped;
+    TFrmSimulador::finish(r);
+    lbSimuReales->setText(QString::number(m_distinct->load()));
+    stPuntos->clear();
+    if (stopped) Dialogs::message(this, QString::fromUtf8(kProPartialMessage));
+}
+
+TFrmSimuAuto* TFrmSimulador2::analysis() {
+    if (!m_analysis) {
+        m_analysis = new TFrmSimuAuto(*this);
+        // The analysis scores with the rules the points window saves, without
+        // showing it.
+        m_analysis->setPoints([path = pointsFilePath(m_camino)](std::vector<SimRecord>& records) {
+            std::vector<PointsRule> rules;
+            std::error_code ec;
+            if (std::filesystem::exists(path, ec)) rules = readPointsFile(path);
+            return scorePoints(records, rules, /*honourOwnValue=*/true).value_or(0);
+        });
+    }
+    return m_analysis;
+}
+
+void TFrmSimulador2::SimuAutoClick() {
+    analysis()->open();
+}
+
+} // namespace trivenca::ui

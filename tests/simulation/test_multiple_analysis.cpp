@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+
+#include "common/TextFile.h"
+#include "simulation/MultipleAnalysis.h"
+#include "support/PlainSimulation.h"
+#include "support/TempFolder.h"
+
+namespace trivenca {
+namespace {
+
+RankRecord rec(const char* name, double renta, std::int64_t prm, double bene, double desv = 0) {
+    RankRecord r;
+    r.fichero = name;
+    r.renta = renta;
+    r.prm = prm;
+    r.bene = bene;
+    r.desv = desv;
+    return r;
+}
+
+struct TieCase {
+    std::vector<double> values;
+    std::vector<std::int64_t> ranks;
+};
+
+class RankTies : public testing::TestWithParam<TieCase> {};
+
+TEST_P(RankTies, EqualValuesShareTheRankOfTheFirstInAscendingOrder) {
+    const TieCase& c = GetParam();
+    std::vector<RankRecord> records;
+    for (double v : c.values)
+        records.push_back(rec("f", v, static_cast<std::int64_t>(v), v));
+    rankAndWeigh(records, {});
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].prenta, c.ranks[i]) << i;
+        EXPECT_EQ(records[i].pprm, c.ranks[i]) << i;
+        EXPECT_EQ(records[i].pbene, c.ranks[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranking, RankTies,
+                         testing::Values(TieCase{{5, 5, 7}, {3, 3, 1}},
+                                         TieCase{{7, 5, 5}, {1, 3, 3}},
+                                         TieCase{{1, 2, 3, 4}, {4, 3, 2, 1}},
+                                         TieCase{{9, 9, 9}, {3, 3, 3}},
+                                         TieCase{{2, 8, 8, 1}, {3, 2, 2, 4}}));
+
+TEST(Ranking, PositionWeighsTheRanksAndCorrectsByTheDeviation) {
+    std::vector<RankRecord> r = {rec("a", 10, 500, 20, 4), rec("b", 20, 400, 10, 2),
+                                 rec("c", 30, 300, 30, 0)};
+    RankOptions o;
+    rankAndWeigh(r, o);
+    // a: renta 3, prm 1, bene 2 -> (90 + 20 + 100) / 100
+    EXPECT_DOUBLE_EQ(r[0].posicion, 2.1);
+    EXPECT_DOUBLE_EQ(r[1].posicion, (2 * 30 + 2 * 20 + 3 * 50) / 100.0);
+    EXPECT_DOUBLE_EQ(r[2].posicion, (1 * 30 + 3 * 20 + 1 * 50) / 100.0);
+    o.correction = true;
+    rankAndWeigh(r, o);
+    // reference 4.001: a gets (4 - 4.001) x 4 x 25 / 100 = -0.001 -> 2.10
+    EXPECT_DOUBLE_EQ(r[0].posicion, 2.1);
+    EXPECT_DOUBLE_EQ(r[1].posicion, std::round((2.5 + (2 - 4.001) * 2 * 0.25) * 100) / 100);
+    EXPECT_DOUBLE_EQ(r[2].posicion, 1.4);
+}
+
+TEST(Ranking, CsvWrittenAndIncorporatedGivesTheSameRanking) {
+    std::vector<RankRecord> r = {rec("uno.txt", 55.25, 1200, 3.5, 1.25),
+                                 rec("dos.txt", 61, 900, 3.5, 0.75),
+                                 rec("tres_muy_largo_", 48.1, 1500, 2.25, 2)};
+    RankOptions o;
+    o.correction = true;
+    rankAndWeigh(r, o);
+    const auto lines = rankingCsvLines(r, rankOrder(r, RankField::Posicion));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "  K;  FICHERO;         RENTABIIDAD; PREMIO;    BENEFICIO;  POS. RENT;  "
+                        "POS PREMIO;  POS. BENE;  POSICION;   DESV.;");
+    EXPECT_EQ(lines[1].substr(0, 13), "         1;  ");
+    EXPECT_EQ(lines[1].size(), 13u + 9 * 11);
+
+    const auto dir = test::freshDir("ranking_csv");
+    writeTextLines(dir / "r.csv", lines);
+    const CsvReadResult back = readRankingCsv(readTextLines(dir / "r.csv"));
+    ASSERT_FALSE(back.error) << *back.error;
+    std::vector<RankRecord> again = back.records;
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[0].prenta, 0);
+    rankAndWeigh(again, o);
+    const auto order = rankOrder(r, RankField::Posicion);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const RankRecord& a = r[order[k]];
+        const RankRecord& b = again[k];
+        EXPECT_EQ(a.fichero, b.fichero);
+        EXPECT_EQ(a.renta, b.renta);
+        EXPECT_EQ(a.prm, b.prm);
+        EXPECT_EQ(a.bene, b.bene);
+        EXPECT_EQ(a.desv, b.desv);
+        EXPECT_EQ(a.prenta, b.prenta);
+        EXPECT_EQ(a.pprm, b.pprm);
+        EXPECT_EQ(a.pbene, b.pbene);
+        EXPECT_DOUBLE_EQ(a.posicion, b.posicion);
+    }
+}
+
+TEST(Ranking, CsvWithABadFigureNamesItsLine) {
+    const auto r = readRankingCsv(
+        {"header", "1; a; 5; 6; 7; 1; 1; 1; 1; 0;", "2; b; cinco; 6; 7; 1; 1; 1; 1; 0;"});
+    ASSERT_TRUE(r.error);
+    EXPECT_NE(r.error->find("línea 3"), std::string::npos);
+    EXPECT_TRUE(readRankingCsv({"header", "1; a; 5; 6"}).error);
+}
+
+struct ScanCase {
+    const char* line;
+    bool column;
+};
+
+class ColumnLineScan : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(ColumnLineScan, TestsUpToTheEleventhOrTheOneBeforeTheLast) {
+    EXPECT_EQ(isColumnLine(GetParam().line), GetParam().column) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ColumnLineScan,
+    testing::Values(ScanCase{"1X21X21X21X21X2", true}, ScanCase{"1x2M1X21X21???", true},
+                    ScanCase{"1X21X21X21?1X2", false}, ScanCase{"1?X", false},
+                    ScanCase{"1X2?", true}, // the last character is not looked at
+                    ScanCase{"12", true}, ScanCase{"1", false}, ScanCase{"", false},
+                    ScanCase{"COLUMNAS", false}, ScanCase{" 1X21X21X21X21X2", false}));
+
+TEST(Ranking, FolderScanOffersOnlyColumnFiles) {
+    const auto dir = test::freshDir("ranking_scan");
+    writeTextLines(dir / "b.txt", {"1X21X21X21X21X"});
+    writeTextLines(dir / "a.TXT", {"11111111111111"});
+    writeTextLines(dir / "notas.txt", {"Notas de la jornada"});
+    writeTextLines(dir / "c.csv", {"11111111111111"});
+    EXPECT_EQ(scanColumnFiles(dir), (std::vector<std::string>{"a.TXT", "b.txt"}));
+}
+
+TEST(Ranking, ANonPositiveMeanScoresAsTheFloor) {
+    RepetitionFigures f;
+    f.metric = 0;
+    f.prize14 = 1000;
+    f.bene = 5;
+    const FileSummary s = summariseFile("x.txt", {f}, RankMetric::Renta, false, {});
+    EXPECT_DOUBLE_EQ(s.score, 30 * std::log(0.001) + 20 * std::log(1000.0) + 50 * std::log(5.0));
+    EXPECT_EQ(s.log[0], std::string(15, ' ') + "RENTAB.: 0,00");
+    EXPECT_EQ(s.memo[0], "x.txt:");
+}
+
+TEST(Ranking, AnalysisRanksTheFilesAndCancelStopsAfterTheFileInProgress) {
+    const auto dir = test::freshDir("ranking_run");
+    writeTextLines(dir / "a.txt", {"11111111111111", "1111111111111X", "111111111111X1"});
+    writeTextLines(dir / "b.txt", {"22222222222222"});
+    writeTextLines(dir / "c.txt", {"1111111111111X"});
+    AnalysisSettings a;
+    a.simulator.publicPercents = shares(50, 30);
+    a.simulator.realPercents = shares(80, 10);
+    a.simulator.draws = 2000;
+    a.simulator.seed = 3;
+    a.folder = dir;
+    a.files = {"a.txt", "b.txt", "c.txt"};
+    a.repetitions = 2;
+    a.timeText = [] { return std::string("12:00:00"); };
+    std::atomic<bool> stop{false};
+    RunControl control({}, &stop);
+    std::vector<std::string> streamed;
+    AnalysisResult r =
+        runMultipleAnalysis(a, control, [&](const std::string& l) { streamed.push_back(l); });
+    EXPECT_FALSE(r.cancelled);
+    ASSERT_EQ(r.records.size(), 3u);
+    EXPECT_EQ(r.log, streamed);
+    EXPECT_EQ(r.log[0], "[12:00:00] Tratando a.txt");
+    EXPECT_EQ(r.log[1], "   Repetición 1");
+    EXPECT_EQ(r.log.back(), "Fichero de Análisis en " + pathText(dir));
+    EXPECT_EQ(r.records[1].renta, 0); // all '2' never scores with these shares
+    EXPECT_EQ(r.records[1].prenta, 3);
+    EXPECT_GT(r.records[0].renta, 0);
+    EXPECT_EQ(r.best.front(), "a.txt:");
+
+    // the flag raised while the second file runs: two files done and ranked
+    int seen = 0;
+    RunControl cancelling(
+        [&](const std::string& text, double) {
+            if (text == "Procesando: 2 de 3" && ++seen == 1) stop = true;
+        },
+        &stop);
+    cancelling.interval = std::chrono::milliseconds(0);
+    a.repetitions = 1;
+    r = runMultipleAnalysis(a, cancelling);
+    EXPECT_TRUE(r.cancelled);
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_EQ(r.records[0].prenta + r.records[1].prenta, 3);
+}
+
+} // namespace
+} // namespace trivenca

@@ -1,0 +1,175 @@
+// The PRO simulator and the multiple analysis, opened from the main window's
+// menu as a player does.
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "common/TextFile.h"
+#include "simulation/ProSimulator.h"
+#include "simulation/ui/SimResultsModel.h"
+#include "simulation/ui/TFrmSimuAuto.h"
+#include "simulation/ui/TFrmSimulador2.h"
+#include "support/WindowTest.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+using namespace trivenca;
+using namespace trivenca::ui;
+using trivenca::test::child;
+
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(TRIVENCA_TEST_DATA) / "cli/fixtures";
+
+} // namespace
+
+class TestProWindows : public QObject, trivenca::test::ProgramFixture {
+    Q_OBJECT
+private slots:
+    void init() { startProgram('.'); }
+    void cleanup() { stopProgram(); }
+
+    void proSimulatorRunsWithoutTheClassicExtras() {
+        auto* sim = openPro();
+        QCOMPARE(sim->windowTitle(), QStringLiteral("Simulador de Escrutinios PRO"));
+        QVERIFY(!child<QCheckBox>(sim, "cbEM")->isVisibleTo(sim));
+        QVERIFY(!child<QCheckBox>(sim, "cbTodas14")->isVisibleTo(sim));
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("3000");
+        sim->setSeed(7);
+        QSignalSpy done(sim, &TFrmSimulador::runFinished);
+        QTest::mouseClick(child<QPushButton>(sim, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(120000));
+        QCOMPARE(sim->results()->rowCount(), 12);
+        const int distinct = child<QLabel>(sim, "lbSimuReales")->text().toInt();
+        QVERIFY(distinct > 0 && distinct <= 3000);
+        // no Pleno return in this simulator
+        QCOMPARE(child<QLabel>(sim, "lbTexto6")->text(), QString());
+        QVERIFY(!Dialogs::script().shown.contains(QString::fromUtf8(kProPartialMessage)));
+        sim->close();
+    }
+
+    void stoppingSaysThePartialResultsAreNotReliable() {
+        auto* sim = openPro();
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("5000000");
+        QSignalSpy done(sim, &TFrmSimulador::runFinished);
+        QTest::mouseClick(child<QPushButton>(sim, "btnConfirmar"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(sim, "btnCancelar"), Qt::LeftButton);
+        QVERIFY(done.wait(120000));
+        QVERIFY2(Dialogs::script().shown.contains(QString::fromUtf8(kProPartialMessage)),
+                 qPrintable(Dialogs::script().shown.join('|') + " / " +
+                            child<QLineEdit>(sim, "edtSimulaciones")->text()));
+        // the figures use the draws counted so far, fewer than asked
+        const QString status = child<QLabel>(sim, "bar0")->text();
+        const int at = status.indexOf(QStringLiteral("Simulaciones: "));
+        QVERIFY2(at >= 0, qPrintable(status));
+        QVERIFY(status.mid(at + 14).toLongLong() < 5000000);
+        sim->close();
+    }
+
+    void analysisRanksTheSelectedFiles() {
+        auto* sim = openPro();
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("2000");
+        sim->setSeed(3);
+        QTest::mouseClick(child<QPushButton>(sim, "SimuAuto"), Qt::LeftButton);
+        TFrmSimuAuto* a = sim->analysis();
+        QVERIFY(a->isVisible());
+        QCOMPARE(a->windowTitle(), QString::fromUtf8("Análisis de Combinaciones"));
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(kFixtures / "rank" / "doce.txt");
+        QTest::mouseClick(child<QPushButton>(a, "btnEntrada"), Qt::LeftButton);
+        auto* available = child<QListWidget>(a, "lbDisponible");
+        auto* selected = child<QListWidget>(a, "lbSeleccionados");
+        QCOMPARE(available->count(), 3); // notas.txt is no column file
+        while (available->count() > 0)
+            emit available->itemClicked(available->item(0));
+        QCOMPARE(selected->count(), 3);
+        child<QLineEdit>(a, "edtRepeticiones")->setText("1");
+        QSignalSpy done(a, &TFrmSimuAuto::analysisFinished);
+        QTest::mouseClick(child<QPushButton>(a, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(300000));
+        QCOMPARE(a->records().size(), std::size_t{3});
+        auto* grid = child<QTableWidget>(a, "DBGrid1");
+        QCOMPARE(grid->rowCount(), 3);
+        const QString log = child<QPlainTextEdit>(a, "Memo1")->toPlainText();
+        QVERIFY(log.contains(QStringLiteral("] PROCESO FINALIZADO")));
+        QVERIFY(log.contains(QStringLiteral("Tratando cuatro.txt")));
+        QVERIFY(child<QPlainTextEdit>(a, "Memo2")->toPlainText().contains(".txt:"));
+        auto* view = child<QChartView>(a, "chFicheros");
+        auto* series = qobject_cast<QScatterSeries*>(view->chart()->series().value(0));
+        QVERIFY(series);
+        QCOMPARE(series->count(), 3);
+
+        // the metric names the return column
+        child<QComboBox>(a, "cb1")->setCurrentIndex(2);
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Puntos"));
+        QCOMPARE(grid->horizontalHeaderItem(4)->text(), QStringLiteral("Pos. Puntos"));
+        child<QComboBox>(a, "cb1")->setCurrentIndex(0);
+
+        // written, all deleted, and taken back in: the same ranking
+        std::vector<RankRecord> before = a->records();
+        const auto csv = camino() / "ranking.csv";
+        script.fileNames << fromPath(csv);
+        QTest::mouseClick(child<QPushButton>(a, "SpeedButton3"), Qt::LeftButton);
+        QCOMPARE(readTextLines(csv).at(0).substr(0, 30),
+                 std::string("  K;  FICHERO;         RENTABI"));
+        QTest::mouseClick(child<QPushButton>(a, "SpeedButton4"), Qt::LeftButton);
+        QCOMPARE(grid->rowCount(), 0);
+        script.fileNames << fromPath(csv);
+        QTest::mouseClick(child<QPushButton>(a, "sbIncorporar"), Qt::LeftButton);
+        QVERIFY(script.shown.contains(QStringLiteral("Proceso Terminado")));
+        QCOMPARE(grid->rowCount(), 3);
+        for (const RankRecord& r : before) {
+            bool found = false;
+            for (const RankRecord& b : a->records())
+                found = found || (b.fichero == r.fichero && b.prenta == r.prenta &&
+                                  b.posicion == r.posicion);
+            QVERIFY2(found, r.fichero.c_str());
+        }
+
+        // a title click orders by its field
+        emit grid->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("cuatro.txt"));
+        QCOMPARE(child<QLabel>(a, "StatusBar1")->text(), QStringLiteral("Orden: Fichero"));
+
+        // deleting the active line asks first
+        grid->setCurrentCell(0, 0);
+        script.answers << true;
+        QTest::mouseClick(child<QPushButton>(a, "SpeedButton1"), Qt::LeftButton);
+        QVERIFY(script.shown.contains(
+            QString::fromUtf8("Se va a eliminar la línea activa, ¿ continuar ?")));
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("doce.txt"));
+        a->close();
+        sim->close();
+    }
+
+private:
+    TFrmSimulador2* openPro() {
+        child<QAction>(w(), "SimuladorPRO1")->trigger();
+        auto* sim = w()->findChild<TFrmSimulador2*>();
+        if (!sim) qFatal("the window did not open");
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(kFixtures / "sim_columns.txt")
+                         << fromPath(kFixtures / "public.txt") << fromPath(kFixtures / "real.txt");
+        QTest::mouseClick(child<QPushButton>(sim, "btnEntrada"), Qt::LeftButton);
+        child<QToolButton>(sim, "sbAbrir")->click();
+        child<QToolButton>(sim, "SpeedButton1")->click();
+        return sim;
+    }
+};
+
+QTEST_MAIN(TestProWindows)
+#include "test_pro_windows.moc"
