@@ -56,5 +56,7 @@ int runGuarantee(Args args);
 int runSimulate(Args args);
 int runEm(Args args);
 int runAnneal(Args args);
+int runPrint(Args args);
+int runQr(Args args);
 
 } // namespace trivenca::cli

@@ -130,7 +130,13 @@ const char* kUsage =
     "         [--order afinidad|aleatorio]] [--preset NOMBRE] [--percent P]\n"
     "         [--candidates internas|externas|FICHERO] [--fixed FICHERO] [--seed S]\n"
     "         [--minutes M] -o SALIDA.txt\n"
-    "                            cristalizador, o doble reductor con --double\n";
+    "                            cristalizador, o doble reductor con --double\n"
+    "  print COMBINACION.trv [--input COLUMNAS.txt] [--reduced] [--title T] [--comment C]\n"
+    "         (--text SALIDA.txt | --pdf SALIDA.pdf)\n"
+    "                            resumen impreso de la combinación y sus columnas\n"
+    "  qr COLUMNAS.txt [--encoding auto|numeric|alphanumeric|iso-8859-1|utf-8|utf-8-bom]\n"
+    "         [--quiet-zone N] (--pdf SALIDA.pdf | --png PREFIJO)\n"
+    "                            códigos QR de ocho columnas para el terminal de apuestas\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -160,7 +166,9 @@ int main(int argc, char** argv) {
                                                            {"guarantee", runGuarantee},
                                                            {"simulate", runSimulate},
                                                            {"em", runEm},
-                                                           {"anneal", runAnneal}};
+                                                           {"anneal", runAnneal},
+                                                           {"print", runPrint},
+                                                           {"qr", runQr}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;
