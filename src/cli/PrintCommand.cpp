@@ -9,6 +9,7 @@
 #include "fixture/Fixture.h"
 #include "operations/Percentages.h"
 #include "printing/CombinationPrintout.h"
+#include "reduction/Guarantee.h"
 
 namespace trivenca::cli {
 
@@ -35,8 +36,8 @@ std::vector<std::string> splitComment(const std::string& text) {
 
 // The summary of a combination and its columns: the survivors of its
 // conditions, or with --reduced the columns of --input (a reducer's output)
-// with their sign percentages. The reduction figures belong to the window's
-// last run and are not printed here.
+// with the guarantee they give over the survivors and their sign
+// percentages.
 int runPrint(Args args) {
     const std::string input = takeOption(args, "--input");
     const bool reduced = takeFlag(args, "--reduced");
@@ -70,6 +71,13 @@ int runPrint(Args args) {
         for (auto& line : readColumnLines(input, kMatches))
             in.columns.push_back(std::move(line));
         in.percentages = signPercentages(in.columns);
+        // The guarantee the reduced columns give over the survivors.
+        std::vector<std::string> survivors;
+        for (auto& line : splitLines(liveColumnBytes(store)))
+            survivors.push_back(line.substr(0, kMatches));
+        const PrizeEvaluation evaluation = evaluatePrizes(survivors, in.columns, control);
+        if (evaluation.cancelled) throw CliError("Cancelado.");
+        in.reduction = reductionFigures(evaluation);
     } else {
         const std::string bytes = liveColumnBytes(store);
         for (auto& line : splitLines(bytes))

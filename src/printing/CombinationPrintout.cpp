@@ -94,6 +94,11 @@ std::string percentField(const std::string& p) {
     return (p.size() <= 3 ? "  " : p.size() == 4 ? " " : "") + p;
 }
 
+// "0,00" (or "0.00" with a point as the separator).
+bool zeroShare(const std::string& p) {
+    return p.find_first_not_of("0,.") == std::string::npos;
+}
+
 std::string rangeText(const ReductionFigures::Range& r) {
     return r.minimum + "   " + r.maximum;
 }
@@ -444,6 +449,32 @@ std::array<std::string, 2> valuationRange(const ValuationSettings& table, int wh
     return {"PROD. " + letter + ":", table.minimum + (which == 2 ? " - " : " -> ") + table.maximum};
 }
 
+ReductionFigures reductionFigures(const PrizeEvaluation& e) {
+    const ReductionPercentages p = reductionPercentages(e);
+    ReductionFigures f;
+    f.percent14 = p.p14;
+    f.percent13 = p.p13;
+    f.percent12 = p.p12;
+    f.percent11 = p.p11;
+    f.percent10 = p.p10;
+    const auto range = [&](int best, int hits) {
+        const auto& r = e.ranges[static_cast<std::size_t>(best)][static_cast<std::size_t>(hits)];
+        if (r[0] > r[1]) return ReductionFigures::Range{"0", "0"};
+        return ReductionFigures::Range{std::to_string(r[0]), std::to_string(r[1])};
+    };
+    f.hits13 = range(0, 0);
+    f.hits12of13 = range(0, 1);
+    f.hits11of13 = range(0, 2);
+    f.hits10of13 = range(0, 3);
+    f.hits12 = range(1, 1);
+    f.hits11of12 = range(1, 2);
+    f.hits10of12 = range(1, 3);
+    f.hits11 = range(2, 2);
+    f.hits10of11 = range(2, 3);
+    f.hits10 = range(3, 3);
+    return f;
+}
+
 std::vector<std::string> reductionSummaryLines(const ReductionFigures& f) {
     std::vector<std::string> lines = {" %     Ac.  Col.", "----------------"};
     lines.push_back(percentField(f.percent14) + "  14    1");
@@ -451,16 +482,16 @@ std::vector<std::string> reductionSummaryLines(const ReductionFigures& f) {
     lines.push_back("       12  " + rangeText(f.hits12of13));
     lines.push_back("       11  " + rangeText(f.hits11of13));
     lines.push_back("       10  " + rangeText(f.hits10of13));
-    if (f.percent12 != "0,00") {
+    if (!zeroShare(f.percent12)) {
         lines.push_back(percentField(f.percent12) + "  12  " + rangeText(f.hits12));
         lines.push_back("       11  " + rangeText(f.hits11of12));
         lines.push_back("       10  " + rangeText(f.hits10of12));
     }
-    if (f.percent11 != "0,00") {
+    if (!zeroShare(f.percent11)) {
         lines.push_back(percentField(f.percent11) + "  11  " + rangeText(f.hits11));
         lines.push_back("       10  " + rangeText(f.hits10of11));
     }
-    if (f.percent10 != "0,00")
+    if (!zeroShare(f.percent10))
         lines.push_back(percentField(f.percent10) + "  10  " + rangeText(f.hits10));
     return lines;
 }

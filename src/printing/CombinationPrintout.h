@@ -9,6 +9,7 @@
 #include "conditions/ConditionSettings.h"
 #include "operations/Percentages.h"
 #include "printing/ReportPage.h"
+#include "reduction/Guarantee.h"
 
 namespace trivenca {
 
@@ -25,6 +26,10 @@ struct ReductionFigures {
     Range hits11, hits10of11;
     Range hits10;
 };
+
+// The figures of an evaluated reduction as the reduction window shows them;
+// a range no result reached prints as 0 to 0.
+ReductionFigures reductionFigures(const PrizeEvaluation& evaluation);
 
 // Everything the summary of a combination prints; it reads nothing else.
 struct PrintoutInput {
@@ -57,6 +62,7 @@ std::vector<std::string> valuationLines(const ValuationSettings& table);
 // Caption and range of a valuation table ("SUMAS A:", "10 -> 200"); both
 // empty when the range is its mode's default.
 std::array<std::string, 2> valuationRange(const ValuationSettings& table, int which);
+// The 13 block always; the 12, 11 and 10 blocks when their share is not zero.
 std::vector<std::string> reductionSummaryLines(const ReductionFigures& figures);
 std::vector<std::string> signPercentageLines(const SignPercentages& pct,
                                              const std::vector<std::string>& fixture);
