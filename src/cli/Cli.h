@@ -58,5 +58,7 @@ int runEm(Args args);
 int runAnneal(Args args);
 int runOptimise(Args args);
 int runRank(Args args);
+int runPrint(Args args);
+int runQr(Args args);
 
 } // namespace trivenca::cli

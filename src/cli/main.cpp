@@ -141,7 +141,13 @@ const char* kUsage =
     "  rank CARPETA [--files A.txt,B.txt] --public APOSTADAS.txt --real REAL.txt --draws N\n"
     "         [--repetitions R] [--metric renta|premio|puntos] [--weights 30,20,50]\n"
     "         [--max-desv] [--correction FACTOR] [--seed S] -o RANKING.csv\n"
-    "                            análisis múltiple: ordena ficheros de columnas\n";
+    "                            análisis múltiple: ordena ficheros de columnas\n"
+    "  print COMBINACION.trv [--input COLUMNAS.txt] [--reduced] [--title T] [--comment C]\n"
+    "         (--text SALIDA.txt | --pdf SALIDA.pdf)\n"
+    "                            resumen impreso de la combinación y sus columnas\n"
+    "  qr COLUMNAS.txt [--encoding auto|numeric|alphanumeric|iso-8859-1|utf-8|utf-8-bom]\n"
+    "         [--quiet-zone N] (--pdf SALIDA.pdf | --png PREFIJO)\n"
+    "                            códigos QR de ocho columnas para el terminal de apuestas\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -165,12 +171,20 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
     const std::map<std::string, int (*)(Args)> commands = {
-        {"develop", runDevelop},         {"condition", runCondition},
-        {"percentages", runPercentages}, {"generate", runGenerate},
-        {"reduce", runReduce},           {"guarantee", runGuarantee},
-        {"simulate", runSimulate},       {"em", runEm},
-        {"anneal", runAnneal},           {"optimise", runOptimise},
-        {"rank", runRank}};
+        {"develop", runDevelop},
+        {"condition", runCondition},
+        {"percentages", runPercentages},
+        {"generate", runGenerate},
+        {"reduce", runReduce},
+        {"guarantee", runGuarantee},
+        {"simulate", runSimulate},
+        {"em", runEm},
+        {"anneal", runAnneal},
+        {"optimise", runOptimise},
+        {"rank", runRank},
+        {"print", runPrint},
+        {"qr", runQr},
+    };
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;

@@ -24,6 +24,8 @@
 #include "conditions/ui/TFrmGeneradorCond.h"
 #include "operations/ui/TFrmPorcentajes.h"
 #include "printing/ui/TFrmCongImpresora.h"
+#include "printing/ui/TFrmGenerarFicherosQR.h"
+#include "printing/ui/TFrmOpcionesImpr.h"
 #include "reduction/ui/TFrmGarantia.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "support/WindowTest.h"
@@ -176,6 +178,15 @@ private slots:
         QTest::mouseClick(child<QAbstractButton>(s, "btnAnadir"), Qt::LeftButton);
         checkFits(s);
         checkFits(m_w.settings);
+    }
+
+    void printOptionsAndQr() {
+        child<QAction>(w(), "Imprimir2")->trigger();
+        auto* options = w()->findChild<TFrmOpcionesImpr*>();
+        child<QCheckBox>(options, "cbTexto")->setChecked(true);
+        checkFits(options);
+        child<QAction>(w(), "GenerarFicherosparaQR1")->trigger();
+        checkFits(w()->findChild<TFrmGenerarFicherosQR*>());
     }
 
     // A window opened beside a main window near the screen's corner moves

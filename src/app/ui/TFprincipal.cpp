@@ -11,6 +11,8 @@
 #include "conditions/ui/TFAnalisis.h"
 #include "conditions/ui/TFrmGeneradorCond.h"
 #include "operations/ui/TFrmPorcentajes.h"
+#include "printing/ui/TFrmGenerarFicherosQR.h"
+#include "printing/ui/TFrmOpcionesImpr.h"
 #include "reduction/BruteForce.h"
 #include "reduction/Guarantee.h"
 #include "reduction/Progressive.h"
@@ -158,6 +160,8 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "Columnas2",
                                   "CargarFichero1",
                                   "Porcentajes1",
+                                  "Imprimir2",
+                                  "GenerarFicherosparaQR1",
                                   "GenerarCondiciones1",
                                   "Reducir1",
                                   "TBreducir",
@@ -324,6 +328,9 @@ void TFprincipal::buildMenus() {
             &TFprincipal::Visualizarenpantalla1Click);
     connect(m_actions["Columnas2"], &QAction::triggered, this, &TFprincipal::Columnas2Click);
     connect(m_actions["Porcentajes1"], &QAction::triggered, this, &TFprincipal::Porcentajes1Click);
+    connect(m_actions["Imprimir2"], &QAction::triggered, this, &TFprincipal::Imprimir2Click);
+    connect(m_actions["GenerarFicherosparaQR1"], &QAction::triggered, this,
+            &TFprincipal::GenerarFicherosparaQR1Click);
     connect(m_actions["GenerarCondiciones1"], &QAction::triggered, this,
             &TFprincipal::GenerarCondiciones1Click);
     connect(m_actions["Reducir1"], &QAction::triggered, this, &TFprincipal::BReducirClick);
@@ -1350,6 +1357,36 @@ void TFprincipal::Porcentajes1Click() {
     window->open();
 }
 
+void TFprincipal::Imprimir2Click() {
+    if (m_busy) return;
+    const auto source = [this](bool reduced) {
+        PrintoutInput in;
+        in.fixture = fixtureMemo();
+        const Combination combination = currentCombination();
+        in.forecast = combination.forecast.boxes;
+        in.conditions = combination.conditions;
+        in.drawingPresent = DrawingPresent;
+        const std::string bytes =
+            reduced ? chosenColumnBytes(m_store, std::string(), false) : liveColumnBytes(m_store);
+        for (const auto& line : splitLines(bytes))
+            in.columns.push_back(line.substr(0, kMatches));
+        if (reduced) {
+            in.percentages = reducedSignPercentages(m_store);
+            if (LastEvaluation) in.reduction = reductionFigures(*LastEvaluation);
+        }
+        return in;
+    };
+    auto* window = new TFrmOpcionesImpr(this, ColumnFontName, source);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::GenerarFicherosparaQR1Click() {
+    auto* window = new TFrmGenerarFicherosQR(this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
 void TFprincipal::CargarFichero1Click() {
     if (m_busy) return;
     rebuildFixtureMemoFromEdits();
@@ -1729,6 +1766,7 @@ void TFprincipal::showReducedViewer(const std::vector<std::string>& chosen,
     for (const auto& c : chosen)
         columns << qs(c);
     m_reducedViewer->setChosen(columns);
+    LastEvaluation = evaluation;
     m_reducedViewer->showReduction(evaluation.get(), notes);
     m_reducedViewer->resetPaging();
     m_reducedViewer->open();
@@ -1810,6 +1848,7 @@ AnnealingLinks TFprincipal::annealingLinks() {
                                const QStringList& notes, std::function<void()> closed) {
         if (!m_reducedViewer) return;
         m_reducedViewer->setChosen(chosen);
+        LastEvaluation = evaluation ? std::make_shared<PrizeEvaluation>(*evaluation) : nullptr;
         m_reducedViewer->showReduction(evaluation, notes);
         m_reducedViewer->resetPaging();
         connect(

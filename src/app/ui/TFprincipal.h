@@ -105,6 +105,8 @@ public:
     bool AnalysisRequested = false;
     // Drawings of the survivors of the last run before its drawing filter.
     std::array<std::uint8_t, kDrawingSlots> DrawingPresent{};
+    // Figures of the last reduction shown, for the printout of "Reducidas".
+    std::shared_ptr<const PrizeEvaluation> LastEvaluation;
 
 public slots:
     // Menu and tool bar commands.
@@ -127,6 +129,8 @@ public slots:
     void Visualizarenpantalla1Click();
     void Columnas2Click();
     void Porcentajes1Click();
+    void Imprimir2Click();
+    void GenerarFicherosparaQR1Click();
     void GenerarCondiciones1Click();
     void BReducirClick();
     void tbReductorMantDistClick();

@@ -360,7 +360,7 @@ private slots:
         const Entry entries[] = {
             {"BoletoBase1", "Abrir", true},
             {"BoletoBase2", "Guardar", true},
-            {"Imprimir2", "Imprimir", false},
+            {"Imprimir2", "Imprimir", true},
             {"Salir1", "&Salir", true},
             {"Desarrollarasimples1", "Desarrollar a simples", true},
             {"Condicionar1", "Condicionar/Analizar", false},
@@ -379,7 +379,7 @@ private slots:
             {"Garantas1", "Garantías", true},
             {"GenerarCondiciones1", "Generar Condiciones", true},
             {"GestinPlenoaGoles1", "Gestión Pleno a Goles", false},
-            {"GenerarFicherosparaQR1", "Generar QR", false},
+            {"GenerarFicherosparaQR1", "Generar QR", true},
             {"RotacindeSignos1", "Rotación de Signos", false},
             {"lgebra1", "Álgebra", false},
             {"SubirCategora1", "Subir Categoría", false},

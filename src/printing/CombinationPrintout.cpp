@@ -1,0 +1,609 @@
+#include "printing/CombinationPrintout.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/TextFile.h"
+#include "fixture/Fixture.h"
+
+namespace trivenca {
+
+namespace {
+
+constexpr double kLeft = 8.0; // page margins, mm
+constexpr double kTop = 10.0;
+constexpr double kSummaryPoints = 7.0;
+constexpr double kListingPoints = 10.0;
+constexpr double kTitlePoints = 12.0;
+constexpr double kFrame = 0.2; // thickness of a frame line, mm
+constexpr int kColumnsPerStrip = 80;
+
+const char* const kTableLetters[] = {"A", "B", "C"};
+
+// A block of the summary: texts and frames placed on character cells of the
+// summary's font, relative to the block's own corner.
+struct Block {
+    struct Text {
+        int col, row;
+        std::vector<std::string> lines;
+        double points = kSummaryPoints;
+        ReportFont font = ReportFont::Mono;
+        bool bold = false;
+    };
+    struct Frame {
+        int col, row, width, height;
+    };
+    std::vector<Text> texts;
+    std::vector<Frame> frames;
+    int width = 0;
+    int height = 0;
+    bool fullRow = false;
+
+    void add(int col, int row, std::vector<std::string> lines, bool bold = false) {
+        int w = 0;
+        for (const auto& l : lines)
+            w = std::max(w, static_cast<int>(utf8Length(l)));
+        width = std::max(width, col + w);
+        height = std::max(height, row + static_cast<int>(lines.size()));
+        texts.push_back({col, row, std::move(lines), kSummaryPoints, ReportFont::Mono, bold});
+    }
+    void add(int col, int row, const std::string& line, bool bold = false) {
+        add(col, row, std::vector<std::string>{line}, bold);
+    }
+    // A frame around an area of cells.
+    void frame(int col, int row, int w, int h) { frames.push_back({col, row, w, h}); }
+    bool empty() const {
+        for (const auto& t : texts)
+            for (const auto& l : t.lines)
+                if (l.find_first_not_of(' ') != std::string::npos) return false;
+        return true;
+    }
+};
+
+bool anyBox(const SignBoxes& boxes) {
+    for (const auto& m : boxes)
+        if (m[0] || m[1] || m[2]) return true;
+    return false;
+}
+
+std::vector<std::string> patternLines(const SignBoxes& boxes) {
+    std::vector<std::string> lines;
+    for (const auto& m : boxes)
+        lines.push_back(signPattern(m));
+    return lines;
+}
+
+std::string padTo(std::string s, std::size_t width) {
+    if (s.size() < width) s.append(width - s.size(), ' ');
+    return s;
+}
+
+std::string matchPrefix(int match, std::size_t width) {
+    return padTo("Partido " + std::to_string(match) + ":", width);
+}
+
+// One space after a value above 9, two otherwise, so the columns of a
+// valuation table line up.
+std::string valueSpacing(const std::string& value) {
+    std::string t = value;
+    std::replace(t.begin(), t.end(), ',', '.');
+    return std::strtod(t.c_str(), nullptr) > 9 ? " " : "  ";
+}
+
+std::string percentField(const std::string& p) {
+    return (p.size() <= 3 ? "  " : p.size() == 4 ? " " : "") + p;
+}
+
+// "0,00" (or "0.00" with a point as the separator).
+bool zeroShare(const std::string& p) {
+    return p.find_first_not_of("0,.") == std::string::npos;
+}
+
+std::string rangeText(const ReductionFigures::Range& r) {
+    return r.minimum + "   " + r.maximum;
+}
+
+// Lists with their captions ("V:" and the list), one row each; a row whose
+// list is empty is left out, caption and all.
+void addLists(Block& block, int row,
+              const std::vector<std::pair<std::string, std::string>>& lists) {
+    for (const auto& [caption, list] : lists) {
+        if (list.empty()) continue;
+        block.add(0, row, caption);
+        block.add(4, row, list);
+        ++row;
+    }
+}
+
+Block headed(const std::string& heading) {
+    Block b;
+    b.add(0, 0, heading, true);
+    return b;
+}
+
+Block titleBlock(const PrintoutInput& in) {
+    Block b;
+    b.fullRow = true;
+    b.texts.push_back({0, 0, {in.title}, kTitlePoints, ReportFont::Sans, true});
+    b.width = 1;
+    b.height = 3;
+    if (in.title.empty()) b.texts.clear();
+    return b;
+}
+
+Block fixtureBlock(const PrintoutInput& in) {
+    Block b;
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < 21; ++i)
+        lines.push_back(i < in.fixture.size() ? in.fixture[i] : std::string());
+    b.add(0, 0, lines);
+    return b;
+}
+
+Block forecastBlock(const PrintoutInput& in) {
+    Block b;
+    std::vector<std::string> lines;
+    for (const auto& m : in.forecast) {
+        const std::string p = forecastPattern(m);
+        if (!p.empty()) lines.push_back(p);
+    }
+    b.add(0, 0, lines);
+    b.frame(0, 0, 3, static_cast<int>(lines.size()));
+    return b;
+}
+
+Block baseColumnBlock(const BaseColumnSettings& base, int which) {
+    Block b;
+    if (!anyBox(base.boxes)) return b;
+    const std::string name = std::string("CB") + static_cast<char>('A' + which);
+    b.add(0, 0, name, true);
+    b.add(0, 1, name + ":");
+    b.add(1, 2, patternLines(base.boxes));
+    b.frame(1, 2, 3, kMatches);
+    b.add(0, 2 + kMatches, base.minimum + "-" + base.maximum + " aciertos");
+    return b;
+}
+
+Block relatedBlock(const PrintoutInput& in) {
+    const ConditionSettings& c = in.conditions;
+    Block b;
+    const bool headed = anyBox(c.relatedColumns[0]);
+    if (headed) {
+        b.add(0, 0, "* COL.RELACIONADAS", true);
+        const MatchNames names = namesFromFixtureMemo(in.fixture);
+        b.add(0, 1, std::vector<std::string>(names.begin(), names.end()));
+    }
+    int names = 0;
+    for (const auto& n : namesFromFixtureMemo(in.fixture))
+        names = std::max(names, static_cast<int>(utf8Length(n)));
+    const int first = std::max(names, 23) + 1;
+    int row = 1 + kMatches;
+    for (std::size_t r = 0; r < 4; ++r) {
+        const bool any = anyBox(c.relatedColumns[r]);
+        const int col = first + static_cast<int>(r) * 5;
+        b.add(col, 1, patternLines(c.relatedColumns[r]));
+        if (any || (r == 0 && headed)) b.frame(col, 1, 3, kMatches);
+        if (any)
+            b.add(0, row++,
+                  std::string(1, static_cast<char>('A' + r)) +
+                      " Aciertos: " + numberList(c.RelatedListAccepted[r].data(), 15));
+    }
+    return b;
+}
+
+Block groupsBlock(const PrintoutInput& in) {
+    Block b;
+    bool anyHeading = false;
+    int col = 0;
+    for (std::size_t g = 0; g < 3; ++g) {
+        bool heading = false;
+        const auto lines = groupLines(in.conditions.groups[g], heading);
+        if (lines.empty()) continue;
+        if (heading) {
+            b.add(col, 1, std::string("GR") + static_cast<char>('A' + g), true);
+            anyHeading = true;
+        }
+        b.add(col, 2, lines);
+        col += 17;
+    }
+    if (anyHeading) b.add(0, 0, "* GRUPOS:", true);
+    return b;
+}
+
+Block listBlock(const std::string& heading,
+                const std::vector<std::pair<std::string, std::string>>& lists) {
+    Block b;
+    bool any = false;
+    for (const auto& l : lists)
+        any = any || !l.second.empty();
+    if (!any) return b;
+    b = headed(heading);
+    addLists(b, 1, lists);
+    return b;
+}
+
+std::string list15(const CountFlags& flags) {
+    return numberList(flags.data(), flags.size());
+}
+
+Block drawingsBlock(const PrintoutInput& in) {
+    const auto lines = drawingLines(in.conditions.DrawingAccepted, in.drawingPresent);
+    if (lines.empty()) return {};
+    Block b = headed("* DIBUJOS:");
+    b.add(0, 1, lines);
+    return b;
+}
+
+Block symmetryBlock(const PrintoutInput& in) {
+    const ConditionSettings& c = in.conditions;
+    const std::string list = numberList(c.SymmetryAccepted.data(), c.SymmetryAccepted.size());
+    bool anyPair = false;
+    for (const auto& m : c.symmetryMatches)
+        anyPair = anyPair || !m.empty();
+    if (list.empty() && !anyPair) return {};
+    Block b = headed("* SIMETRIAS:");
+    if (!list.empty()) b.add(0, 1, list);
+    std::vector<std::string> pairs;
+    for (std::size_t p = 0; p < 7; ++p) {
+        const std::string& a = c.symmetryMatches[2 * p];
+        const std::string& z = c.symmetryMatches[2 * p + 1];
+        pairs.push_back(a + (!a.empty() && !z.empty() ? "-" : "") + z);
+    }
+    b.add(0, 2, pairs);
+    return b;
+}
+
+Block valuationBlock(const PrintoutInput& in) {
+    Block b;
+    int col = 0;
+    for (int t = 0; t < 3; ++t) {
+        const ValuationSettings& table = in.conditions.valuations[static_cast<std::size_t>(t)];
+        const auto lines = valuationLines(table);
+        const auto range = valuationRange(table, t);
+        if (lines.empty() && range[0].empty()) continue;
+        b.add(col, 1, std::string("Tabla ") + kTableLetters[t], true);
+        b.add(col, 2, lines);
+        if (!range[0].empty()) {
+            b.add(col, 2 + static_cast<int>(lines.size()), range[0]);
+            b.add(col + 9, 2 + static_cast<int>(lines.size()), range[1]);
+        }
+        col += 26;
+    }
+    if (!b.texts.empty()) b.add(0, 0, "* VALORACIÓN:", true);
+    return b;
+}
+
+Block figuresBlock(const PrintoutInput& in) {
+    const ConditionSettings& c = in.conditions;
+    if (!c.pairFiguresActive && !c.trioFiguresActive) return {};
+    Block b = headed("* FIGURAS:");
+    int col = 0;
+    if (c.pairFiguresActive) {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < kPairFigures.size(); ++i)
+            if (c.pairFigures[i]) lines.push_back(kPairFigures[i]);
+        b.add(col, 1, "Pares");
+        b.add(col, 2, lines);
+        col += 9;
+    }
+    if (c.trioFiguresActive) {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < kTrioFigures.size(); ++i)
+            if (c.trioFigures[i]) lines.push_back(kTrioFigures[i]);
+        b.add(col, 1, "Trios");
+        b.add(col, 2, lines);
+    }
+    return b;
+}
+
+Block linesBlock(const std::vector<std::string>& lines, bool fullRow = false) {
+    Block b;
+    b.add(0, 0, lines);
+    b.fullRow = fullRow;
+    return b;
+}
+
+// Lays blocks left to right in rows, in reading order, moving each block
+// into the room an empty one leaves; a block that does not fit the width
+// starts a new row, one that does not fit the height a new page.
+std::vector<ReportPage> flow(const std::vector<Block>& blocks) {
+    const double cw = monoAdvance(kSummaryPoints);
+    const double lh = lineHeight(kSummaryPoints);
+    const int columns = static_cast<int>((kA4Width - 2 * kLeft) / cw);
+    const int rows = static_cast<int>((kA4Height - 2 * kTop) / lh);
+    std::vector<ReportPage> pages(1);
+    int x = 0, y = 0, rowHeight = 0;
+    for (const Block& b : blocks) {
+        if (b.empty()) continue;
+        if (x > 0 && (b.fullRow || x + b.width > columns)) {
+            x = 0;
+            y += rowHeight + 1;
+            rowHeight = 0;
+        }
+        if (y > 0 && y + b.height > rows) {
+            pages.emplace_back();
+            x = y = rowHeight = 0;
+        }
+        ReportPage& page = pages.back();
+        for (const auto& t : b.texts)
+            page.texts.push_back({kLeft + (x + t.col) * cw, kTop + (y + t.row) * lh, t.lines,
+                                  t.points, t.font, t.bold});
+        for (const auto& f : b.frames) {
+            const double fx = kLeft + (x + f.col) * cw - 0.5, fy = kTop + (y + f.row) * lh - 0.3;
+            const double fw = f.width * cw + 1.0, fh = f.height * lh + 0.6;
+            page.boxes.push_back({fx, fy, fw, kFrame});
+            page.boxes.push_back({fx, fy + fh, fw + kFrame, kFrame});
+            page.boxes.push_back({fx, fy, kFrame, fh});
+            page.boxes.push_back({fx + fw, fy, kFrame, fh});
+        }
+        rowHeight = std::max(rowHeight, b.height);
+        if (b.fullRow) {
+            x = 0;
+            y += rowHeight + 1;
+            rowHeight = 0;
+        } else {
+            x += b.width + 3;
+        }
+    }
+    return pages;
+}
+
+} // namespace
+
+std::string signPattern(const std::array<bool, 3>& boxes) {
+    if (!boxes[0] && !boxes[1] && !boxes[2]) return {};
+    return std::string{boxes[0] ? '1' : ' ', boxes[1] ? 'X' : ' ', boxes[2] ? '2' : ' '};
+}
+
+std::string forecastPattern(const std::array<bool, 3>& boxes) {
+    return signPattern(boxes);
+}
+
+std::string numberList(const std::uint8_t* flags, std::size_t count) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!flags[i]) continue;
+        if (!s.empty()) s += ',';
+        s += std::to_string(i);
+    }
+    return s;
+}
+
+std::vector<std::string> groupLines(const GroupSettings& group, bool& headed) {
+    std::vector<std::string> lines;
+    headed = false;
+    for (int m = 0; m < kMatches; ++m) {
+        const std::string p = forecastPattern(group.boxes[static_cast<std::size_t>(m)]);
+        if (!p.empty()) lines.push_back(matchPrefix(m + 1, 12) + p);
+    }
+    if (lines.empty()) return lines;
+    static const char* const kCaptions[] = {"V:", "X:", "2:"};
+    std::vector<std::string> ranges;
+    for (std::size_t r = 0; r < 3; ++r) {
+        const std::string& lo = group.bounds[2 * r];
+        const std::string& hi = group.bounds[2 * r + 1];
+        if (lo != "0" || hi != "14") ranges.push_back(kCaptions[r] + lo + "-" + hi);
+    }
+    if (ranges.empty()) return lines;
+    headed = true;
+    lines.push_back("------");
+    lines.insert(lines.end(), ranges.begin(), ranges.end());
+    return lines;
+}
+
+std::vector<std::string> drawingLines(const std::array<std::uint8_t, kDrawingSlots>& accepted,
+                                      const std::array<std::uint8_t, kDrawingSlots>& present) {
+    const auto slot = [](int a, int b) { return static_cast<std::size_t>(a * 15 + b); };
+    const auto selected = [&](int a, int b) {
+        return a >= 0 && b >= 0 && a <= 14 && b <= 14 && accepted[slot(a, b)] != 0;
+    };
+    std::vector<std::string> lines;
+    std::string line = "14: ";
+    int entries = 0;
+    bool any14 = false;
+    const auto entry = [&](int a, int b) {
+        line += std::to_string(a) + "+" + std::to_string(b);
+        const int wide = (a > 9) + (b > 9);
+        line += wide == 2 ? "" : wide == 1 ? " " : "  ";
+        if (++entries % 4 == 0) {
+            lines.push_back(line);
+            line = "    ";
+        }
+    };
+    for (int a = 0; a <= 14; ++a)
+        for (int b = 0; b <= 14; ++b)
+            if (accepted[slot(a, b)] && present[slot(a, b)]) {
+                entry(a, b);
+                any14 = true;
+            }
+    if (!any14) return {};
+    line += "13: ";
+    for (int a = 1; a <= 14; ++a)
+        for (int b = 1; b <= 14; ++b)
+            if (present[slot(a, b)] && !accepted[slot(a, b)] &&
+                (selected(a, b - 1) || selected(a, b + 1) || selected(a - 1, b) ||
+                 selected(a - 1, b + 1) || selected(a + 1, b - 1) || selected(a + 1, b)))
+                entry(a, b);
+    if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> valuationLines(const ValuationSettings& table) {
+    std::vector<std::string> lines;
+    for (int m = 0; m < kMatches; ++m) {
+        const auto& v = table.values[static_cast<std::size_t>(m)];
+        if (v[0] == "0" && v[1] == "0" && v[2] == "0") continue;
+        lines.push_back(matchPrefix(m + 1, 13) + v[0] + valueSpacing(v[0]) + v[1] +
+                        valueSpacing(v[1]) + v[2]);
+    }
+    return lines;
+}
+
+std::array<std::string, 2> valuationRange(const ValuationSettings& table, int which) {
+    const std::string letter = kTableLetters[which];
+    if (table.sums) {
+        if (table.minimum == "0" && table.maximum == "3000") return {};
+        return {"SUMAS " + letter + ":", table.minimum + " -> " + table.maximum};
+    }
+    if (table.minimum == "-3000" && table.maximum == "0") return {};
+    return {"PROD. " + letter + ":", table.minimum + (which == 2 ? " - " : " -> ") + table.maximum};
+}
+
+ReductionFigures reductionFigures(const PrizeEvaluation& e) {
+    const ReductionPercentages p = reductionPercentages(e);
+    ReductionFigures f;
+    f.percent14 = p.p14;
+    f.percent13 = p.p13;
+    f.percent12 = p.p12;
+    f.percent11 = p.p11;
+    f.percent10 = p.p10;
+    const auto range = [&](int best, int hits) {
+        const auto& r = e.ranges[static_cast<std::size_t>(best)][static_cast<std::size_t>(hits)];
+        if (r[0] > r[1]) return ReductionFigures::Range{"0", "0"};
+        return ReductionFigures::Range{std::to_string(r[0]), std::to_string(r[1])};
+    };
+    f.hits13 = range(0, 0);
+    f.hits12of13 = range(0, 1);
+    f.hits11of13 = range(0, 2);
+    f.hits10of13 = range(0, 3);
+    f.hits12 = range(1, 1);
+    f.hits11of12 = range(1, 2);
+    f.hits10of12 = range(1, 3);
+    f.hits11 = range(2, 2);
+    f.hits10of11 = range(2, 3);
+    f.hits10 = range(3, 3);
+    return f;
+}
+
+std::vector<std::string> reductionSummaryLines(const ReductionFigures& f) {
+    std::vector<std::string> lines = {" %     Ac.  Col.", "----------------"};
+    lines.push_back(percentField(f.percent14) + "  14    1");
+    lines.push_back(percentField(f.percent13) + "  13  " + rangeText(f.hits13));
+    lines.push_back("       12  " + rangeText(f.hits12of13));
+    lines.push_back("       11  " + rangeText(f.hits11of13));
+    lines.push_back("       10  " + rangeText(f.hits10of13));
+    if (!zeroShare(f.percent12)) {
+        lines.push_back(percentField(f.percent12) + "  12  " + rangeText(f.hits12));
+        lines.push_back("       11  " + rangeText(f.hits11of12));
+        lines.push_back("       10  " + rangeText(f.hits10of12));
+    }
+    if (!zeroShare(f.percent11)) {
+        lines.push_back(percentField(f.percent11) + "  11  " + rangeText(f.hits11));
+        lines.push_back("       10  " + rangeText(f.hits10of11));
+    }
+    if (!zeroShare(f.percent10))
+        lines.push_back(percentField(f.percent10) + "  10  " + rangeText(f.hits10));
+    return lines;
+}
+
+std::vector<std::string> signPercentageLines(const SignPercentages& pct,
+                                             const std::vector<std::string>& fixture) {
+    std::vector<std::string> lines = {"Porcentajes jugados a cada signo.",
+                                      "---------------------------------"};
+    for (auto& l : percentageLines(pct, fixture))
+        lines.push_back(std::move(l));
+    return lines;
+}
+
+std::vector<std::string> columnBlockLines(const std::vector<std::string>& columns) {
+    std::vector<std::string> lines;
+    for (int m = 0; m < kMatches; ++m) {
+        std::string line;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c % 8 == 0) line += ' ';
+            const std::string& col = columns[c];
+            line +=
+                static_cast<std::size_t>(m) < col.size() ? col[static_cast<std::size_t>(m)] : ' ';
+        }
+        lines.push_back(line);
+        if (m == 3 || m == 7 || m == 10) lines.emplace_back(" ");
+    }
+    return lines;
+}
+
+std::vector<std::string> listingStrips(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    const auto strip = [&](std::size_t from, std::size_t length) {
+        for (const auto& line : lines) {
+            std::string s;
+            for (std::size_t i = from; i < line.size() && i < from + length; ++i) {
+                const char c = line[i];
+                if (c != ' ' && c != '1' && c != 'X' && c != '2') break;
+                s += c;
+            }
+            out.push_back(s);
+        }
+    };
+    if (lines.empty()) return out;
+    const std::string stars(76, '*');
+    strip(0, 90);
+    if (lines[0].size() > 91) {
+        out.push_back(stars);
+        out.push_back(stars);
+        strip(90, 90);
+    }
+    if (lines[0].size() > 181) {
+        out.push_back(stars);
+        out.push_back(stars);
+        strip(180, 89);
+    }
+    return out;
+}
+
+std::vector<ReportPage> combinationPages(const PrintoutInput& in) {
+    const ConditionSettings& c = in.conditions;
+    std::vector<Block> blocks;
+    blocks.push_back(titleBlock(in));
+    blocks.push_back(fixtureBlock(in));
+    blocks.push_back(forecastBlock(in));
+    for (std::size_t i = 0; i < 4; ++i)
+        blocks.push_back(baseColumnBlock(c.baseColumns[i], static_cast<int>(i)));
+    blocks.push_back(relatedBlock(in));
+    blocks.push_back(groupsBlock(in));
+    blocks.push_back(listBlock("* GENERAL:", {{"V:", list15(c.VariantsAccepted)},
+                                              {"X:", list15(c.EquisAccepted)},
+                                              {"2:", list15(c.DosAccepted)}}));
+    blocks.push_back(listBlock("* INTERRUPCIONES:", {{"", list15(c.InterruptionsAccepted)}}));
+    blocks.push_back(listBlock("* SIG. SEGUIDOS:", {{"1:", list15(c.RunOnesAccepted)},
+                                                    {"X:", list15(c.RunEquisAccepted)},
+                                                    {"2:", list15(c.RunDosAccepted)},
+                                                    {"V:", list15(c.RunVariantsAccepted)}}));
+    std::vector<std::pair<std::string, std::string>> formats;
+    for (int f = 0; f < kPairFormats; ++f)
+        formats.emplace_back(std::string(kPairFormatNames[static_cast<std::size_t>(f)]) + ":",
+                             numberList(c.PairFormatAccepted[static_cast<std::size_t>(f)].data(),
+                                        c.PairFormatAccepted[0].size()));
+    blocks.push_back(listBlock("* FORMATOS", formats));
+    blocks.push_back(drawingsBlock(in));
+    blocks.push_back(symmetryBlock(in));
+    blocks.push_back(valuationBlock(in));
+    blocks.push_back(figuresBlock(in));
+    const bool withReduction = in.reduced && !in.columns.empty();
+    if (withReduction && in.reduction)
+        blocks.push_back(linesBlock(reductionSummaryLines(*in.reduction)));
+    blocks.push_back(linesBlock(in.comment));
+    if (withReduction)
+        blocks.push_back(linesBlock(signPercentageLines(in.percentages, in.fixture)));
+    std::vector<ReportPage> pages = flow(blocks);
+
+    // The listing: strips of 80 columns, whole strips a page.
+    const double lh = lineHeight(kListingPoints);
+    const int rows = static_cast<int>((kA4Height - 2 * kTop) / lh);
+    int row = rows;
+    for (std::size_t first = 0; first < in.columns.size(); first += kColumnsPerStrip) {
+        const std::size_t last = std::min(in.columns.size(), first + kColumnsPerStrip);
+        const std::vector<std::string> chunk(in.columns.begin() + static_cast<long>(first),
+                                             in.columns.begin() + static_cast<long>(last));
+        const auto lines = listingStrips(columnBlockLines(chunk));
+        if (row + static_cast<int>(lines.size()) > rows) {
+            pages.emplace_back();
+            row = 0;
+        }
+        pages.back().texts.push_back(
+            {kLeft, kTop + row * lh, lines, kListingPoints, ReportFont::Mono, false});
+        row += static_cast<int>(lines.size()) + 1;
+    }
+    return pages;
+}
+
+} // namespace trivenca
