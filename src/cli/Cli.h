@@ -56,5 +56,9 @@ int runGuarantee(Args args);
 int runSimulate(Args args);
 int runEm(Args args);
 int runAnneal(Args args);
+int runLimit(Args args);
+int runSelect(Args args);
+int runSmartDiff(Args args);
+int runDistances(Args args);
 
 } // namespace trivenca::cli

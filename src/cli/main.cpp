@@ -130,7 +130,19 @@ const char* kUsage =
     "         [--order afinidad|aleatorio]] [--preset NOMBRE] [--percent P]\n"
     "         [--candidates internas|externas|FICHERO] [--fixed FICHERO] [--seed S]\n"
     "         [--minutes M] -o SALIDA.txt\n"
-    "                            cristalizador, o doble reductor con --double\n";
+    "                            cristalizador, o doble reductor con --double\n"
+    "  limit COLUMNAS.txt... [--valuations V.txt] [--percent P] [--max-columns N]\n"
+    "         [--ln-range MIN:MAX] [--report] -o SALIDA.txt\n"
+    "                            limita un fichero por probabilidad\n"
+    "  select COLUMNAS.txt [--valuations V.txt] [--columns N] [--max-prob M]\n"
+    "         --distances 0,1,2 [--grow] [--report] [--rewrite-input] -o SALIDA.txt\n"
+    "                            selección de columnas por probabilidad\n"
+    "  smart-differences EM.txt --columns W [--variation V] [--criterion em|desviacion]\n"
+    "         [--stages S1,S2,S3] [--min a,b,c,d] [--max a,b,c,d] [--patterns FICHERO\n"
+    "         [--adjust]] [--variations FICHERO [--prefix C]] -o SALIDA\n"
+    "                            diferencias inteligentes\n"
+    "  distances COLUMNAS.txt [-o INFORME.txt]\n"
+    "                            distancia de cada columna a la más cercana\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -152,15 +164,14 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop},
-                                                           {"condition", runCondition},
-                                                           {"percentages", runPercentages},
-                                                           {"generate", runGenerate},
-                                                           {"reduce", runReduce},
-                                                           {"guarantee", runGuarantee},
-                                                           {"simulate", runSimulate},
-                                                           {"em", runEm},
-                                                           {"anneal", runAnneal}};
+    const std::map<std::string, int (*)(Args)> commands = {
+        {"develop", runDevelop},         {"condition", runCondition},
+        {"percentages", runPercentages}, {"generate", runGenerate},
+        {"reduce", runReduce},           {"guarantee", runGuarantee},
+        {"simulate", runSimulate},       {"em", runEm},
+        {"anneal", runAnneal},           {"limit", runLimit},
+        {"select", runSelect},           {"smart-differences", runSmartDiff},
+        {"distances", runDistances}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;
