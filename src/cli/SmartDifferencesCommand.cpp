@@ -13,7 +13,7 @@ namespace {
 const char* kSmartUsage =
     "Uso: trivenca-cli smart-differences EM.txt --columns W [--variation V] "
     "[--criterion em|desviacion] [--stages S1,S2,S3] [--min a,b,c,d] [--max a,b,c,d] "
-    "[--patterns PorcentajesDistancias.txt [--adjust]] [--variations variaciones.txt "
+    "[--patterns PorcentajesDistancias.txt | --adjust] [--variations variaciones.txt "
     "[--prefix C]] -o SALIDA.txt\n"
     "     con --variations, -o es la carpeta de las salidas";
 
@@ -69,13 +69,14 @@ int runSmartDiff(Args args) {
         if (a.size() > 1 && a[0] == '-')
             throw CliError("Opción desconocida: " + a + "\n" + kSmartUsage);
     if (args.size() != 1 || output.empty()) throw CliError(kSmartUsage);
-    if (s.adjust && patterns.empty())
-        throw CliError("--adjust necesita --patterns (ajusta las distancias por porcentajes).");
     s.input = args[0];
+    if (s.adjust && !patterns.empty())
+        throw CliError("--adjust genera sus propias distancias: no lleva --patterns.");
     if (!patterns.empty()) {
         s.byPatterns = true;
-        if (!s.adjust) s.patterns = readListFile(patterns);
+        s.patterns = readListFile(patterns);
     }
+    s.byPatterns = s.byPatterns || s.adjust;
     if (!variations.empty()) {
         s.automatic = true;
         s.variations = readListFile(variations);

@@ -138,8 +138,8 @@ const char* kUsage =
     "         --distances 0,1,2 [--grow] [--report] [--rewrite-input] -o SALIDA.txt\n"
     "                            selección de columnas por probabilidad\n"
     "  smart-differences EM.txt --columns W [--variation V] [--criterion em|desviacion]\n"
-    "         [--stages S1,S2,S3] [--min a,b,c,d] [--max a,b,c,d] [--patterns FICHERO\n"
-    "         [--adjust]] [--variations FICHERO [--prefix C]] -o SALIDA\n"
+    "         [--stages S1,S2,S3] [--min a,b,c,d] [--max a,b,c,d] [--patterns FICHERO |\n"
+    "         --adjust] [--variations FICHERO [--prefix C]] -o SALIDA\n"
     "                            diferencias inteligentes\n"
     "  distances COLUMNAS.txt [-o INFORME.txt]\n"
     "                            distancia de cada columna a la más cercana\n";

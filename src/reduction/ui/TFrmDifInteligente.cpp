@@ -323,9 +323,10 @@ void TFrmDifInteligente::btnConfirmarClick() {
             try {
                 result.outcome =
                     runSmartDifferences(*input, s, control, [self](const SmartRunReport& r) {
-                        QMetaObject::invokeMethod(self, [self, r] {
-                            if (self) self->showRun(r);
-                        });
+                        if (self)
+                            QMetaObject::invokeMethod(self, [self, r] {
+                                if (self) self->showRun(r);
+                            });
                     });
             } catch (const std::exception& e) {
                 result.error = e.what();

@@ -252,9 +252,10 @@ void TFrmLimitarProb::btnConfirmarClick() {
             LimitRun run;
             RunControl control(
                 [status](const std::string& text, double) {
-                    QMetaObject::invokeMethod(status, [status, t = qs(text)] {
-                        if (status && !t.isEmpty()) status->showMessage(t);
-                    });
+                    if (status)
+                        QMetaObject::invokeMethod(status, [status, t = qs(text)] {
+                            if (status && !t.isEmpty()) status->showMessage(t);
+                        });
                 },
                 stop.get());
             try {

@@ -193,9 +193,10 @@ void TFrmSeleccionProbabilidad::btnConfirmarClick() {
         [columns, d, p = *p, stop, status] {
             RunControl control(
                 [status](const std::string& text, double) {
-                    QMetaObject::invokeMethod(status, [status, t = qs(text)] {
-                        if (status && !t.isEmpty()) status->showMessage(t);
-                    });
+                    if (status)
+                        QMetaObject::invokeMethod(status, [status, t = qs(text)] {
+                            if (status && !t.isEmpty()) status->showMessage(t);
+                        });
                 },
                 stop.get());
             return std::make_shared<const ScoredColumns>(scoreColumns(columns, p, d, control));

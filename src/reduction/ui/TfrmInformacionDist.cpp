@@ -42,7 +42,11 @@ TfrmInformacionDist::TfrmInformacionDist(QWidget& parent, const QString& fontNam
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
     styleColumnMemo(Memo1, fontName);
-    Memo1->setFixedWidth(170);
+    QPalette plain = Memo1->palette(); // a report, not a page of columns: plain colours
+    plain.setColor(QPalette::Base, Qt::white);
+    plain.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(plain);
+    Memo1->setFixedWidth(150);
 
     m_bars = new QBarSet(QStringLiteral("Columnas"));
     auto* series = new QBarSeries;
@@ -59,9 +63,13 @@ TfrmInformacionDist::TfrmInformacionDist(QWidget& parent, const QString& fontNam
     }
     axisX->append(categories);
     axisX->setTitleText(QStringLiteral("Distancia"));
+    QFont small = axisX->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    axisX->setLabelsFont(small);
     auto* axisY = new QValueAxis;
     axisY->setLabelFormat(QStringLiteral("%d"));
-    axisY->setRange(0, 1);
+    axisY->setRange(0, 4);
+    axisY->setTickCount(5);
     m_chart->addAxis(axisX, Qt::AlignBottom);
     m_chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisX);
@@ -69,7 +77,7 @@ TfrmInformacionDist::TfrmInformacionDist(QWidget& parent, const QString& fontNam
     auto* view = new QChartView(m_chart);
     view->setObjectName("chtDistancias");
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(460, 320);
+    view->setMinimumSize(600, 340);
 
     m_status = new QStatusBar;
     m_status->setSizeGripEnabled(false);
@@ -144,11 +152,12 @@ void TfrmInformacionDist::btnConfirmarClick() {
         [columns, stop, status] {
             RunControl control(
                 [status](const std::string&, double fraction) {
-                    QMetaObject::invokeMethod(status, [status, fraction] {
-                        if (status && fraction < 1)
-                            status->showMessage(QStringLiteral("Calculando... %1 %")
-                                                    .arg(static_cast<int>(fraction * 100)));
-                    });
+                    if (status)
+                        QMetaObject::invokeMethod(status, [status, fraction] {
+                            if (status && fraction < 1)
+                                status->showMessage(QStringLiteral("Calculando... %1 %")
+                                                        .arg(static_cast<int>(fraction * 100)));
+                        });
                 },
                 stop.get());
             return nearestDistances(columns, control);
@@ -178,8 +187,10 @@ void TfrmInformacionDist::showCounts() {
         m_bars->replace(d, static_cast<qreal>(m_counts[static_cast<std::size_t>(d)]));
         top = std::max(top, m_counts[static_cast<std::size_t>(d)]);
     }
+    // whole numbers on the five ticks of the count axis
+    const std::int64_t step = (top + 3) / 4;
     const auto axes = m_chart->axes(Qt::Vertical);
-    if (!axes.isEmpty()) axes.first()->setRange(0, static_cast<qreal>(top));
+    if (!axes.isEmpty()) axes.first()->setRange(0, static_cast<qreal>(step * 4));
 }
 
 } // namespace trivenca::ui
