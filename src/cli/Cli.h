@@ -60,5 +60,9 @@ int runOptimise(Args args);
 int runRank(Args args);
 int runPrint(Args args);
 int runQr(Args args);
+int runLimit(Args args);
+int runSelect(Args args);
+int runSmartDiff(Args args);
+int runDistances(Args args);
 
 } // namespace trivenca::cli

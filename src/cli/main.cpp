@@ -147,7 +147,19 @@ const char* kUsage =
     "                            resumen impreso de la combinación y sus columnas\n"
     "  qr COLUMNAS.txt [--encoding auto|numeric|alphanumeric|iso-8859-1|utf-8|utf-8-bom]\n"
     "         [--quiet-zone N] (--pdf SALIDA.pdf | --png PREFIJO)\n"
-    "                            códigos QR de ocho columnas para el terminal de apuestas\n";
+    "                            códigos QR de ocho columnas para el terminal de apuestas\n"
+    "  limit COLUMNAS.txt... [--valuations V.txt] [--percent P] [--max-columns N]\n"
+    "         [--ln-range MIN:MAX] [--report] -o SALIDA.txt\n"
+    "                            limita un fichero por probabilidad\n"
+    "  select COLUMNAS.txt [--valuations V.txt] [--columns N] [--max-prob M]\n"
+    "         --distances 0,1,2 [--grow] [--report] [--rewrite-input] -o SALIDA.txt\n"
+    "                            selección de columnas por probabilidad\n"
+    "  smart-differences EM.txt --columns W [--variation V] [--criterion em|desviacion]\n"
+    "         [--stages S1,S2,S3] [--min a,b,c,d] [--max a,b,c,d] [--patterns FICHERO |\n"
+    "         --adjust] [--variations FICHERO [--prefix C]] -o SALIDA\n"
+    "                            diferencias inteligentes\n"
+    "  distances COLUMNAS.txt [-o INFORME.txt]\n"
+    "                            distancia de cada columna a la más cercana\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -184,6 +196,10 @@ int main(int argc, char** argv) {
         {"rank", runRank},
         {"print", runPrint},
         {"qr", runQr},
+        {"limit", runLimit},
+        {"select", runSelect},
+        {"smart-differences", runSmartDiff},
+        {"distances", runDistances},
     };
     const auto it = commands.find(command);
     if (it == commands.end()) {

@@ -170,6 +170,20 @@ private slots:
         checkFits(w()->findChild<TFrmGarantia*>());
     }
 
+    void probabilityAndDistanceTools() {
+        const char* tools[][2] = {{"Limitarporprobabilidad2", "FrmLimitarProb"},
+                                  {"SeleccinporProbabilidad1", "FrmSeleccionProbabilidad"},
+                                  {"DiferenciasInteligentes2", "FrmDifInteligente"},
+                                  {"InformsacinDistancias1", "frmInformacionDist"}};
+        for (const auto& t : tools) {
+            child<QAction>(w(), t[0])->trigger();
+            auto* d = w()->findChild<QDialog*>(t[1]);
+            QVERIFY2(d, t[1]);
+            checkFits(d);
+            d->reject();
+        }
+    }
+
     void statisticsAndSettings() {
         child<QAction>(w(), "Actualizar1")->trigger();
         auto* s = w()->findChild<TFrmInsModEstadistica*>();

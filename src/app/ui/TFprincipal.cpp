@@ -17,10 +17,14 @@
 #include "reduction/Guarantee.h"
 #include "reduction/Progressive.h"
 #include "reduction/ui/TFrmCristalizador.h"
+#include "reduction/ui/TFrmDifInteligente.h"
 #include "reduction/ui/TFrmGarantia.h"
 #include "reduction/ui/TFrmMejorador.h"
+#include "reduction/ui/TFrmLimitarProb.h"
 #include "reduction/ui/TFrmReductorMantDist.h"
+#include "reduction/ui/TFrmSeleccionProbabilidad.h"
 #include "reduction/ui/Tdialogo.h"
+#include "reduction/ui/TfrmInformacionDist.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
@@ -173,7 +177,11 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "SimuladorPRO1",
                                   "ClculoEM2",
                                   "EMFicheros2",
-                                  "Optimizacin1"};
+                                  "Optimizacin1",
+                                  "Limitarporprobabilidad2",
+                                  "SeleccinporProbabilidad1",
+                                  "DiferenciasInteligentes2",
+                                  "InformsacinDistancias1"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -217,6 +225,12 @@ void paint(QWidget* w, const QColor& background, const QColor& text) {
     p.setColor(QPalette::WindowText, text);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// A tool window made for one use, shown modally and freed when it closes.
+void openToolWindow(QDialog* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
 }
 
 } // namespace
@@ -344,6 +358,14 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
     connect(m_actions["Mantenimiento1"], &QAction::triggered, this,
             &TFprincipal::Mantenimiento1Click);
+    connect(m_actions["Limitarporprobabilidad2"], &QAction::triggered, this,
+            [this] { openToolWindow(new TFrmLimitarProb(*this)); });
+    connect(m_actions["SeleccinporProbabilidad1"], &QAction::triggered, this,
+            [this] { openToolWindow(new TFrmSeleccionProbabilidad(*this)); });
+    connect(m_actions["DiferenciasInteligentes2"], &QAction::triggered, this,
+            [this] { openToolWindow(new TFrmDifInteligente(*this, m_camino)); });
+    connect(m_actions["InformsacinDistancias1"], &QAction::triggered, this,
+            [this] { openToolWindow(new TfrmInformacionDist(*this, ColumnFontName)); });
 }
 
 void TFprincipal::buildToolBar() {

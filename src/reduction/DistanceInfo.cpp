@@ -1,0 +1,85 @@
+#include "reduction/DistanceInfo.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "common/PackedColumn.h"
+#include "common/ParallelFor.h"
+#include "common/Sign.h"
+
+namespace trivenca {
+
+namespace {
+
+int textDistance(const std::string& a, const std::string& b) {
+    int d = 0;
+    for (std::size_t m = 0; m < static_cast<std::size_t>(kMatches); ++m) {
+        const char x = m < a.size() ? a[m] : '\0';
+        const char y = m < b.size() ? b[m] : '\0';
+        d += x != y;
+    }
+    return d;
+}
+
+} // namespace
+
+DistanceInfo nearestDistances(const std::vector<std::string>& columns, RunControl& control,
+                              unsigned threads) {
+    DistanceInfo info;
+    const std::size_t n = columns.size();
+    if (n < 2) return info;
+    bool plain = true;
+    std::vector<std::uint32_t> packed(n);
+    for (std::size_t i = 0; i < n; ++i)
+        packed[i] = packColumn(columns[i], &plain);
+    std::vector<std::uint8_t> nearest(n, 0);
+    std::atomic<bool> stopped{false};
+    std::atomic<std::uint64_t> done{0};
+    parallelFor(
+        n,
+        [&](std::uint64_t b, std::uint64_t e) {
+            for (std::uint64_t i = b; i < e; ++i) {
+                if ((i & 0x3F) == 0) {
+                    if (stopped.load(std::memory_order_relaxed)) return;
+                    if (b == 0) {
+                        if (control.stopRequested()) {
+                            stopped = true;
+                            return;
+                        }
+                        control.progress("Calculando...",
+                                         static_cast<double>(done.load()) / static_cast<double>(n));
+                    }
+                }
+                int best = kMatches;
+                if (plain) {
+                    const std::uint32_t c = packed[i];
+                    for (std::size_t j = 0; j < n && best > 0; ++j)
+                        if (j != i) best = std::min(best, packedDistance(c, packed[j]));
+                } else {
+                    for (std::size_t j = 0; j < n && best > 0; ++j)
+                        if (j != i) best = std::min(best, textDistance(columns[i], columns[j]));
+                }
+                nearest[i] = static_cast<std::uint8_t>(best);
+                done.fetch_add(1, std::memory_order_relaxed);
+            }
+        },
+        threads);
+    if (stopped) {
+        info.cancelled = true;
+        return info;
+    }
+    for (std::uint8_t d : nearest)
+        ++info.counts[d];
+    control.progress("Proceso terminado", 1.0);
+    return info;
+}
+
+std::vector<std::string> distanceLines(const DistanceCounts& counts) {
+    std::vector<std::string> lines;
+    for (int d = 0; d <= kMatches; ++d)
+        lines.push_back((d < 10 ? "0" : "") + std::to_string(d) + " : " +
+                        std::to_string(counts[static_cast<std::size_t>(d)]));
+    return lines;
+}
+
+} // namespace trivenca

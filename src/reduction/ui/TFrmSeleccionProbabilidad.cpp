@@ -1,0 +1,246 @@
+#include "reduction/ui/TFrmSeleccionProbabilidad.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "common/Numbers.h"
+#include "common/TextFile.h"
+#include "reduction/ui/TFrmLimitarProb.h"
+#include "simulation/ui/ValuationGrid.h"
+#include "ui/Background.h"
+#include "ui/ColumnMemo.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+namespace trivenca::ui {
+
+TFrmSeleccionProbabilidad::TFrmSeleccionProbabilidad(QWidget& parent) : QDialog(&parent) {
+    setObjectName("FrmSeleccionProbabilidad");
+    setWindowTitle(QStringLiteral("Selección de columnas por probabilidad"));
+    setModal(true);
+    m_grid = new ValuationGrid(QStringLiteral("Valoración"), QStringLiteral("AP"),
+                               QStringLiteral("sbAbrir"), 15, QStringLiteral("50"),
+                               QStringLiteral("25"));
+    auto* entrada = new QPushButton(QStringLiteral("Entrada:"));
+    entrada->setObjectName("btnEntrada");
+    auto* salida = new QPushButton(QStringLiteral("Salida:"));
+    salida->setObjectName("btnSalida");
+    lFicheroEntrada = new QLabel(QStringLiteral("(falta seleccionar)"));
+    lFicheroEntrada->setObjectName("lFicheroEntrada");
+    lFicheroSalida = new QLabel(QStringLiteral("(falta seleccionar)"));
+    lFicheroSalida->setObjectName("lFicheroSalida");
+    edtCol = new QLineEdit(QStringLiteral("0"));
+    edtCol->setObjectName("edtCol");
+    edtProb = new QLineEdit(QStringLiteral("0"));
+    edtProb->setObjectName("edtProb");
+    auto* sums = new QGroupBox(QStringLiteral("Suma Probabilidades"));
+    auto* sumsLayout = new QVBoxLayout(sums);
+    const char* names[5] = {"cb14", "cb13", "cb12", "cb11", "cb10"};
+    for (int d = 0; d < 5; ++d) {
+        m_distance[d] = new QCheckBox(QStringLiteral("Distancia %1").arg(d));
+        m_distance[d]->setObjectName(names[d]);
+        sumsLayout->addWidget(m_distance[d]);
+        connect(m_distance[d], &QCheckBox::toggled, this, [this] { m_scored.reset(); });
+    }
+    cbInformar = new QCheckBox(QStringLiteral("Informar en Fichero Salida la Probababilidad"));
+    cbInformar->setObjectName("cbInformar");
+    cboriginalProb = new QCheckBox(QStringLiteral("Informar en Fichero Entrada la Probabilidad"));
+    cboriginalProb->setObjectName("cboriginalProb");
+    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"));
+    btnConfirmar->setObjectName("btnConfirmar");
+    btnConfirmar->setDefault(true);
+    Memo1 = new QPlainTextEdit;
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setPlaceholderText(QStringLiteral(" Logs"));
+    Memo1->setMinimumWidth(320);
+    bar = new QStatusBar;
+    bar->setObjectName("bar");
+    bar->setSizeGripEnabled(false);
+
+    auto* form = new QGridLayout;
+    form->addWidget(entrada, 0, 0);
+    form->addWidget(lFicheroEntrada, 0, 1);
+    form->addWidget(salida, 1, 0);
+    form->addWidget(lFicheroSalida, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("Número de Columnas:")), 2, 0);
+    form->addWidget(edtCol, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("Máx. Prob. Acumulada:")), 3, 0);
+    form->addWidget(edtProb, 3, 1);
+    form->setColumnStretch(1, 1);
+    auto* middle = new QVBoxLayout;
+    middle->addLayout(form);
+    middle->addWidget(sums);
+    middle->addWidget(cbInformar);
+    middle->addWidget(cboriginalProb);
+    middle->addStretch();
+    middle->addWidget(btnConfirmar);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_grid);
+    top->addLayout(middle);
+    top->addWidget(Memo1, 1);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top, 1);
+    v->addWidget(bar);
+
+    connect(entrada, &QPushButton::clicked, this, &TFrmSeleccionProbabilidad::btnEntradaClick);
+    connect(salida, &QPushButton::clicked, this, &TFrmSeleccionProbabilidad::btnSalidaClick);
+    connect(btnConfirmar, &QPushButton::clicked, this,
+            &TFrmSeleccionProbabilidad::btnConfirmarClick);
+    connect(edtProb, &QLineEdit::editingFinished, this,
+            [this] { edtProb->setText(edtProb->text().replace('.', ',')); });
+    connect(m_grid, &ValuationGrid::loaded, this, [this] { m_scored.reset(); });
+    for (int m = 0; m < kMatches; ++m)
+        for (int s = 0; s < 3; ++s)
+            connect(m_grid->edit(m, s), &QLineEdit::textEdited, this, [this] { m_scored.reset(); });
+}
+
+TFrmSeleccionProbabilidad::~TFrmSeleccionProbabilidad() {
+    *m_stop = true;
+}
+
+void TFrmSeleccionProbabilidad::done(int result) {
+    if (m_work.isRunning()) {
+        if (!askToStopWork(this, false)) return;
+        m_closing = true;
+        *m_stop = true;
+        m_work.waitForFinished();
+    }
+    QDialog::done(result);
+}
+
+ScoreDistances TFrmSeleccionProbabilidad::distances() const {
+    ScoreDistances d{};
+    for (int k = 0; k < 5; ++k)
+        d[static_cast<std::size_t>(k)] = m_distance[k]->isChecked();
+    return d;
+}
+
+void TFrmSeleccionProbabilidad::btnEntradaClick() {
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Entrada"), QString(),
+                                               QStringLiteral("txt|*.txt"));
+    if (file.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_columns = readProbabilityColumns(toPath(file));
+        m_input = file;
+        m_scored.reset();
+        lFicheroEntrada->setText(QFileInfo(file).fileName());
+        bar->showMessage(QStringLiteral("%1 columnas leídas.").arg(m_columns.size()));
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TFrmSeleccionProbabilidad::btnSalidaClick() {
+    const QString file = Dialogs::saveFileName(this, QStringLiteral("Salida"), QString(),
+                                               QStringLiteral("txt|*.txt"));
+    if (file.isEmpty()) return;
+    m_output = file;
+    lFicheroSalida->setText(QFileInfo(file).fileName());
+}
+
+void TFrmSeleccionProbabilidad::btnConfirmarClick() {
+    if (m_work.isRunning()) return;
+    if (m_input.isEmpty() || m_output.isEmpty()) {
+        Dialogs::message(this, QStringLiteral("Seleccione el fichero de entrada y el de salida."));
+        return;
+    }
+    const QString countText = edtCol->text().trimmed();
+    const auto count = countText.isEmpty() ? std::optional<int>(0) : parseInteger(ss(countText));
+    const auto maxTotal = parseDecimal(ss(edtProb->text()));
+    if (!count || !maxTotal) {
+        Dialogs::message(this, QStringLiteral("El número de columnas y la probabilidad máxima "
+                                              "deben ser números."));
+        return;
+    }
+    m_settings = {*count, *maxTotal};
+    try {
+        checkSelection(static_cast<std::int64_t>(m_columns.size()), m_settings, distances());
+        refuseInputAsOutput(toPath(m_input), toPath(m_output));
+    } catch (const ProbabilityError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    if (m_scored) {
+        select();
+        return;
+    }
+    const auto p = gridProbabilities(*m_grid);
+    if (!p) return;
+    *m_stop = false;
+    btnConfirmar->setEnabled(false);
+    const auto columns = m_columns;
+    const ScoreDistances d = distances();
+    const std::shared_ptr<std::atomic<bool>> stop = m_stop;
+    QPointer<QStatusBar> status = bar;
+    m_work = runInBackground(
+        this,
+        [columns, d, p = *p, stop, status] {
+            RunControl control(
+                [status](const std::string& text, double) {
+                    if (status)
+                        QMetaObject::invokeMethod(status, [status, t = qs(text)] {
+                            if (status && !t.isEmpty()) status->showMessage(t);
+                        });
+                },
+                stop.get());
+            return std::make_shared<const ScoredColumns>(scoreColumns(columns, p, d, control));
+        },
+        [this](const std::shared_ptr<const ScoredColumns>& scored) {
+            if (m_closing) return;
+            btnConfirmar->setEnabled(true);
+            if (scored->cancelled) return;
+            m_scored = scored;
+            select();
+        });
+}
+
+void TFrmSeleccionProbabilidad::select() {
+    bar->showMessage(QStringLiteral("Seleccionando columnas.... "));
+    const SelectionBlock block = selectBlock(*m_scored, m_settings, [this](const std::string& q) {
+        return Dialogs::question(this, qs(q));
+    });
+    if (!block.message.empty()) {
+        bar->clearMessage();
+        Dialogs::message(this, qs(block.message));
+        return;
+    }
+    if (block.stopped) {
+        bar->clearMessage();
+        return;
+    }
+    setMemoLines(Memo1, selectionReport(static_cast<std::int64_t>(m_columns.size()), block));
+    try {
+        bar->showMessage(QStringLiteral("Guardando Columnas "));
+        writeTextLines(toPath(m_output), selectionLines(*m_scored, block, cbInformar->isChecked()));
+        if (cboriginalProb->isChecked()) {
+            bar->showMessage(
+                QStringLiteral("Guardando Columnas del Fichero de Entrada con su Probabilidad"));
+            writeTextLines(toPath(m_input), scoredInputLines(*m_scored));
+        }
+    } catch (const FileError& e) {
+        bar->clearMessage();
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
+    bar->clearMessage();
+    Dialogs::message(this, QStringLiteral("Proceso Finalizado"));
+    emit runFinished();
+}
+
+} // namespace trivenca::ui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QFuture>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "reduction/ProbabilityLimits.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace trivenca::ui {
+
+class ValuationGrid;
+
+// "Selección de columnas por probabilidad": scores every column by the
+// probability of the results it hits at the chosen distances and writes a
+// block of N columns whose total is brought to a maximum.
+class TFrmSeleccionProbabilidad : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmSeleccionProbabilidad(QWidget& parent);
+    ~TFrmSeleccionProbabilidad() override;
+
+public slots:
+    void btnEntradaClick();
+    void btnSalidaClick();
+    void btnConfirmarClick();
+
+signals:
+    void runFinished();
+
+protected:
+    void done(int result) override;
+
+private:
+    void select();
+    ScoreDistances distances() const;
+
+    QString m_input, m_output;
+    std::vector<OutcomeIndex> m_columns;
+    // the scores of the last "Confirmar", kept until the input, the
+    // valuations or the distances change
+    std::shared_ptr<const ScoredColumns> m_scored;
+    SelectionSettings m_settings;
+    ValuationGrid* m_grid = nullptr;
+    QLabel* lFicheroEntrada = nullptr;
+    QLabel* lFicheroSalida = nullptr;
+    QLineEdit* edtCol = nullptr;
+    QLineEdit* edtProb = nullptr;
+    QCheckBox* m_distance[5] = {}; // cb14 (distance 0) .. cb10 (distance 4)
+    QCheckBox* cbInformar = nullptr;
+    QCheckBox* cboriginalProb = nullptr;
+    QPushButton* btnConfirmar = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QStatusBar* bar = nullptr;
+    QFuture<void> m_work;
+    bool m_closing = false;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+};
+
+} // namespace trivenca::ui

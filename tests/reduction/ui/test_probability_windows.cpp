@@ -1,0 +1,202 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "reduction/ui/TFrmDifInteligente.h"
+#include "reduction/ui/TFrmLimitarProb.h"
+#include "reduction/ui/TFrmSeleccionProbabilidad.h"
+#include "reduction/ui/TfrmInformacionDist.h"
+#include "support/WindowTest.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+using namespace trivenca;
+using namespace trivenca::ui;
+using trivenca::test::child;
+using trivenca::test::memoLines;
+
+namespace {
+
+// The nine columns of the first two matches, the rest '1'.
+std::vector<std::string> nineColumns() {
+    std::vector<std::string> v;
+    for (const char* a : {"1", "X", "2"})
+        for (const char* b : {"1", "X", "2"})
+            v.push_back(std::string(a) + b + std::string(12, '1'));
+    return v;
+}
+
+// Match 1 at 70/20/10, match 2 at 50/30/20, the rest sure '1': column
+// probabilities 11 .35, 1X .21, 12 .14, X1 .10, XX .06, 21 .05 ...
+void typeValuations(QWidget* window) {
+    for (int m = 1; m <= 14; ++m)
+        for (const char* s : {"1", "X", "2"})
+            child<QLineEdit>(window, QStringLiteral("AP%1%2").arg(m).arg(s))
+                ->setText(QString(s) == "1" ? "100" : "0");
+    child<QLineEdit>(window, "AP11")->setText("70");
+    child<QLineEdit>(window, "AP1X")->setText("20");
+    child<QLineEdit>(window, "AP12")->setText("10");
+    child<QLineEdit>(window, "AP21")->setText("50");
+    child<QLineEdit>(window, "AP2X")->setText("30");
+    child<QLineEdit>(window, "AP22")->setText("20");
+}
+
+std::string emLine(const std::string& signs, const char* em, const char* prob) {
+    return signs + "1\t" + em + "\t" + prob + "\t3,5\t5\t0,1\t1.000";
+}
+
+} // namespace
+
+class TestProbabilityWindows : public QObject, trivenca::test::ProgramFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { startProgram(','); }
+    void cleanup() { stopProgram(); }
+
+    // Folder mode: every file left in the list is limited into its own
+    // output named by the output's prefix.
+    void limitsEveryFileLeftInTheFolder() {
+        const auto dir = camino() / "lim";
+        std::filesystem::create_directories(dir);
+        for (const char* f : {"a.txt", "b.txt", "c.txt"})
+            writeTextLines(dir / f, nineColumns());
+        child<QAction>(w(), "Limitarporprobabilidad2")->trigger();
+        auto* l = w()->findChild<TFrmLimitarProb*>();
+        QVERIFY(l && l->isVisible());
+        typeValuations(l);
+        QCOMPARE(child<QComboBox>(l, "cbProbabilidad")->currentText(), QStringLiteral("90"));
+        child<QComboBox>(l, "cbProbabilidad")->setCurrentText("50");
+        Dialogs::script().fileNames << fromPath(dir / "a.txt") << fromPath(dir / "out.txt");
+        QTest::mouseClick(child<QPushButton>(l, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(l, "btnSalida"), Qt::LeftButton);
+        child<QCheckBox>(l, "cbMulti")->click();
+        auto* list = child<QListWidget>(l, "fbFicheros");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 3);
+        // a click takes a file off the list
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(2)).center());
+        QCOMPARE(list->count(), 2);
+        QSignalSpy done(l, &TFrmLimitarProb::runFinished);
+        QTest::mouseClick(child<QPushButton>(l, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        const std::vector<std::string> expected{"11" + std::string(12, '1'),
+                                                "1X" + std::string(12, '1')};
+        QCOMPARE(readTextLines(dir / "outa.txt"), expected);
+        QCOMPARE(readTextLines(dir / "outb.txt"), expected);
+        QVERIFY(!std::filesystem::exists(dir / "outc.txt"));
+        const QStringList log = memoLines(l, "Memo1");
+        QCOMPARE(log.count(QStringLiteral("Columnas Grabadas : 2")), 2);
+        QVERIFY(log.contains(QStringLiteral("Salida: outb.txt")));
+        QVERIFY(Dialogs::script().shown.isEmpty());
+        l->reject();
+    }
+
+    // Distance 0 scores a column by its own probability; the block of two
+    // slides down until its total is no more than the maximum.
+    void selectsTheBlockUnderTheMaximum() {
+        writeTextLines(camino() / "cols.txt", nineColumns());
+        child<QAction>(w(), "SeleccinporProbabilidad1")->trigger();
+        auto* s = w()->findChild<TFrmSeleccionProbabilidad*>();
+        QVERIFY(s && s->isVisible());
+        typeValuations(s);
+        Dialogs::script().fileNames << fromPath(camino() / "cols.txt")
+                                    << fromPath(camino() / "sel.txt");
+        QTest::mouseClick(child<QPushButton>(s, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(s, "btnSalida"), Qt::LeftButton);
+        QSignalSpy done(s, &TFrmSeleccionProbabilidad::runFinished);
+        QTest::mouseClick(child<QPushButton>(s, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"Debe seleccionar por lo menos una Distancia para calcular la "
+                             "probabilidad"});
+        child<QCheckBox>(s, "cb14")->setChecked(true);
+        child<QLineEdit>(s, "edtCol")->setText("2");
+        auto* prob = child<QLineEdit>(s, "edtProb");
+        prob->setText("0.3");
+        emit prob->editingFinished();
+        QCOMPARE(prob->text(), QStringLiteral("0,3"));
+        child<QCheckBox>(s, "cbInformar")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(s, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(
+            readTextLines(camino() / "sel.txt"),
+            (std::vector<std::string>{"12" + std::string(12, '1') + ";0,140000000;0,700000000",
+                                      "X1" + std::string(12, '1') + ";0,100000000;0,800000000"}));
+        const QStringList report = memoLines(s, "Memo1");
+        QCOMPARE(report.last(), QStringLiteral("3 - 4"));
+        QCOMPARE(Dialogs::script().shown.last(), QStringLiteral("Proceso Finalizado"));
+        s->reject();
+    }
+
+    // The automatic process runs every variation with every pattern of the
+    // program folder's lists and names each output after them.
+    void smartDifferencesRunTheListsOfTheProgramFolder() {
+        writeTextLines(camino() / "variaciones.txt", {"1", "2,5"});
+        writeTextLines(camino() / "PorcentajesDistancias.txt", {"A:100%D1;0%D1;0%D1;0%D1"});
+        const auto dir = camino() / "dif";
+        std::filesystem::create_directories(dir);
+        writeTextLines(dir / "em.txt",
+                       {emLine("11111111111111", "1", "0,5"), emLine("X1111111111111", "1", "0,4"),
+                        emLine("XX111111111111", "2", "0,4"),
+                        emLine("XXX11111111111", "1", "0,3")});
+        child<QAction>(w(), "DiferenciasInteligentes2")->trigger();
+        auto* d = w()->findChild<TFrmDifInteligente*>();
+        QVERIFY(d && d->isVisible());
+        Dialogs::script().fileNames << fromPath(dir / "em.txt");
+        QTest::mouseClick(child<QPushButton>(d, "btnEntrada"), Qt::LeftButton);
+        QCOMPARE(memoLines(d, "mLog").first(), QStringLiteral("Columnas leídas: 4"));
+        child<QCheckBox>(d, "cbGAuto")->click();
+        QVERIFY(child<QCheckBox>(d, "cbDistPorcentaje")->isChecked());
+        QVERIFY(child<QWidget>(d, "Mvariacion")->isVisible());
+        QTest::mouseClick(child<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown, QStringList{"Indique número de columnas que desea."});
+        child<QLineEdit>(d, "edtColumnas")->setText("3");
+        QSignalSpy done(d, &TFrmDifInteligente::runFinished);
+        QTest::mouseClick(child<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        // the block of the two columns at 0,4 gives the greater E.M.
+        const std::vector<std::string> expected{"11111111111111", "XX111111111111",
+                                                "XXX11111111111"};
+        QCOMPARE(readTextLines(dir / "CAem_1.txt"), expected);
+        QVERIFY(std::filesystem::exists(dir / "CAem_25.txt"));
+        const QStringList log = memoLines(d, "mLog");
+        QVERIFY(log.contains(QStringLiteral("Cambios de orden: 1")));
+        QCOMPARE(log.last(), QStringLiteral("*** F I N ***"));
+        QCOMPARE(child<QLineEdit>(d, "edtVariacion")->text(), QStringLiteral("2,5"));
+        QCOMPARE(child<QLineEdit>(d, "edtDistancia1")->text(), QStringLiteral("3"));
+        d->reject();
+    }
+
+    void distanceCountsShowAsNumbersAndBars() {
+        writeTextLines(camino() / "cols.txt",
+                       {"11111111111111", "11111111111111", "1111111111111X", "2222222222222X"});
+        child<QAction>(w(), "InformsacinDistancias1")->trigger();
+        auto* f = w()->findChild<TfrmInformacionDist*>();
+        QVERIFY(f && f->isVisible());
+        Dialogs::script().fileNames << fromPath(camino() / "cols.txt");
+        QTest::mouseClick(child<QPushButton>(f, "btnEntrada"), Qt::LeftButton);
+        QSignalSpy done(f, &TfrmInformacionDist::countFinished);
+        QTest::mouseClick(child<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        const QStringList lines = memoLines(f, "Memo1");
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines[0], QStringLiteral("00 : 2"));
+        QCOMPARE(lines[1], QStringLiteral("01 : 1"));
+        QCOMPARE(lines[13], QStringLiteral("13 : 1"));
+        QCOMPARE(f->counts()[13], 1);
+        // a second count appends a second list
+        QTest::mouseClick(child<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(memoLines(f, "Memo1").size(), 30);
+        f->reject();
+    }
+};
+
+QTEST_MAIN(TestProbabilityWindows)
+#include "test_probability_windows.moc"
