@@ -56,5 +56,8 @@ int runGuarantee(Args args);
 int runSimulate(Args args);
 int runEm(Args args);
 int runAnneal(Args args);
+int runScrutinise(Args args);
+int runHistory(Args args);
+int runBacktest(Args args);
 
 } // namespace trivenca::cli

@@ -130,7 +130,15 @@ const char* kUsage =
     "         [--order afinidad|aleatorio]] [--preset NOMBRE] [--percent P]\n"
     "         [--candidates internas|externas|FICHERO] [--fixed FICHERO] [--seed S]\n"
     "         [--minutes M] -o SALIDA.txt\n"
-    "                            cristalizador, o doble reductor con --double\n";
+    "                            cristalizador, o doble reductor con --double\n"
+    "  scrutinise COLUMNAS.txt... --result SIGNOS [--pleno GOLES]\n"
+    "         [--prizes p14,p13,p12,p11,p10,p15 | --public APOSTADAS.txt]\n"
+    "         [-o INFORME.txt] [--csv INFORME.csv]\n"
+    "                            escrutinio (? en los partidos sin decidir)\n"
+    "  history [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
+    "                            columnas ganadoras de Estadistica.dat y su reparto\n"
+    "  backtest COMBINACION.trv [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
+    "                            cuántas ganadoras conservarían sus condiciones\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -152,15 +160,13 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    const std::map<std::string, int (*)(Args)> commands = {{"develop", runDevelop},
-                                                           {"condition", runCondition},
-                                                           {"percentages", runPercentages},
-                                                           {"generate", runGenerate},
-                                                           {"reduce", runReduce},
-                                                           {"guarantee", runGuarantee},
-                                                           {"simulate", runSimulate},
-                                                           {"em", runEm},
-                                                           {"anneal", runAnneal}};
+    const std::map<std::string, int (*)(Args)> commands = {
+        {"develop", runDevelop},         {"condition", runCondition},
+        {"percentages", runPercentages}, {"generate", runGenerate},
+        {"reduce", runReduce},           {"guarantee", runGuarantee},
+        {"simulate", runSimulate},       {"em", runEm},
+        {"anneal", runAnneal},           {"scrutinise", runScrutinise},
+        {"history", runHistory},         {"backtest", runBacktest}};
     const auto it = commands.find(command);
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;
