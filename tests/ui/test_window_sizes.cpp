@@ -25,6 +25,8 @@
 #include "operations/ui/TFrmPorcentajes.h"
 #include "printing/ui/TFrmCongImpresora.h"
 #include "reduction/ui/TFrmGarantia.h"
+#include "scrutiny/ui/TFrmEscrutador.h"
+#include "scrutiny/ui/TFrmEstavenca.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "support/WindowTest.h"
 #include "ui/Cell.h"
@@ -176,6 +178,14 @@ private slots:
         QTest::mouseClick(child<QAbstractButton>(s, "btnAnadir"), Qt::LeftButton);
         checkFits(s);
         checkFits(m_w.settings);
+    }
+
+    void companionPrograms() {
+        TFrmEscrutador scrutiny(camino());
+        checkFits(&scrutiny);
+        TFrmEstavenca statistics(camino(),
+                                 [](const std::filesystem::path&) { return ConditionSettings{}; });
+        checkFits(&statistics);
     }
 
     // A window opened beside a main window near the screen's corner moves
