@@ -57,7 +57,7 @@ TFrmEscrutador::TFrmEscrutador(const std::filesystem::path& camino, QWidget* par
 
     lbFicheros = new QListWidget(this);
     lbFicheros->setObjectName("lbFicheros");
-    lbFicheros->setMaximumHeight(90);
+    lbFicheros->setMaximumHeight(110);
     btnAnadir = new QPushButton(QStringLiteral("Añadir fichero..."), this);
     btnAnadir->setObjectName("btnAnadir");
     btnQuitar = new QPushButton(QStringLiteral("Quitar"), this);
@@ -159,11 +159,16 @@ TFrmEscrutador::TFrmEscrutador(const std::filesystem::path& camino, QWidget* par
     bottom->addWidget(lTotal, 1);
     bottom->addWidget(btnGuardar);
 
+    // Files and prizes side by side, so the listing keeps the height.
+    auto* fileBox = new QVBoxLayout;
+    fileBox->addWidget(new QLabel(QStringLiteral("Ficheros de columnas:"), this));
+    fileBox->addLayout(files);
+    auto* top = new QHBoxLayout;
+    top->addLayout(fileBox, 1);
+    top->addWidget(prizes, 1);
     auto* main = new QVBoxLayout(this);
-    main->addWidget(new QLabel(QStringLiteral("Ficheros de columnas:"), this));
-    main->addLayout(files);
+    main->addLayout(top);
     main->addLayout(result);
-    main->addWidget(prizes);
     main->addWidget(sgTotales);
     main->addWidget(mColumnas, 1);
     main->addWidget(lEstado);

@@ -56,8 +56,13 @@ void showBars(QChartView* view, const QString& title, const QStringList& categor
     x->append(categories);
     chart->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);
+    // Whole-number ticks: counts of a few winners would otherwise read 0, 0, 1.
     auto* y = new QValueAxis;
-    y->setRange(0, static_cast<double>(top));
+    const std::int64_t step = std::max<std::int64_t>(1, (top + 4) / 5);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(static_cast<double>(step));
+    y->setRange(0, static_cast<double>((top + step - 1) / step * step));
     y->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(y);

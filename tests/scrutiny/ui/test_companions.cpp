@@ -1,12 +1,16 @@
 // The scrutiny and statistics programs' windows, and their start from the
 // main window.
 #include <QAction>
+#include <QBarSet>
+#include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPercentBarSeries>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -135,6 +139,24 @@ private slots:
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->item(0, 0)->text(), QString("05/03/2023"));
         QCOMPARE(table->item(2, 2)->text(), QString("14"));
+        // The share of 1, X and 2 at each match: three sets of 14 counts.
+        auto* shares = child<QChartView>(&window, "chPartidos");
+        const auto series = shares->chart()->series();
+        QCOMPARE(series.size(), 1);
+        const auto sets = static_cast<QPercentBarSeries*>(series[0])->barSets();
+        QCOMPARE(sets.size(), 3);
+        QCOMPARE(sets[0]->count(), 14);
+        QCOMPARE(sets[0]->at(0) + sets[1]->at(0) + sets[2]->at(0), 3.0);
+        QCOMPARE(sets[0]->at(3), 2.0); // match 4: 1, 1, 2
+        QCOMPARE(sets[2]->at(3), 1.0);
+        auto* pages = child<QTabWidget>(&window, "pcPaginas");
+        if (const QByteArray shots = qgetenv("TRIVENCA_SHOTS"); !shots.isEmpty())
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                window.grab().save(QString::fromLocal8Bit(shots) + "/estavenca" +
+                                   QString::number(i) + ".png");
+            }
         window.backtestFile(fromPath(camino() / "c.trv"));
         QCOMPARE(child<QLabel>(&window, "lConservadas")->text(), QString("conservadas: 2 de 3"));
         QCOMPARE(child<QTableWidget>(&window, "sgPrueba")->item(2, 2)->text(),
