@@ -64,5 +64,8 @@ int runLimit(Args args);
 int runSelect(Args args);
 int runSmartDiff(Args args);
 int runDistances(Args args);
+int runScrutinise(Args args);
+int runHistory(Args args);
+int runBacktest(Args args);
 
 } // namespace trivenca::cli

@@ -159,7 +159,15 @@ const char* kUsage =
     "         --adjust] [--variations FICHERO [--prefix C]] -o SALIDA\n"
     "                            diferencias inteligentes\n"
     "  distances COLUMNAS.txt [-o INFORME.txt]\n"
-    "                            distancia de cada columna a la más cercana\n";
+    "                            distancia de cada columna a la más cercana\n"
+    "  scrutinise COLUMNAS.txt... --result SIGNOS [--pleno GOLES]\n"
+    "         [--prizes p14,p13,p12,p11,p10,p15 | --public APOSTADAS.txt]\n"
+    "         [-o INFORME.txt] [--csv INFORME.csv]\n"
+    "                            escrutinio (? en los partidos sin decidir)\n"
+    "  history [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
+    "                            columnas ganadoras de Estadistica.dat y su reparto\n"
+    "  backtest COMBINACION.trv [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
+    "                            cuántas ganadoras conservarían sus condiciones\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -200,6 +208,9 @@ int main(int argc, char** argv) {
         {"select", runSelect},
         {"smart-differences", runSmartDiff},
         {"distances", runDistances},
+        {"scrutinise", runScrutinise},
+        {"history", runHistory},
+        {"backtest", runBacktest},
     };
     const auto it = commands.find(command);
     if (it == commands.end()) {

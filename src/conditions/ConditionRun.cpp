@@ -361,18 +361,23 @@ int trioFigureIndex(std::uint32_t code) {
 
 class Run {
 public:
-    Run(ConditionSettings& s, ColumnStore& store, RunControl& control, ConditionAnalysis* analysis)
-        : m_s(s), m_store(store), m_control(control), m_k(constants()), m_analysis(analysis) {}
+    Run(ConditionSettings& s, ColumnStore& store, RunControl& control, ConditionAnalysis* analysis,
+        std::vector<std::int8_t>* eliminatedBy = nullptr)
+        : m_s(s), m_store(store), m_control(control), m_k(constants()), m_analysis(analysis),
+          m_eliminatedBy(eliminatedBy) {}
 
     ConditionOutcome go() {
         ConditionOutcome out;
         load();
+        if (m_eliminatedBy)
+            m_eliminatedBy->assign(static_cast<std::size_t>(m_store.DevelopedCount) + 1, -1);
         m_control.progress("Condicionando", 0.0);
         try {
             for (int stage = 0; stage < stStages; ++stage) {
                 if (m_control.stopRequested()) throw RunStop{"Condicionamiento cancelado."};
                 if (stage == stDrawing) markPresent(out.DrawingPresent);
                 if (!prepare(stage, out)) continue;
+                m_stage = static_cast<std::int8_t>(stage);
                 apply(stage);
                 m_control.progress("Condicionando", (stage + 1.0) / (stStages + 1));
             }
@@ -442,7 +447,10 @@ private:
         for (std::int32_t r = 1; r <= n; ++r) {
             const std::uint32_t code = codes[r];
             if (code & kDead) continue;
-            if (!keep(code & ~kDead, r)) codes[r] = code | kDead;
+            if (!keep(code & ~kDead, r)) {
+                codes[r] = code | kDead;
+                if (m_eliminatedBy) (*m_eliminatedBy)[static_cast<std::size_t>(r)] = m_stage;
+            }
         }
     }
 
@@ -919,6 +927,8 @@ private:
     RunControl& m_control;
     const ConstantTables& m_k;
     ConditionAnalysis* m_analysis = nullptr;
+    std::vector<std::int8_t>* m_eliminatedBy = nullptr;
+    std::int8_t m_stage = -1;
     std::uint32_t* m_codes = nullptr;
 
     std::array<std::pair<int, int>, 7> m_pairs{};
@@ -949,6 +959,39 @@ std::string checkConditions(const ConditionSettings& settings) {
 ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, RunControl& control,
                                ConditionAnalysis* analysis) {
     return Run(settings, store, control, analysis).go();
+}
+
+ConditionOutcome runConditionsTraced(ConditionSettings& settings, ColumnStore& store,
+                                     RunControl& control, std::vector<std::int8_t>& eliminatedBy) {
+    return Run(settings, store, control, nullptr, &eliminatedBy).go();
+}
+
+const char* conditionStageName(int stage) {
+    static constexpr const char* kNames[stStages] = {"Variantes",
+                                                     "Equis",
+                                                     "Doses",
+                                                     "Seguidos de 1",
+                                                     "Seguidos de X",
+                                                     "Seguidos de 2",
+                                                     "Seguidos de variantes",
+                                                     "Simetrías",
+                                                     "Formatos",
+                                                     "Grupo A",
+                                                     "Grupo B",
+                                                     "Grupo C",
+                                                     "Columna base A",
+                                                     "Columna base B",
+                                                     "Columna base C",
+                                                     "Columna base D",
+                                                     "Interrupciones",
+                                                     "Valoración A",
+                                                     "Valoración B",
+                                                     "Valoración C",
+                                                     "Figuras de pares",
+                                                     "Figuras de tríos",
+                                                     "Columnas base relacionadas",
+                                                     "Dibujos"};
+    return stage >= 0 && stage < stStages ? kNames[stage] : "";
 }
 
 std::string pairFigure(const Sign* signs) {

@@ -73,6 +73,16 @@ std::string checkConditions(const ConditionSettings& settings);
 ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, RunControl& control,
                                ConditionAnalysis* analysis = nullptr);
 
+// The same run, telling for each row (1..DevelopedCount) which filter
+// eliminated it: its place in the fixed order (see conditionStageName), -1
+// for a survivor. Used to judge a condition set against past results.
+ConditionOutcome runConditionsTraced(ConditionSettings& settings, ColumnStore& store,
+                                     RunControl& control, std::vector<std::int8_t>& eliminatedBy);
+
+// The player's name of the filter at a place of the fixed order ("Variantes",
+// "Grupo A", "Columna base C", ...); empty outside it.
+const char* conditionStageName(int stage);
+
 // Pair and trio figures of a column (e.g. "322", "41"); kinds of pairs
 // (1,2)...(13,14) and trios (1,2,3)...(13,14,1).
 std::string pairFigure(const Sign* signs);

@@ -27,6 +27,8 @@
 #include "printing/ui/TFrmGenerarFicherosQR.h"
 #include "printing/ui/TFrmOpcionesImpr.h"
 #include "reduction/ui/TFrmGarantia.h"
+#include "scrutiny/ui/TFrmEscrutador.h"
+#include "scrutiny/ui/TFrmEstavenca.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "support/WindowTest.h"
 #include "ui/Cell.h"
@@ -201,6 +203,14 @@ private slots:
         checkFits(options);
         child<QAction>(w(), "GenerarFicherosparaQR1")->trigger();
         checkFits(w()->findChild<TFrmGenerarFicherosQR*>());
+    }
+
+    void companionPrograms() {
+        TFrmEscrutador scrutiny(camino());
+        checkFits(&scrutiny);
+        TFrmEstavenca statistics(camino(),
+                                 [](const std::filesystem::path&) { return ConditionSettings{}; });
+        checkFits(&statistics);
     }
 
     // A window opened beside a main window near the screen's corner moves

@@ -173,6 +173,7 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "Garantas1",
                                   "Actualizar1",
                                   "Mantenimiento1",
+                                  "Imprimir1",
                                   "Simulador2",
                                   "SimuladorPRO1",
                                   "ClculoEM2",
@@ -366,6 +367,7 @@ void TFprincipal::buildMenus() {
             [this] { openToolWindow(new TFrmDifInteligente(*this, m_camino)); });
     connect(m_actions["InformsacinDistancias1"], &QAction::triggered, this,
             [this] { openToolWindow(new TfrmInformacionDist(*this, ColumnFontName)); });
+    connect(m_actions["Imprimir1"], &QAction::triggered, this, &TFprincipal::Imprimir1Click);
 }
 
 void TFprincipal::buildToolBar() {
@@ -1921,20 +1923,52 @@ void TFprincipal::Actualizar1Click() {
     window->open();
 }
 
-void TFprincipal::Mantenimiento1Click() {
-    // The statistics program is a separate program beside this one: started
-    // by its full path, with no shell and no arguments, not waited for.
-    const std::filesystem::path program = m_camino / "estavenca";
+QString& TFprincipal::companionFolder() {
+    static QString folder;
+    return folder;
+}
+
+TFprincipal::CompanionStarter& TFprincipal::companionStarter() {
+    static CompanionStarter starter = [](const QString& program, const QStringList& args,
+                                         const std::filesystem::path& camino) {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(args);
+        process.setWorkingDirectory(fromPath(camino));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRIVENCA_HOME"), fromPath(camino));
+        process.setProcessEnvironment(env);
+        return process.startDetached();
+    };
+    return starter;
+}
+
+void TFprincipal::startCompanion(const char* program, const QString& what) {
+    // The companion programs are installed beside this one: started by their
+    // full path, with no shell, not waited for; the working folder goes as
+    // TRIVENCA_HOME and as an argument.
+    const QString folder =
+        companionFolder().isEmpty() ? QCoreApplication::applicationDirPath() : companionFolder();
+    const std::filesystem::path path = toPath(folder) / program;
     std::error_code ec;
-    if (!std::filesystem::exists(program, ec)) {
-        Dialogs::message(
-            this, QStringLiteral("El programa de estadísticas (estavenca) no está instalado en ") +
-                      qs(caminoText(m_camino)));
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Dialogs::message(this, QStringLiteral("El programa ") + what + QStringLiteral(" (") +
+                                   QString::fromLatin1(program) +
+                                   QStringLiteral(") no está instalado junto a Trivenca, en ") +
+                                   folder);
         return;
     }
-    if (!QProcess::startDetached(fromPath(program), {}, fromPath(m_camino))) {
-        Dialogs::message(this, QStringLiteral("No se ha podido iniciar ") + fromPath(program));
-    }
+    if (!companionStarter()(fromPath(path), {QStringLiteral("--home"), fromPath(m_camino)},
+                            m_camino))
+        Dialogs::message(this, QStringLiteral("No se ha podido iniciar ") + fromPath(path));
+}
+
+void TFprincipal::Mantenimiento1Click() {
+    startCompanion("estavenca", QStringLiteral("de estadísticas"));
+}
+
+void TFprincipal::Imprimir1Click() {
+    startCompanion("escrutador", QStringLiteral("de escrutinio"));
 }
 
 } // namespace trivenca::ui

@@ -95,6 +95,14 @@ public:
         const std::filesystem::path& camino)>;
     static FixtureFetcher& fixtureFetcher();
 
+    // Where the companion programs (escrutador, estavenca) are looked for:
+    // the folder of the running executable; tests point it at the build's
+    // programs. How one is started: tests record the start instead.
+    static QString& companionFolder();
+    using CompanionStarter = std::function<bool(const QString& program, const QStringList& args,
+                                                const std::filesystem::path& camino)>;
+    static CompanionStarter& companionStarter();
+
     // Set by F7 anywhere in the window; long searches poll it.
     std::atomic<bool> CancelRequested{false};
     // Advanced by 5 on each tick of Timer1.
@@ -141,6 +149,8 @@ public slots:
     void openEM(int mode);
     void Actualizar1Click();
     void Mantenimiento1Click();
+    void Imprimir1Click();
+    void startCompanion(const char* program, const QString& what);
 
 signals:
     // Work on the column store started (true) or ended (false); every window

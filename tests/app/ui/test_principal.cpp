@@ -367,7 +367,7 @@ private slots:
             {"Reducir1", "Reducir (13,12,11)...", true},
             {"Visualizarenpantalla1", "Visualizar en pantalla", true},
             {"Columnas2", "Guardar", true},
-            {"Imprimir1", "Escrutar", false},
+            {"Imprimir1", "Escrutar", true},
             {"Mantenimiento1", "Ver", true},
             {"Actualizar1", "Actualizar", true},
             {"Boleto1", "Programa", true},

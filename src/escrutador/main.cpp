@@ -1,0 +1,61 @@
+// escrutador: the scrutiny program of Trivenca, started from the main window
+// ("Columnas" > "Escrutar") or on its own.
+#include <QApplication>
+#include <QLocale>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/Numbers.h"
+#include "common/ProgramFolder.h"
+#include "scrutiny/ui/TFrmEscrutador.h"
+#include "ui/Text.h"
+#include "ui/Translations.h"
+
+namespace {
+
+const char* kHelp = "Uso: escrutador [--home CARPETA] [COLUMNAS.txt...]\n"
+                    "Escruta ficheros de columnas contra el resultado de la jornada, también\n"
+                    "en directo con partidos sin decidir. CARPETA es la carpeta de trabajo de\n"
+                    "Trivenca (por omisión TRIVENCA_HOME o la carpeta del programa).\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string home;
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--version") {
+            std::printf("escrutador (%s)\n", trivenca::kProgramTitle);
+            return 0;
+        }
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (a == "--home" && i + 1 < argc) {
+            home = argv[++i];
+            continue;
+        }
+        if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "Opción desconocida: %s\n%s", a.c_str(), kHelp);
+            return 1;
+        }
+        files << QString::fromLocal8Bit(argv[i]);
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("escrutador"));
+    trivenca::ui::installSpanishDialogTexts();
+    const QLocale locale = QLocale::system();
+    if (locale.language() != QLocale::C)
+        trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
+    const auto camino =
+        trivenca::findCamino(home.empty() ? std::getenv("TRIVENCA_HOME") : home.c_str(),
+                             trivenca::ui::toPath(QApplication::applicationDirPath()));
+    trivenca::ui::TFrmEscrutador window(camino);
+    window.show();
+    window.addFiles(files);
+    return app.exec();
+}

@@ -1,0 +1,65 @@
+// estavenca: the statistics program of Trivenca, started from the main
+// window ("Estadísticas" > "Ver") or on its own.
+#include <QApplication>
+#include <QLocale>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/CombinationFile.h"
+#include "common/Numbers.h"
+#include "common/ProgramFolder.h"
+#include "scrutiny/ui/TFrmEstavenca.h"
+#include "ui/Text.h"
+#include "ui/Translations.h"
+
+namespace {
+
+const char* kHelp = "Uso: estavenca [--home CARPETA] [COMBINACION.trv]\n"
+                    "Muestra las columnas ganadoras guardadas (Estadistica.dat o\n"
+                    "Ganadoras1x2.txt), cómo se reparten y cuántas conservarían las\n"
+                    "condiciones de una combinación. CARPETA es la carpeta de trabajo de\n"
+                    "Trivenca (por omisión TRIVENCA_HOME o la carpeta del programa).\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string home;
+    QString combination;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--version") {
+            std::printf("estavenca (%s)\n", trivenca::kProgramTitle);
+            return 0;
+        }
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (a == "--home" && i + 1 < argc) {
+            home = argv[++i];
+            continue;
+        }
+        if ((a.size() > 1 && a[0] == '-') || !combination.isEmpty()) {
+            std::fprintf(stderr, "Argumento no válido: %s\n%s", a.c_str(), kHelp);
+            return 1;
+        }
+        combination = QString::fromLocal8Bit(argv[i]);
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("estavenca"));
+    trivenca::ui::installSpanishDialogTexts();
+    const QLocale locale = QLocale::system();
+    if (locale.language() != QLocale::C)
+        trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
+    const auto camino =
+        trivenca::findCamino(home.empty() ? std::getenv("TRIVENCA_HOME") : home.c_str(),
+                             trivenca::ui::toPath(QApplication::applicationDirPath()));
+    trivenca::ui::TFrmEstavenca window(camino, [](const std::filesystem::path& path) {
+        return trivenca::readCombination(path, trivenca::Combination{}).conditions;
+    });
+    window.show();
+    if (!combination.isEmpty()) window.backtestFile(combination);
+    return app.exec();
+}
