@@ -247,8 +247,14 @@ private slots:
             QCoreApplication::processEvents();
             return std::pair{w()->size(), tabs->mapTo(w(), QPoint(0, 0))};
         };
-        QTest::qWait(300); // the first layout settles
-        const auto before = place();
+        // the first layout settles; on a busy machine that takes a while
+        auto before = place();
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(100);
+            const auto now = place();
+            if (now == before && i >= 2) break;
+            before = now;
+        }
         develop(3);
         QSignalSpy run(w(), &TFprincipal::conditionRunFinished);
         QTest::mouseClick(child<QToolButton>(w(), "TBcondicionar"), Qt::LeftButton);
