@@ -108,6 +108,16 @@ TEST(ScrutinyResult, TypedTexts) {
     }
 }
 
+TEST(LiveScrutiny, CategoryTexts) {
+    const struct {
+        ColumnBounds b;
+        const char* text;
+    } cases[] = {{{12, 14, 2}, "12..14+15"}, {{12, 14, 0}, "12..14"}, {{4, 12, 0}, "hasta 12"},
+                 {{0, 9, 0}, "-"},           {{14, 14, 1}, "15"},     {{11, 11, 0}, "11"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(boundsText(c.b), c.text);
+}
+
 TEST(ScrutinyPrizes, ParsedInCategoryOrder) {
     const CategoryPrizes p = parsePrizes("1000.5,200,30,4.25,1.5,80000");
     EXPECT_EQ(p, (CategoryPrizes{1000.5, 200, 30, 4.25, 1.5, 80000}));
