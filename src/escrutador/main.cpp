@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "common/Numbers.h"
 #include "common/ProgramFolder.h"
+#include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
@@ -23,18 +25,11 @@ const char* kHelp = "Uso: escrutador [--home CARPETA] [COLUMNAS.txt...]\n"
 } // namespace
 
 int main(int argc, char** argv) {
+    if (trivenca::answerStandardOption(argc, argv, "escrutador", kHelp, std::cout)) return 0;
     std::string home;
     QStringList files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--version") {
-            std::printf("escrutador (%s)\n", trivenca::kProgramTitle);
-            return 0;
-        }
-        if (a == "--help" || a == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
         if (a == "--home" && i + 1 < argc) {
             home = argv[++i];
             continue;

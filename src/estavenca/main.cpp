@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "app/CombinationFile.h"
 #include "common/Numbers.h"
 #include "common/ProgramFolder.h"
+#include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
@@ -25,18 +27,11 @@ const char* kHelp = "Uso: estavenca [--home CARPETA] [COMBINACION.trv]\n"
 } // namespace
 
 int main(int argc, char** argv) {
+    if (trivenca::answerStandardOption(argc, argv, "estavenca", kHelp, std::cout)) return 0;
     std::string home;
     QString combination;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--version") {
-            std::printf("estavenca (%s)\n", trivenca::kProgramTitle);
-            return 0;
-        }
-        if (a == "--help" || a == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
         if (a == "--home" && i + 1 < argc) {
             home = argv[++i];
             continue;

@@ -270,8 +270,10 @@ std::string boundsText(const ColumnBounds& b) {
     if (b.pleno == 1) return "15";
     if (b.low == b.high) return b.low >= 10 ? std::to_string(b.low) : "-";
     if (b.high < 10) return "-";
-    std::string worst = b.low >= 10 ? std::to_string(b.low) : "-";
-    return worst + ".." + std::to_string(b.high) + (b.pleno == 2 ? "+15" : "");
+    // With no prize sure yet, only the best counts: "hasta 12".
+    const std::string range = b.low >= 10 ? std::to_string(b.low) + ".." + std::to_string(b.high)
+                                          : "hasta " + std::to_string(b.high);
+    return range + (b.pleno == 2 ? "+15" : "");
 }
 
 std::string moneyText(double value) {

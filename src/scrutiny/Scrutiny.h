@@ -165,7 +165,8 @@ std::vector<std::string> scrutinyListing(const std::vector<ScrutinyFile>& files,
                                          std::size_t limit = static_cast<std::size_t>(-1));
 
 // The category a column holds for the listing: "14".."10", "15", "-" for
-// none; with undecided matches "12..14" (worst..best).
+// none; with undecided matches "12..14" (worst..best), "hasta 12" while no
+// prize is sure, and "+15" when the Pleno may still be won.
 std::string boundsText(const ColumnBounds& b);
 
 // The report as text (totals per file and per category, then every column,

@@ -108,6 +108,16 @@ TEST(ScrutinyResult, TypedTexts) {
     }
 }
 
+TEST(LiveScrutiny, CategoryTexts) {
+    const struct {
+        ColumnBounds b;
+        const char* text;
+    } cases[] = {{{12, 14, 2}, "12..14+15"}, {{12, 14, 0}, "12..14"}, {{4, 12, 0}, "hasta 12"},
+                 {{0, 9, 0}, "-"},           {{14, 14, 1}, "15"},     {{11, 11, 0}, "11"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(boundsText(c.b), c.text);
+}
+
 TEST(ScrutinyPrizes, ParsedInCategoryOrder) {
     const CategoryPrizes p = parsePrizes("1000.5,200,30,4.25,1.5,80000");
     EXPECT_EQ(p, (CategoryPrizes{1000.5, 200, 30, 4.25, 1.5, 80000}));
@@ -195,6 +205,37 @@ TEST(FullScrutiny, FourteenTriples) {
     // C(14, k) x 2^(14 - k) columns have k hits.
     EXPECT_EQ(s.winners, (CategoryCounts{1, 28, 364, 2912, 16016, 0}));
     EXPECT_EQ(s.columns, kOutcomes);
+}
+
+} // namespace
+
+namespace {
+
+// The estimate is the simulators' prize model for the result's outcome; the
+// Pleno prize follows the public share of the sign its goals make.
+TEST(ScrutinyPrizes, EstimatedByThePrizeModel) {
+    Percents p{};
+    for (auto& row : p)
+        row = {45, 30, 25};
+    p[14] = {50, 30, 20};
+    const MoneySettings money;
+    const SignShares shares = sharesFromPercents(p, 0.001);
+    const struct {
+        const char* goals;
+        double share;
+    } cases[] = {{"2-1", 0.5}, {"1-1", 0.3}, {"0-M", 0.2}, {"M-2", 0.5}};
+    for (const auto& c : cases) {
+        const MatchResult r = parseMatchResult(kResult, c.goals);
+        const CategoryPrizes got = estimatedPrizes(r, p, money);
+        const OutcomePrize want = outcomePrize(encodeOutcome(columnFromText(kResult)), shares,
+                                               simulatorPrizeParams(money, 1.5, c.share));
+        for (int k = 0; k < 5; ++k)
+            EXPECT_DOUBLE_EQ(got[static_cast<std::size_t>(k)],
+                             want.prize[static_cast<std::size_t>(k)]);
+        EXPECT_DOUBLE_EQ(got[kPlenoCategory], want.pleno) << c.goals;
+    }
+    EXPECT_EQ(estimatedPrizes(parseMatchResult(kResult, ""), p, money)[kPlenoCategory], 0);
+    EXPECT_THROW(estimatedPrizes(parseMatchResult("1X21X21X21X2?X", ""), p, money), ScrutinyError);
 }
 
 } // namespace
