@@ -202,6 +202,7 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     dbResumen = new QTableView;
     dbResumen->setObjectName("dbResumen");
     dbResumen->setModel(m_model);
+    dbResumen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored); // takes what is left
     dbResumen->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbResumen->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbResumen->verticalHeader()->setDefaultSectionSize(18);
@@ -280,7 +281,7 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     v->addWidget(dbResumen, 1);
     v->addLayout(status);
     m_lockDuringRun = {entrada, options, btnGrabar, m_public, m_real, fixedBox};
-    resize(1260, 700);
+    resize(1260, 680);
 }
 
 TFrmSimulador::~TFrmSimulador() {
