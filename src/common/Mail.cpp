@@ -1,5 +1,8 @@
 #include "common/Mail.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <random>

@@ -26,10 +26,14 @@
 #include "printing/ui/TFrmCongImpresora.h"
 #include "printing/ui/TFrmGenerarFicherosQR.h"
 #include "printing/ui/TFrmOpcionesImpr.h"
+#include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmGarantia.h"
+#include "reduction/ui/TFrmReductorMantDist.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
+#include "simulation/ui/TFrmEM.h"
+#include "simulation/ui/TFrmSimulador.h"
 #include "support/WindowTest.h"
 #include "ui/Cell.h"
 #include "ui/Translations.h"
@@ -211,6 +215,28 @@ private slots:
         TFrmEstavenca statistics(camino(),
                                  [](const std::filesystem::path&) { return ConditionSettings{}; });
         checkFits(&statistics);
+    }
+
+    void simulatorsAndExpectedValue() {
+        child<QAction>(w(), "Simulador2")->trigger();
+        checkFits(w()->findChild<TFrmSimulador*>());
+        for (const char* action : {"ClculoEM2", "EMFicheros2"}) {
+            child<QAction>(w(), action)->trigger();
+            auto* em = w()->findChild<TFrmEM*>();
+            em->setObjectName(em->objectName() + "-" + action);
+            checkFits(em);
+            if (std::string_view(action) == "EMFicheros2") {
+                TFrmCargaFicheroEM picker(*em, em->memo());
+                checkFits(&picker);
+            }
+            delete em;
+        }
+    }
+
+    void annealingReducers() {
+        TFrmReductorMantDist reducer(*w(), w()->annealingLinks());
+        checkFits(&reducer);
+        checkFits(w()->findChild<TFrmCristalizador*>());
     }
 
     // A window opened beside a main window near the screen's corner moves

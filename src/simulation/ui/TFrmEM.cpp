@@ -181,6 +181,7 @@ TFrmEM::TFrmEM(QWidget& parent, const ProgramSettings& settings, Mode mode)
 
     Memo = new QPlainTextEdit;
     Memo->setObjectName("Memo");
+    Memo->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContentsOnFirstShow);
     Memo->setReadOnly(true);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_status = new QStatusBar;
