@@ -56,5 +56,12 @@ int runGuarantee(Args args);
 int runSimulate(Args args);
 int runEm(Args args);
 int runAnneal(Args args);
+int runAlgebraCommand(Args args);
+int runRotate(Args args);
+int runRaise(Args args);
+int runMassChangeCommand(Args args);
+int runInvert(Args args);
+int runAscii(Args args);
+int runPleno(Args args);
 
 } // namespace trivenca::cli
