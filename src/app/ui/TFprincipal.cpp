@@ -7,7 +7,14 @@
 #include "common/ColumnFile.h"
 #include "conditions/ui/TFAnalisis.h"
 #include "conditions/ui/TFrmGeneradorCond.h"
+#include "operations/ui/FrmRotacion.h"
+#include "operations/ui/TFrmAlgebra.h"
+#include "operations/ui/TFrmCambioSignoMasivo.h"
+#include "operations/ui/TFrmInvertirFichero.h"
 #include "operations/ui/TFrmPorcentajes.h"
+#include "operations/ui/TFrmSubir.h"
+#include "operations/ui/TFrmTransformar.h"
+#include "pleno/ui/TFrmGestionPleno.h"
 #include "reduction/BruteForce.h"
 #include "reduction/Guarantee.h"
 #include "reduction/Progressive.h"
@@ -162,7 +169,14 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "Mantenimiento1",
                                   "Simulador2",
                                   "ClculoEM2",
-                                  "EMFicheros2"};
+                                  "EMFicheros2",
+                                  "RotacindeSignos1",
+                                  "lgebra1",
+                                  "SubirCategora1",
+                                  "CambiodeSignoMasivoygeneracinalazar1",
+                                  "InvertirFichero1",
+                                  "PsaraASCII1",
+                                  "GestinPlenoaGoles1"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -322,6 +336,18 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
     connect(m_actions["Mantenimiento1"], &QAction::triggered, this,
             &TFprincipal::Mantenimiento1Click);
+    connect(m_actions["RotacindeSignos1"], &QAction::triggered, this,
+            &TFprincipal::RotacindeSignos1Click);
+    connect(m_actions["lgebra1"], &QAction::triggered, this, &TFprincipal::lgebra1Click);
+    connect(m_actions["SubirCategora1"], &QAction::triggered, this,
+            &TFprincipal::SubirCategora1Click);
+    connect(m_actions["CambiodeSignoMasivoygeneracinalazar1"], &QAction::triggered, this,
+            &TFprincipal::CambiodeSignoMasivoygeneracinalazar1Click);
+    connect(m_actions["InvertirFichero1"], &QAction::triggered, this,
+            &TFprincipal::InvertirFichero1Click);
+    connect(m_actions["PsaraASCII1"], &QAction::triggered, this, &TFprincipal::PsaraASCII1Click);
+    connect(m_actions["GestinPlenoaGoles1"], &QAction::triggered, this,
+            &TFprincipal::GestinPlenoaGoles1Click);
 }
 
 void TFprincipal::buildToolBar() {
@@ -1808,6 +1834,49 @@ AnnealingLinks TFprincipal::annealingLinks() {
 
 void TFprincipal::Garantas1Click() {
     auto* window = new TFrmGarantia(*this, ColumnFontName);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+// The file tools: each works from file to file and never on the columns here.
+void TFprincipal::RotacindeSignos1Click() {
+    auto* window = new FrmRotacion(*this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::lgebra1Click() {
+    auto* window = new TFrmAlgebra(*this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::SubirCategora1Click() {
+    auto* window = new TFrmSubir(*this, m_camino);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::CambiodeSignoMasivoygeneracinalazar1Click() {
+    auto* window = new TFrmCambioSignoMasivo(*this, ColumnFontName);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::InvertirFichero1Click() {
+    auto* window = new TFrmInvertirFichero(*this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::PsaraASCII1Click() {
+    auto* window = new TFrmTransformar(*this, ColumnFontName);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TFprincipal::GestinPlenoaGoles1Click() {
+    auto* window = new TFrmGestionPleno(*this, ColumnFontName);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }

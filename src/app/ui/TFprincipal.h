@@ -135,6 +135,13 @@ public slots:
     void openEM(int mode);
     void Actualizar1Click();
     void Mantenimiento1Click();
+    void RotacindeSignos1Click();
+    void lgebra1Click();
+    void SubirCategora1Click();
+    void CambiodeSignoMasivoygeneracinalazar1Click();
+    void InvertirFichero1Click();
+    void PsaraASCII1Click();
+    void GestinPlenoaGoles1Click();
 
 signals:
     // Work on the column store started (true) or ended (false); every window
