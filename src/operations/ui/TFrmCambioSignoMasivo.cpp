@@ -64,6 +64,7 @@ TFrmCambioSignoMasivo::TFrmCambioSignoMasivo(QWidget& parent, const QString& fon
             m_lockWhileRunning << e;
         }
     }
+    vg->setRowStretch(17, 1); // spare height below the rows, not between them
 
     auto* kinds = new QGroupBox(QStringLiteral("Tipo"));
     auto* kl = new QVBoxLayout(kinds);

@@ -58,6 +58,7 @@ TFrmGestionPleno::TFrmGestionPleno(QWidget& parent, const QString& fontName)
             m_lockWhileRunning << e;
         }
     }
+    vg->setRowStretch(17, 1); // spare height below the rows, not between them
     auto* goals = new QGroupBox(QStringLiteral(" Goles"));
     auto* gg = new QGridLayout(goals);
     for (int r = 0; r < 4; ++r)
