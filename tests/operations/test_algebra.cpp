@@ -44,6 +44,11 @@ std::vector<std::string> signs(const std::vector<std::string>& rows) {
     return out;
 }
 
+// Shown by name when a case fails, not as bytes.
+void PrintTo(const AlgebraCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AlgebraTable : public ::testing::TestWithParam<AlgebraCase> {};
 
 TEST_P(AlgebraTable, SameLinesAndOrderAsThePlainReading) {
