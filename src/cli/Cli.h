@@ -67,5 +67,12 @@ int runDistances(Args args);
 int runScrutinise(Args args);
 int runHistory(Args args);
 int runBacktest(Args args);
+int runAlgebraCommand(Args args);
+int runRotate(Args args);
+int runRaise(Args args);
+int runMassChangeCommand(Args args);
+int runInvert(Args args);
+int runAscii(Args args);
+int runPleno(Args args);
 
 } // namespace trivenca::cli

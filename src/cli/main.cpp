@@ -167,7 +167,27 @@ const char* kUsage =
     "  history [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
     "                            columnas ganadoras de Estadistica.dat y su reparto\n"
     "  backtest COMBINACION.trv [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
-    "                            cuántas ganadoras conservarían sus condiciones\n";
+    "                            cuántas ganadoras conservarían sus condiciones\n"
+    "  algebra union|difference|concat|intersection COLUMNAS1.txt COLUMNAS2.txt\n"
+    "         [--pleno 21 | --no-pleno] -o SALIDA.txt\n"
+    "  algebra cut COLUMNAS.txt --from N --to M [--pleno 21] -o SALIDA.txt\n"
+    "  algebra split COLUMNAS.txt --parts P [--pleno 21] -o SALIDA.txt\n"
+    "                            álgebra de ficheros de columnas\n"
+    "  rotate COLUMNAS.txt [--change P=ABC]... [--transpose S1,...,S14]\n"
+    "         [--allow-repeats] -o SALIDA.txt\n"
+    "                            rotación y transposición de signos\n"
+    "  raise COLUMNAS.txt --distance 1..14 [--all 14T.txt] [--write-all] -o SALIDA.txt\n"
+    "                            subir categoría\n"
+    "  mass-change --mode cambios|azar|controlado [COLUMNAS.txt...]\n"
+    "         [--valuations FICHERO] [--columns N] [--files F] [--seed S] -o SALIDA.txt\n"
+    "                            cambio de signo masivo y generación al azar\n"
+    "  invert FICHERO.txt -o SALIDA.txt\n"
+    "                            invierte el orden de las líneas\n"
+    "  ascii VERTICAL.txt --pleno 1|X|2 -o SALIDA.txt\n"
+    "                            columnas escritas en vertical a una por línea\n"
+    "  pleno COLUMNAS.txt --criterion probabilidad|cantidad|copiar\n"
+    "         [--valuations FICHERO] [--file-order] [--least-first] -o SALIDA.txt\n"
+    "                            pleno al 15 a goles en cada columna\n";
 
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
@@ -211,6 +231,13 @@ int main(int argc, char** argv) {
         {"scrutinise", runScrutinise},
         {"history", runHistory},
         {"backtest", runBacktest},
+        {"algebra", runAlgebraCommand},
+        {"rotate", runRotate},
+        {"raise", runRaise},
+        {"mass-change", runMassChangeCommand},
+        {"invert", runInvert},
+        {"ascii", runAscii},
+        {"pleno", runPleno},
     };
     const auto it = commands.find(command);
     if (it == commands.end()) {

@@ -22,7 +22,14 @@
 #include "app/ui/TFvisualizar2.h"
 #include "conditions/ui/TFAnalisis.h"
 #include "conditions/ui/TFrmGeneradorCond.h"
+#include "operations/ui/FrmRotacion.h"
+#include "operations/ui/TFrmAlgebra.h"
+#include "operations/ui/TFrmCambioSignoMasivo.h"
+#include "operations/ui/TFrmInvertirFichero.h"
 #include "operations/ui/TFrmPorcentajes.h"
+#include "operations/ui/TFrmSubir.h"
+#include "operations/ui/TFrmTransformar.h"
+#include "pleno/ui/TFrmGestionPleno.h"
 #include "printing/ui/TFrmCongImpresora.h"
 #include "printing/ui/TFrmGenerarFicherosQR.h"
 #include "printing/ui/TFrmOpcionesImpr.h"
@@ -188,6 +195,27 @@ private slots:
             checkFits(d);
             d->reject();
         }
+    }
+
+    void fileTools() {
+        child<QAction>(w(), "RotacindeSignos1")->trigger();
+        checkFits(w()->findChild<FrmRotacion*>());
+        child<QAction>(w(), "lgebra1")->trigger();
+        checkFits(w()->findChild<TFrmAlgebra*>());
+        child<QAction>(w(), "SubirCategora1")->trigger();
+        checkFits(w()->findChild<TFrmSubir*>());
+        child<QAction>(w(), "CambiodeSignoMasivoygeneracinalazar1")->trigger();
+        checkFits(w()->findChild<TFrmCambioSignoMasivo*>());
+        child<QAction>(w(), "InvertirFichero1")->trigger();
+        checkFits(w()->findChild<TFrmInvertirFichero*>());
+        child<QAction>(w(), "PsaraASCII1")->trigger();
+        checkFits(w()->findChild<TFrmTransformar*>());
+        child<QAction>(w(), "GestinPlenoaGoles1")->trigger();
+        auto* pleno = w()->findChild<TFrmGestionPleno*>();
+        checkFits(pleno);
+        // the criterion by count shows its order choices; the window still fits
+        QTest::mouseClick(child<QAbstractButton>(pleno, "rgCriterio1"), Qt::LeftButton);
+        checkFits(pleno);
     }
 
     void statisticsAndSettings() {

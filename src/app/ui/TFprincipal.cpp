@@ -10,7 +10,14 @@
 #include "common/ColumnFile.h"
 #include "conditions/ui/TFAnalisis.h"
 #include "conditions/ui/TFrmGeneradorCond.h"
+#include "operations/ui/FrmRotacion.h"
+#include "operations/ui/TFrmAlgebra.h"
+#include "operations/ui/TFrmCambioSignoMasivo.h"
+#include "operations/ui/TFrmInvertirFichero.h"
 #include "operations/ui/TFrmPorcentajes.h"
+#include "operations/ui/TFrmSubir.h"
+#include "operations/ui/TFrmTransformar.h"
+#include "pleno/ui/TFrmGestionPleno.h"
 #include "printing/ui/TFrmGenerarFicherosQR.h"
 #include "printing/ui/TFrmOpcionesImpr.h"
 #include "reduction/BruteForce.h"
@@ -19,8 +26,8 @@
 #include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmDifInteligente.h"
 #include "reduction/ui/TFrmGarantia.h"
-#include "reduction/ui/TFrmMejorador.h"
 #include "reduction/ui/TFrmLimitarProb.h"
+#include "reduction/ui/TFrmMejorador.h"
 #include "reduction/ui/TFrmReductorMantDist.h"
 #include "reduction/ui/TFrmSeleccionProbabilidad.h"
 #include "reduction/ui/Tdialogo.h"
@@ -182,7 +189,14 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "Limitarporprobabilidad2",
                                   "SeleccinporProbabilidad1",
                                   "DiferenciasInteligentes2",
-                                  "InformsacinDistancias1"};
+                                  "InformsacinDistancias1",
+                                  "RotacindeSignos1",
+                                  "lgebra1",
+                                  "SubirCategora1",
+                                  "CambiodeSignoMasivoygeneracinalazar1",
+                                  "InvertirFichero1",
+                                  "PsaraASCII1",
+                                  "GestinPlenoaGoles1"};
 
 // Commands that need developed columns.
 const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
@@ -368,6 +382,18 @@ void TFprincipal::buildMenus() {
     connect(m_actions["InformsacinDistancias1"], &QAction::triggered, this,
             [this] { openToolWindow(new TfrmInformacionDist(*this, ColumnFontName)); });
     connect(m_actions["Imprimir1"], &QAction::triggered, this, &TFprincipal::Imprimir1Click);
+    connect(m_actions["RotacindeSignos1"], &QAction::triggered, this,
+            &TFprincipal::RotacindeSignos1Click);
+    connect(m_actions["lgebra1"], &QAction::triggered, this, &TFprincipal::lgebra1Click);
+    connect(m_actions["SubirCategora1"], &QAction::triggered, this,
+            &TFprincipal::SubirCategora1Click);
+    connect(m_actions["CambiodeSignoMasivoygeneracinalazar1"], &QAction::triggered, this,
+            &TFprincipal::CambiodeSignoMasivoygeneracinalazar1Click);
+    connect(m_actions["InvertirFichero1"], &QAction::triggered, this,
+            &TFprincipal::InvertirFichero1Click);
+    connect(m_actions["PsaraASCII1"], &QAction::triggered, this, &TFprincipal::PsaraASCII1Click);
+    connect(m_actions["GestinPlenoaGoles1"], &QAction::triggered, this,
+            &TFprincipal::GestinPlenoaGoles1Click);
 }
 
 void TFprincipal::buildToolBar() {
@@ -1406,9 +1432,7 @@ void TFprincipal::Imprimir2Click() {
 }
 
 void TFprincipal::GenerarFicherosparaQR1Click() {
-    auto* window = new TFrmGenerarFicherosQR(this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
+    openToolWindow(new TFrmGenerarFicherosQR(this));
 }
 
 void TFprincipal::CargarFichero1Click() {
@@ -1888,27 +1912,48 @@ AnnealingLinks TFprincipal::annealingLinks() {
 }
 
 void TFprincipal::Garantas1Click() {
-    auto* window = new TFrmGarantia(*this, ColumnFontName);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
+    openToolWindow(new TFrmGarantia(*this, ColumnFontName));
+}
+
+// The file tools: each works from file to file and never on the columns here.
+void TFprincipal::RotacindeSignos1Click() {
+    openToolWindow(new FrmRotacion(*this));
+}
+
+void TFprincipal::lgebra1Click() {
+    openToolWindow(new TFrmAlgebra(*this));
+}
+
+void TFprincipal::SubirCategora1Click() {
+    openToolWindow(new TFrmSubir(*this, m_camino));
+}
+
+void TFprincipal::CambiodeSignoMasivoygeneracinalazar1Click() {
+    openToolWindow(new TFrmCambioSignoMasivo(*this, ColumnFontName));
+}
+
+void TFprincipal::InvertirFichero1Click() {
+    openToolWindow(new TFrmInvertirFichero(*this));
+}
+
+void TFprincipal::PsaraASCII1Click() {
+    openToolWindow(new TFrmTransformar(*this, ColumnFontName));
+}
+
+void TFprincipal::GestinPlenoaGoles1Click() {
+    openToolWindow(new TFrmGestionPleno(*this, ColumnFontName));
 }
 
 void TFprincipal::Simulador2Click() {
-    auto* window = new TFrmSimulador(*this, m_settings, m_camino);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
+    openToolWindow(new TFrmSimulador(*this, m_settings, m_camino));
 }
 
 void TFprincipal::Optimizacin1Click() {
-    auto* window = new TFrmMejorador(*this, m_settings);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
+    openToolWindow(new TFrmMejorador(*this, m_settings));
 }
 
 void TFprincipal::SimuladorPRO1Click() {
-    auto* window = new TFrmSimulador2(*this, m_settings, m_camino);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
+    openToolWindow(new TFrmSimulador2(*this, m_settings, m_camino));
 }
 
 void TFprincipal::openEM(int mode) {
@@ -1918,9 +1963,7 @@ void TFprincipal::openEM(int mode) {
 }
 
 void TFprincipal::Actualizar1Click() {
-    auto* window = new TFrmInsModEstadistica(*this, m_camino);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
+    openToolWindow(new TFrmInsModEstadistica(*this, m_camino));
 }
 
 QString& TFprincipal::companionFolder() {

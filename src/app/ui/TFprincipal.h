@@ -151,6 +151,13 @@ public slots:
     void Mantenimiento1Click();
     void Imprimir1Click();
     void startCompanion(const char* program, const QString& what);
+    void RotacindeSignos1Click();
+    void lgebra1Click();
+    void SubirCategora1Click();
+    void CambiodeSignoMasivoygeneracinalazar1Click();
+    void InvertirFichero1Click();
+    void PsaraASCII1Click();
+    void GestinPlenoaGoles1Click();
 
 signals:
     // Work on the column store started (true) or ended (false); every window

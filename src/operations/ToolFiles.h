@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/TextFile.h"
+
+namespace trivenca {
+
+// Whether two paths name the same file (through links and ".." too); a path
+// that does not exist yet is compared by its full form.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Refuses an output that is one of the inputs: the tool would read a file it
+// is replacing, and the player would lose the input. Throws FileError.
+void refuseOutputOverInput(const std::filesystem::path& output,
+                           const std::vector<std::filesystem::path>& inputs);
+
+// Lines as column file bytes: each line, then CR LF.
+std::string joinLines(const std::vector<std::string>& lines);
+
+// The chosen output name up to (not including) its first ".txt", in any
+// case; the whole name when it holds none, so numbered outputs never lose the
+// folder and name the player chose.
+std::string outputPrefix(const std::filesystem::path& output);
+
+} // namespace trivenca

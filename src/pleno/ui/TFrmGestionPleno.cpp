@@ -1,0 +1,228 @@
+#include "pleno/ui/TFrmGestionPleno.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/TextFile.h"
+#include "ui/ColumnMemo.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
+
+namespace trivenca::ui {
+
+TFrmGestionPleno::TFrmGestionPleno(QWidget& parent, const QString& fontName)
+    : FileToolWindow(parent, "FrmGestionPleno", QStringLiteral("Gestión Pleno 15 Goles")) {
+    auto* group = new QGroupBox(QStringLiteral("Ficheros"));
+    auto* files = new QGridLayout(group);
+    addFileRow(files, 0, "btnEntrada", QStringLiteral("Entrada:"), "lFicheroEntrada", m_input,
+               false);
+    addFileRow(files, 1, "btnSalida", QStringLiteral("Salida:"), "lFicheroSalida", m_output, true);
+    files->setColumnStretch(1, 1);
+
+    auto* values = new QGroupBox(QStringLiteral(" Valoración"));
+    auto* vg = new QGridLayout(values);
+    vg->setVerticalSpacing(1);
+    auto* open = new QToolButton;
+    open->setObjectName("sbAbrir");
+    open->setText(QStringLiteral("..."));
+    open->setToolTip(QStringLiteral("Cargar Valoraciones"));
+    connect(open, &QToolButton::clicked, this, &TFrmGestionPleno::sbAbrirClick);
+    m_lockWhileRunning << open;
+    Label55 = new QLabel(QStringLiteral("(falta selecc.))"));
+    Label55->setObjectName("Label55");
+    vg->addWidget(open, 0, 0);
+    vg->addWidget(Label55, 0, 1, 1, 3);
+    vg->addWidget(new QLabel(QStringLiteral("1    X    2")), 1, 1, 1, 3);
+    static const char* kSuffix[3] = {"1", "x", "2"};
+    for (int m = 0; m < 15; ++m) {
+        vg->addWidget(new QLabel(QString::number(m + 1)), m + 2, 0);
+        for (int s = 0; s < 3; ++s) {
+            auto* e = new QLineEdit(s == 0 ? QStringLiteral("50") : QStringLiteral("25"));
+            e->setObjectName(QStringLiteral("AP%1%2").arg(m + 1).arg(
+                m == 14 && s == 1 ? QStringLiteral("X") : QString(kSuffix[s])));
+            e->setMaximumWidth(44);
+            m_values[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = e;
+            vg->addWidget(e, m + 2, s + 1);
+            m_lockWhileRunning << e;
+        }
+    }
+    vg->setRowStretch(17, 1); // spare height below the rows, not between them
+    auto* goals = new QGroupBox(QStringLiteral(" Goles"));
+    auto* gg = new QGridLayout(goals);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            auto* e = new QLineEdit;
+            e->setObjectName(QStringLiteral("APG%1%2").arg(r + 1).arg(c + 1));
+            e->setMaximumWidth(50);
+            m_goals[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = e;
+            gg->addWidget(e, r, c);
+            m_lockWhileRunning << e;
+        }
+    showGoalRows(false);
+
+    auto* criteria = new QGroupBox(QStringLiteral(" Criterio selección columnas "));
+    auto* cl = new QVBoxLayout(criteria);
+    rgCriterio = new QButtonGroup(this);
+    const QStringList items = {QStringLiteral("Por probabilidad acumulada"),
+                               QStringLiteral("Por cantidad de columnas"),
+                               QStringLiteral("Al fichero salida el mismo pleno que la entrada")};
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = new QRadioButton(items[i]);
+        r->setObjectName(QStringLiteral("rgCriterio%1").arg(i));
+        rgCriterio->addButton(r, i);
+        cl->addWidget(r);
+        m_lockWhileRunning << r;
+    }
+    rgCriterio->button(0)->setChecked(true);
+    connect(rgCriterio, &QButtonGroup::idClicked, this, &TFrmGestionPleno::rgCriterioClick);
+    cbOrdenarColumnas =
+        new QCheckBox(QStringLiteral("Ordenar columnas previamente por Probabilidad"));
+    cbOrdenarColumnas->setObjectName("cbOrdenarColumnas");
+    cbOrdenarColumnas->setChecked(true);
+    GroupBox5 = new QGroupBox(QStringLiteral("Orden asignación pleno"));
+    GroupBox5->setObjectName("GroupBox5");
+    auto* ol = new QHBoxLayout(GroupBox5);
+    rbProbabilidad = new QRadioButton(QStringLiteral("Más a menos probable"));
+    rbProbabilidad->setObjectName("rbProbabilidad");
+    rbProbabilidad->setChecked(true);
+    rbInversa = new QRadioButton(QStringLiteral("Menos a más probable"));
+    rbInversa->setObjectName("rbInversa");
+    ol->addWidget(rbProbabilidad);
+    ol->addWidget(rbInversa);
+    m_lockWhileRunning << GroupBox5;
+
+    Memo1->setFont(columnFont(fontName));
+    Memo1->setMinimumSize(200, 150);
+    Memo2 = new QPlainTextEdit;
+    Memo2->setObjectName("Memo2");
+    Memo2->setReadOnly(true);
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2->setFont(columnFont(fontName));
+    Memo2->setMinimumSize(200, 150);
+    auto* memos = new QHBoxLayout;
+    memos->addWidget(Memo1, 1);
+    memos->addWidget(Memo2, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(group);
+    right->addWidget(goals);
+    right->addWidget(criteria);
+    right->addWidget(cbOrdenarColumnas);
+    right->addWidget(GroupBox5);
+    right->addLayout(memos, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnConfirmar);
+    buttons->addWidget(BitBtn2);
+    right->addLayout(buttons);
+    auto* h = new QHBoxLayout;
+    h->addWidget(values);
+    h->addLayout(right, 1);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(h, 1);
+    v->addWidget(bar);
+    connect(btnConfirmar, &QPushButton::clicked, this, &TFrmGestionPleno::btnConfirmarClick);
+    rgCriterioClick();
+}
+
+void TFrmGestionPleno::showGoalRows(bool four) {
+    for (std::size_t r = 2; r < 4; ++r)
+        for (auto* e : m_goals[r])
+            e->setVisible(four);
+}
+
+void TFrmGestionPleno::rgCriterioClick() {
+    Memo1->clear();
+    Memo2->clear();
+    const bool byCount = rgCriterio->checkedId() == 1;
+    cbOrdenarColumnas->setChecked(true);
+    cbOrdenarColumnas->setVisible(byCount);
+    GroupBox5->setVisible(byCount);
+    Memo2->setVisible(!byCount);
+    filesChanged();
+}
+
+void TFrmGestionPleno::filesChanged() {
+    cbOrdenarColumnas->setEnabled(true);
+    const bool files = !m_input.isEmpty() && !m_output.isEmpty();
+    btnConfirmar->setEnabled(!running() && files &&
+                             (m_valuationsLoaded || rgCriterio->checkedId() == 2));
+}
+
+void TFrmGestionPleno::sbAbrirClick() {
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar Valoraciones"),
+                                               QString(), QStringLiteral("txt|*.txt|csv|*.csv|"));
+    if (file.isEmpty()) return;
+    try {
+        const auto t = readPlenoValuations(toPath(file));
+        Label55->setText(QFileInfo(file).fileName());
+        for (std::size_t m = 0; m < 14; ++m)
+            for (std::size_t s = 0; s < 3; ++s)
+                m_values[m][s]->setText(qs(t.signs[m][s]));
+        // rows 3 and 4 keep what an earlier four-row file left in them
+        for (std::size_t r = 0; r < (t.fourRows ? 4u : 2u); ++r)
+            for (std::size_t c = 0; c < 4; ++c)
+                m_goals[r][c]->setText(qs(t.goals[r][c]));
+        m_fourRows = t.fourRows;
+        showGoalRows(m_fourRows);
+        m_valuationsLoaded = true;
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+    filesChanged();
+}
+
+void TFrmGestionPleno::btnConfirmarClick() {
+    Memo1->clear();
+    Memo2->clear();
+    PlenoSettings s;
+    s.criterion = static_cast<PlenoCriterion>(rgCriterio->checkedId());
+    s.sortColumns = cbOrdenarColumnas->isChecked();
+    s.leastLikelyFirst = rbInversa->isChecked();
+    if (s.criterion != PlenoCriterion::CopyFromInput) {
+        PlenoValuationTexts t;
+        for (std::size_t m = 0; m < 14; ++m)
+            for (std::size_t k = 0; k < 3; ++k)
+                t.signs[m][k] = ss(m_values[m][k]->text());
+        t.fourRows = m_fourRows;
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t c = 0; c < 4; ++c)
+                t.goals[r][c] = ss(m_goals[r][c]->text());
+        try {
+            setPlenoNumbers(s, t);
+        } catch (const std::invalid_argument& e) {
+            Dialogs::message(this, qs(e.what()));
+            return;
+        }
+    }
+    if (s.criterion == PlenoCriterion::ColumnCount) cbOrdenarColumnas->setEnabled(false);
+    const auto in = toPath(m_input), out = toPath(m_output);
+    startWork(
+        [in, out, s](RunControl& control) {
+            ToolOutcome o;
+            const auto r = runPleno(in, out, s, control);
+            o.memo = r.memo1;
+            o.memo2 = r.memo2;
+            o.finalMessage = "proceso finalizado";
+            return o;
+        },
+        [this, s](const ToolOutcome& o) {
+            setMemoLines(Memo1, o.memo);
+            setMemoLines(Memo2, o.memo2);
+            if (s.criterion == PlenoCriterion::CopyFromInput) Memo2->show();
+        });
+}
+
+} // namespace trivenca::ui
