@@ -102,12 +102,16 @@ private slots:
     }
 
     void exportsAPdf() {
-        develop(1);
+        develop(2);
         auto* options = openOptions();
+        child<QLineEdit>(options, "Edit1")->setText("Jornada de prueba");
         const QString path = QDir(m_dir->path()).filePath("resumen.pdf");
         Dialogs::script().fileNames << path;
         QTest::mouseClick(child<QPushButton>(options, "btnExportarPdf"), Qt::LeftButton);
         const std::string pdf = readFileBytes(toPath(path));
+        // kept for a look, like the window shots
+        if (const QByteArray shots = qgetenv("TRIVENCA_SHOTS"); !shots.isEmpty())
+            QFile::copy(path, QString::fromLocal8Bit(shots) + "/resumen.pdf");
         QVERIFY(pdf.rfind("%PDF", 0) == 0);
         QVERIFY(Dialogs::script().shown.isEmpty());
     }
