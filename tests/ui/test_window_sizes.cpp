@@ -25,6 +25,7 @@
 #include "operations/ui/TFrmPorcentajes.h"
 #include "printing/ui/TFrmCongImpresora.h"
 #include "reduction/ui/TFrmGarantia.h"
+#include "reduction/ui/TFrmMejorador.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "support/WindowTest.h"
 #include "ui/Cell.h"
@@ -166,6 +167,13 @@ private slots:
         checkFits(w()->findChild<TFrmPorcentajes*>());
         child<QAction>(w(), "Garantas1")->trigger();
         checkFits(w()->findChild<TFrmGarantia*>());
+    }
+
+    void optimiser() {
+        child<QAction>(w(), "Optimizacin1")->trigger();
+        auto* window = w()->findChild<TFrmMejorador*>();
+        checkFits(window);
+        window->close();
     }
 
     void statisticsAndSettings() {
