@@ -308,28 +308,30 @@ TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
     m_panels[2]->setText(u8("Cols. Final: "));
     m_panels[3]->setText(u8("Hora: "));
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(files);
-    right->addWidget(start);
-    right->addWidget(improve);
-    right->addWidget(limits);
-    right->addWidget(options);
-    right->addLayout(commands);
-    auto* leftSide = new QVBoxLayout;
-    leftSide->addLayout(grids);
-    leftSide->addLayout(memos, 1);
+    auto* columnA = new QVBoxLayout;
+    columnA->addWidget(files);
+    columnA->addWidget(start);
+    columnA->addWidget(improve);
+    columnA->addStretch(1);
+    auto* columnB = new QVBoxLayout;
+    columnB->addWidget(limits);
+    columnB->addWidget(options);
+    columnB->addStretch(1);
+    columnB->addLayout(commands);
     auto* top = new QHBoxLayout;
-    top->addLayout(leftSide, 1);
-    top->addLayout(right);
+    top->addLayout(grids);
+    top->addLayout(columnA);
+    top->addLayout(columnB);
     auto* v = new QVBoxLayout(this);
     v->setSpacing(3);
-    v->addLayout(top, 1);
+    v->addLayout(top);
+    v->addLayout(memos, 1);
     v->addLayout(status);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(250);
     connect(m_timer, &QTimer::timeout, this, &TFrmMejorador::refresh);
-    resize(1150, 690);
+    resize(1240, 680);
 }
 
 TFrmMejorador::~TFrmMejorador() {
