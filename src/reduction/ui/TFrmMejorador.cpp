@@ -514,6 +514,7 @@ QStringList TFrmMejorador::bestText(const OptimiserMetrics& m, int level,
 }
 
 void TFrmMejorador::btnConfirmarClick() {
+    if (m_running) return; // "Parar" was pressed; the search is still ending
     auto settings = readSettings();
     if (!settings) return;
     OptimiserSettings s = *settings;

@@ -170,6 +170,11 @@ private slots:
                  QStringLiteral("Error al conectar con el servidor."));
         QVERIFY(memoLines(o, "Mmejores").last().startsWith("Mejoras: 1"));
         QVERIFY(!child<QPushButton>(o, "btnCancelar")->isEnabled());
+        // "Calcular" again with the same N goes on from the improved combination
+        const QStringList best = memoLines(o, "Mmejores");
+        QTest::mouseClick(child<QPushButton>(o, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(120000));
+        QCOMPARE(memoLines(o, "Memo1").mid(2, 6), best.mid(2, 6));
         Dialogs::script().answers << true;
         o->close();
     }
