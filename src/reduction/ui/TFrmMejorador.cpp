@@ -530,6 +530,18 @@ void TFrmMejorador::btnConfirmarClick() {
         return;
     }
     s.betPrice = money.betPrice;
+    if (cbEmail->isChecked()) {
+        // a mail that could never go is said now, not after the first improvement
+        if (const std::string bad = recipientsProblem(ss(edtEmail1->text())); !bad.empty()) {
+            Dialogs::message(this, qs(bad));
+            return;
+        }
+        if (m_settings.mail.server.empty()) {
+            Dialogs::message(this, u8("Falta el servidor de correo: indíquelo en Configurar > "
+                                      "Programa."));
+            return;
+        }
+    }
     const SignShares publicShares = sharesFromPercents(*pub, 1e-10);
     const SignShares realShares = sharesFromPercents(*real, 1e-10);
     for (std::size_t m = 0; m < kMatches; ++m)

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "common/TextFile.h"
+#include "printing/ProgramSettings.h"
 #include "reduction/ui/TFrmMejorador.h"
 #include "support/WindowTest.h"
 #include "ui/Dialogs.h"
@@ -106,6 +107,7 @@ private slots:
     void runMailStopAndSave() {
         auto* o = open();
         prepare(o);
+        w()->settings().mail.server = "correo.example.com";
         std::mutex mutex;
         std::vector<MailMessage> sent;
         o->setMailSender([&](const MailSettings&, const MailMessage& m) {
@@ -159,6 +161,17 @@ private slots:
     void mailErrorEndsTheSearch() {
         auto* o = open();
         prepare(o);
+        child<QCheckBox>(o, "cbEmail")->setChecked(true);
+        // no address, then no server: said before anything runs
+        QTest::mouseClick(child<QPushButton>(o, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(!child<QPushButton>(o, "btnCancelar")->isEnabled());
+        child<QLineEdit>(o, "edtEmail1")->setText("uno@example.com");
+        QTest::mouseClick(child<QPushButton>(o, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(
+            Dialogs::script().shown.last(),
+            QStringLiteral("Falta el servidor de correo: indíquelo en Configurar > Programa."));
+        QVERIFY(!child<QPushButton>(o, "btnCancelar")->isEnabled());
+        w()->settings().mail.server = "correo.example.com";
         o->setMailSender(
             [](const MailSettings&, const MailMessage&) { return MailStatus::ConnectFailed; });
         child<QCheckBox>(o, "cbEmail")->setChecked(true);
