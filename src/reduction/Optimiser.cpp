@@ -330,7 +330,7 @@ OptimiserMetrics Optimiser::metrics(const OptimiserSettings& s, bool fullScan) c
     const double n = static_cast<double>(m_columns.size());
     m.rentabilidad = n > 0 ? m.returnSum / n * 100 : 0;
     m.premio = firstProb > 0 ? firstValue * s.betPrice / firstProb : 0;
-    if (s.needsScan()) {
+    if (s.needsScan() && s.threads >= 1) { // no threads: nothing is scanned
         const ScanFigures f = fullScan ? m_tables.scan(s.threads) : m_tables.tracked();
         m.beneficio = f.benefitProb;
         m.cobertura = f.count;

@@ -38,6 +38,7 @@
 #include "reduction/ui/TFrmReductorMantDist.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
+#include "reduction/ui/TFrmMejorador.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
@@ -216,6 +217,13 @@ private slots:
         // the criterion by count shows its order choices; the window still fits
         QTest::mouseClick(child<QAbstractButton>(pleno, "rgCriterio1"), Qt::LeftButton);
         checkFits(pleno);
+    }
+
+    void optimiser() {
+        child<QAction>(w(), "Optimizacin1")->trigger();
+        auto* window = w()->findChild<TFrmMejorador*>();
+        checkFits(window);
+        window->close();
     }
 
     void statisticsAndSettings() {

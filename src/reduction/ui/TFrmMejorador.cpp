@@ -308,28 +308,30 @@ TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
     m_panels[2]->setText(u8("Cols. Final: "));
     m_panels[3]->setText(u8("Hora: "));
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(files);
-    right->addWidget(start);
-    right->addWidget(improve);
-    right->addWidget(limits);
-    right->addWidget(options);
-    right->addLayout(commands);
-    auto* leftSide = new QVBoxLayout;
-    leftSide->addLayout(grids);
-    leftSide->addLayout(memos, 1);
+    auto* columnA = new QVBoxLayout;
+    columnA->addWidget(files);
+    columnA->addWidget(start);
+    columnA->addWidget(improve);
+    columnA->addStretch(1);
+    auto* columnB = new QVBoxLayout;
+    columnB->addWidget(limits);
+    columnB->addWidget(options);
+    columnB->addStretch(1);
+    columnB->addLayout(commands);
     auto* top = new QHBoxLayout;
-    top->addLayout(leftSide, 1);
-    top->addLayout(right);
+    top->addLayout(grids);
+    top->addLayout(columnA);
+    top->addLayout(columnB);
     auto* v = new QVBoxLayout(this);
     v->setSpacing(3);
-    v->addLayout(top, 1);
+    v->addLayout(top);
+    v->addLayout(memos, 1);
     v->addLayout(status);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(250);
     connect(m_timer, &QTimer::timeout, this, &TFrmMejorador::refresh);
-    resize(1150, 690);
+    resize(1240, 680);
 }
 
 TFrmMejorador::~TFrmMejorador() {
@@ -512,6 +514,7 @@ QStringList TFrmMejorador::bestText(const OptimiserMetrics& m, int level,
 }
 
 void TFrmMejorador::btnConfirmarClick() {
+    if (m_running) return; // "Parar" was pressed; the search is still ending
     auto settings = readSettings();
     if (!settings) return;
     OptimiserSettings s = *settings;
@@ -527,6 +530,18 @@ void TFrmMejorador::btnConfirmarClick() {
         return;
     }
     s.betPrice = money.betPrice;
+    if (cbEmail->isChecked()) {
+        // a mail that could never go is said now, not after the first improvement
+        if (const std::string bad = recipientsProblem(ss(edtEmail1->text())); !bad.empty()) {
+            Dialogs::message(this, qs(bad));
+            return;
+        }
+        if (m_settings.mail.server.empty()) {
+            Dialogs::message(this, u8("Falta el servidor de correo: indíquelo en Configurar > "
+                                      "Programa."));
+            return;
+        }
+    }
     const SignShares publicShares = sharesFromPercents(*pub, 1e-10);
     const SignShares realShares = sharesFromPercents(*real, 1e-10);
     for (std::size_t m = 0; m < kMatches; ++m)
