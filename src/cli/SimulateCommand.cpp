@@ -15,7 +15,7 @@ namespace {
 const char* kSimulateUsage =
     "Uso: trivenca-cli simulate COLUMNAS.txt --public APOSTADAS.txt --real REAL.txt "
     "[--draws N | --winners FICHERO] [--fixed SIGNOS] [--em] [--categories 14,13,...] "
-    "[--all14] [--seed S] [--pro] -o REJILLA.txt";
+    "[--all14] [--seed S] [--pro] [--points PUNTOS.txt] -o REJILLA.txt";
 } // namespace
 
 int runSimulate(Args args) {
@@ -26,6 +26,7 @@ int runSimulate(Args args) {
     const std::string fixed = takeOption(args, "--fixed");
     const std::string output = takeOption(args, "-o");
     const std::string categories = takeOption(args, "--categories");
+    const std::string pointsPath = takeOption(args, "--points");
     s.draws = integerOption(args, "--draws", 100000, 1, 100000000);
     s.seed = static_cast<std::uint64_t>(
         integerOption(args, "--seed",
@@ -61,6 +62,9 @@ int runSimulate(Args args) {
     // In E.M. mode one pass is enough: each column lists its own prizes.
     if (s.emMode && !s.winners) s.draws = 1;
 
+    std::optional<std::vector<PointsRule>> rules;
+    if (!pointsPath.empty()) rules = readPointsArg(pointsPath);
+
     RunControl control = makeRunControl();
     std::int64_t distinct = 0;
     SimulatorResult r;
@@ -70,6 +74,16 @@ int runSimulate(Args args) {
         r = std::move(p.run);
     } else {
         r = runSimulation(s, control);
+    }
+    // The PRO simulator's rules may add a field's own value; the classic
+    // one's always add their points.
+    std::optional<std::int64_t> points;
+    if (rules) {
+        try {
+            points = scorePoints(r.records, *rules, pro);
+        } catch (const PointsError& e) {
+            throw CliError(pointsPath + ": " + e.what());
+        }
     }
     writeTextLines(output, gridDiskLines(r.records, gridOrder(r.records, GridField::Renta)));
 
@@ -88,7 +102,9 @@ int runSimulate(Args args) {
                   << padLeft(row[3], 12) << "\n";
     std::cout << "Desviación: " << formatDecimal(r.meanDeviation, 2) << " / "
               << formatDecimal(r.maxDeviation, 2) << "\n";
+    if (points) std::cout << "Puntos: " << *points << "\n";
     for (const auto& [label, text] : r.texts) {
+        if (pro && text.empty()) continue; // figures this simulator does not keep
         std::string line = label;
         if (line.back() != ':') line += ':';
         line += " " + text;

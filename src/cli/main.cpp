@@ -119,7 +119,7 @@ const char* kUsage =
     "  simulate COLUMNAS.txt --public APOSTADAS.txt --real REAL.txt [--draws N | --winners F]\n"
     "         [--fixed SIGNOS] [--em] [--categories 14,13,...] [--all14] [--seed S] -o "
     "REJILLA.txt\n"
-    "         [--pro]\n"
+    "         [--pro] [--points PUNTOS.txt]\n"
     "                            simulador clásico de escrutinios, o PRO con --pro\n"
     "  em COLUMNAS.txt... --public APOSTADAS.txt --real REAL.txt [--categories ...]\n"
     "         [--distances 0,1,2] [--weights 58,32,10] [--order prob,em,premio] [filtros]\n"
@@ -134,7 +134,8 @@ const char* kUsage =
     "                            cristalizador, o doble reductor con --double\n"
     "  rank CARPETA [--files A.txt,B.txt] --public APOSTADAS.txt --real REAL.txt --draws N\n"
     "         [--repetitions R] [--metric renta|premio|puntos] [--weights 30,20,50]\n"
-    "         [--max-desv] [--correction FACTOR] [--seed S] -o RANKING.csv\n"
+    "         [--points PUNTOS.txt] [--max-desv] [--correction FACTOR] [--seed S]\n"
+    "         -o RANKING.csv\n"
     "                            análisis múltiple: ordena ficheros de columnas\n";
 
 void onInterrupt(int) {
