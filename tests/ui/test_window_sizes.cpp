@@ -26,6 +26,8 @@
 #include "printing/ui/TFrmCongImpresora.h"
 #include "reduction/ui/TFrmGarantia.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
+#include "simulation/ui/TFrmSimuAuto.h"
+#include "simulation/ui/TFrmSimulador2.h"
 #include "support/WindowTest.h"
 #include "ui/Cell.h"
 #include "ui/Translations.h"
@@ -166,6 +168,17 @@ private slots:
         checkFits(w()->findChild<TFrmPorcentajes*>());
         child<QAction>(w(), "Garantas1")->trigger();
         checkFits(w()->findChild<TFrmGarantia*>());
+    }
+
+    void proSimulatorAndAnalysis() {
+        child<QAction>(w(), "SimuladorPRO1")->trigger();
+        auto* pro = w()->findChild<TFrmSimulador2*>();
+        checkFits(pro->analysis());
+        pro->analysis()->close();
+        // The PRO window has the classic simulator's layout, whose height
+        // hint is still taller than this screen.
+        QEXPECT_FAIL("", "the simulators' layout is taller than 680 pixels", Continue);
+        checkFits(pro);
     }
 
     void statisticsAndSettings() {
