@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLayout>
@@ -26,7 +27,11 @@
 #include "printing/ui/TFrmCongImpresora.h"
 #include "reduction/ui/TFrmGarantia.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
+#include "simulation/ui/FrmPuntos.h"
+#include "simulation/ui/PrizeSummary.h"
+#include "simulation/ui/SimGridPanel.h"
 #include "simulation/ui/TFrmSimuAuto.h"
+#include "simulation/ui/TFrmSimulador.h"
 #include "simulation/ui/TFrmSimulador2.h"
 #include "support/WindowTest.h"
 #include "ui/Cell.h"
@@ -175,9 +180,6 @@ private slots:
         auto* pro = w()->findChild<TFrmSimulador2*>();
         checkFits(pro->analysis());
         pro->analysis()->close();
-        // The PRO window has the classic simulator's layout, whose height
-        // hint is still taller than this screen.
-        QEXPECT_FAIL("", "the simulators' layout is taller than 680 pixels", Continue);
         checkFits(pro);
     }
 
@@ -189,6 +191,30 @@ private slots:
         QTest::mouseClick(child<QAbstractButton>(s, "btnAnadir"), Qt::LeftButton);
         checkFits(s);
         checkFits(m_w.settings);
+    }
+
+    // The classic simulator, its filter panel and the points window it
+    // opens.
+    void simulatorAndPoints() {
+        child<QAction>(w(), "Simulador2")->trigger();
+        auto* sim = w()->findChild<TFrmSimulador*>();
+        // with a grid and a chart to show
+        std::vector<SimRecord> records(40);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i].columna = "1X21X21X21X21X";
+            records[i].renta = static_cast<std::int64_t>(i * 7 % 23);
+        }
+        sim->grid()->showResults(records, 100, 0.5);
+        sim->prizeChart()->setBuckets({120, 340, 95, 12, 3});
+        checkFits(sim);
+        sim->grid()->btnFiltroClick();
+        auto* filters = child<QDialog>(sim, "pn");
+        QVERIFY(filters->isVisible());
+        checkFits(filters);
+        filters->hide();
+        FrmPuntos points(sim, camino());
+        checkFits(&points);
+        sim->close();
     }
 
     // A window opened beside a main window near the screen's corner moves
