@@ -13,7 +13,7 @@ namespace {
 const char* kRankUsage =
     "Uso: trivenca-cli rank CARPETA [--files A.txt,B.txt] --public APOSTADAS.txt --real REAL.txt "
     "--draws N [--repetitions R] [--metric renta|premio|puntos] [--weights 30,20,50] "
-    "[--max-desv] [--correction FACTOR] [--seed S] -o RANKING.csv";
+    "[--points PUNTOS.txt] [--max-desv] [--correction FACTOR] [--seed S] -o RANKING.csv";
 
 std::vector<std::string> splitCommas(const std::string& text) {
     std::vector<std::string> parts;
@@ -37,6 +37,7 @@ int runRank(Args args) {
     const std::string metric = takeOption(args, "--metric");
     const std::string weights = takeOption(args, "--weights");
     const std::string correction = takeOption(args, "--correction");
+    const std::string pointsPath = takeOption(args, "--points");
     const std::string output = takeOption(args, "-o");
     a.simulator.draws = integerOption(args, "--draws", 0, 1, 100000000);
     a.repetitions = static_cast<int>(integerOption(args, "--repetitions", 3, 1, 1000));
@@ -54,8 +55,7 @@ int runRank(Args args) {
     else if (metric == "premio")
         a.metric = RankMetric::Premio;
     else if (metric == "puntos")
-        throw CliError("La métrica puntos necesita las reglas de puntos, que esta orden aún no "
-                       "lee; use renta o premio.");
+        a.metric = RankMetric::Puntos;
     else
         throw CliError("--metric es renta, premio o puntos.");
     if (!weights.empty()) {
@@ -80,6 +80,13 @@ int runRank(Args args) {
             throw CliError("--correction lleva el factor de la corrección, por ejemplo 25.");
         a.options.correction = true;
         a.options.factor = *f;
+    }
+    if (a.metric == RankMetric::Puntos && pointsPath.empty())
+        throw CliError("La métrica puntos necesita las reglas: --points PUNTOS.txt.");
+    if (!pointsPath.empty()) {
+        a.points = [rules = readPointsArg(pointsPath)](std::vector<SimRecord>& records) {
+            return scorePoints(records, rules, /*honourOwnValue=*/true).value_or(0);
+        };
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(a.folder, ec))

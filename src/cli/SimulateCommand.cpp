@@ -1,11 +1,13 @@
 #include <chrono>
 #include <iostream>
+#include <optional>
 
 #include "cli/Cli.h"
 #include "cli/SimulationArgs.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "simulation/ClassicSimulator.h"
+#include "simulation/Points.h"
 #include "simulation/ProSimulator.h"
 #include "simulation/SimulationColumns.h"
 
@@ -15,7 +17,7 @@ namespace {
 const char* kSimulateUsage =
     "Uso: trivenca-cli simulate COLUMNAS.txt --public APOSTADAS.txt --real REAL.txt "
     "[--draws N | --winners FICHERO] [--fixed SIGNOS] [--em] [--categories 14,13,...] "
-    "[--all14] [--seed S] [--pro] -o REJILLA.txt";
+    "[--all14] [--seed S] [--pro] [--points PUNTOS.txt] -o REJILLA.txt";
 } // namespace
 
 int runSimulate(Args args) {
@@ -26,6 +28,7 @@ int runSimulate(Args args) {
     const std::string fixed = takeOption(args, "--fixed");
     const std::string output = takeOption(args, "-o");
     const std::string categories = takeOption(args, "--categories");
+    const std::string points = takeOption(args, "--points");
     s.draws = integerOption(args, "--draws", 100000, 1, 100000000);
     s.seed = static_cast<std::uint64_t>(
         integerOption(args, "--seed",
@@ -61,6 +64,20 @@ int runSimulate(Args args) {
     // In E.M. mode one pass is enough: each column lists its own prizes.
     if (s.emMode && !s.winners) s.draws = 1;
 
+    // The rules are read before the run, so a file that cannot be used
+    // costs no simulation.
+    std::vector<PointsRule> rules;
+    std::size_t rulesLeftOut = 0;
+    if (!points.empty()) {
+        rules = readPointsFile(points, &rulesLeftOut);
+        try {
+            std::vector<SimRecord> none;
+            scorePoints(none, rules, pro);
+        } catch (const PointsError& e) {
+            throw CliError(points + ": " + e.what());
+        }
+    }
+
     RunControl control = makeRunControl();
     std::int64_t distinct = 0;
     SimulatorResult r;
@@ -70,6 +87,12 @@ int runSimulate(Args args) {
         r = std::move(p.run);
     } else {
         r = runSimulation(s, control);
+    }
+    std::optional<std::int64_t> pointsTotal;
+    if (!points.empty()) {
+        // the classic simulator adds a rule's points, never the field's own
+        // value; the PRO one adds the value for rules marked "S"
+        pointsTotal = scorePoints(r.records, rules, pro);
     }
     writeTextLines(output, gridDiskLines(r.records, gridOrder(r.records, GridField::Renta)));
 
@@ -89,6 +112,7 @@ int runSimulate(Args args) {
     std::cout << "Desviación: " << formatDecimal(r.meanDeviation, 2) << " / "
               << formatDecimal(r.maxDeviation, 2) << "\n";
     for (const auto& [label, text] : r.texts) {
+        if (pro && text.empty()) continue; // figures this simulator does not keep
         std::string line = label;
         if (line.back() != ':') line += ':';
         line += " " + text;
@@ -96,6 +120,10 @@ int runSimulate(Args args) {
             line.pop_back();
         std::cout << line << "\n";
     }
+    if (rulesLeftOut > 0)
+        std::cout << "Aviso: sólo caben 19 reglas; no se han usado las " << rulesLeftOut
+                  << " últimas de " << points << "\n";
+    if (pointsTotal) std::cout << "Puntos: " << *pointsTotal << "\n";
     return 0;
 }
 

@@ -44,6 +44,17 @@ MoneySettings readMoney() {
     }
 }
 
+std::vector<PointsRule> readPointsArg(const std::string& path) {
+    std::vector<PointsRule> rules = readPointsFile(path);
+    try {
+        std::vector<SimRecord> none;
+        scorePoints(none, rules, true); // the rules are checked before any record
+    } catch (const PointsError& e) {
+        throw CliError(path + ": " + e.what());
+    }
+    return rules;
+}
+
 std::array<bool, 5> parseCategories(const std::string& text, const std::string& option) {
     if (text.empty()) return {true, true, true, true, true};
     std::array<bool, 5> c{};

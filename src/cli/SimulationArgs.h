@@ -2,9 +2,11 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "simulation/Money.h"
+#include "simulation/Points.h"
 #include "simulation/PrizeModel.h"
 
 namespace trivenca::cli {
@@ -16,6 +18,10 @@ Percents readPercents(const std::string& path);
 // The money figures of config.txt in the program's folder (TRIVENCA_HOME
 // first), as the windows read them.
 MoneySettings readMoney();
+
+// The points rules of a file like ficheros\puntos.txt, checked: a rule that
+// cannot be used is a CliError naming it.
+std::vector<PointsRule> readPointsArg(const std::string& path);
 
 // "14,13,12" -> the ticked categories; empty text: all five.
 std::array<bool, 5> parseCategories(const std::string& text, const std::string& option);

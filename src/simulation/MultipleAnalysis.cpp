@@ -258,9 +258,10 @@ FileSummary summariseFile(const std::string& fileName, const std::vector<Repetit
     const double mMetric = metricSum / n, mPrm = prm / n, mBene = bene / n, mDev = dev / n;
     const std::int64_t draws = reps.empty() ? 0 : reps.back().draws;
     s.record.fichero = utf8Left(fileName, 15);
-    s.record.renta = round2(mMetric);
-    s.record.prm = nearest(mPrm);
-    s.record.bene = round2(mBene);
+    // The record holds the figures the log shows.
+    s.record.renta = std::round(mMetric * 100) / 100;
+    s.record.prm = std::llround(mPrm);
+    s.record.bene = std::round(mBene * 100) / 100;
     if (!reps.empty())
         s.record.desv = maxDeviation ? reps.back().maxDeviation : reps.back().meanDeviation;
 

@@ -11,15 +11,24 @@ ProDraws proDraws(const SignShares& real, std::int64_t count, std::uint64_t seed
     ProDraws d;
     d.count.assign(kOutcomeTableSize, 0);
     std::mt19937_64 rng(seed);
-    for (std::int64_t n = 0; n < count; ++n) {
+    // Drawn a block at a time, so that the counting's scattered reads of the
+    // table do not wait on one another.
+    constexpr std::int64_t kBlock = 4096;
+    std::vector<Draw> block(kBlock);
+    for (std::int64_t n = 0; n < count; n += kBlock) {
         if ((n & 0xFFFF) == 0 && control) {
             control->progress("Generando columnas ganadoras",
                               static_cast<double>(n) / static_cast<double>(count) * 0.99);
             if (control->stopRequested()) break;
         }
-        const Draw draw = drawOne(rng, real);
-        if (d.count[draw.index]++ == 0) d.distinct.push_back(draw);
-        ++d.drawn;
+        const std::int64_t size = std::min(kBlock, count - n);
+        for (std::int64_t i = 0; i < size; ++i)
+            block[static_cast<std::size_t>(i)] = drawOne(rng, real);
+        for (std::int64_t i = 0; i < size; ++i) {
+            const Draw& draw = block[static_cast<std::size_t>(i)];
+            if (d.count[draw.index]++ == 0) d.distinct.push_back(draw);
+        }
+        d.drawn += size;
     }
     return d;
 }

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLayout>
@@ -35,13 +36,18 @@
 #include "printing/ui/TFrmOpcionesImpr.h"
 #include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmGarantia.h"
+#include "reduction/ui/TFrmMejorador.h"
 #include "reduction/ui/TFrmReductorMantDist.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
-#include "reduction/ui/TFrmMejorador.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
+#include "simulation/ui/FrmPuntos.h"
+#include "simulation/ui/PrizeSummary.h"
+#include "simulation/ui/SimGridPanel.h"
 #include "simulation/ui/TFrmEM.h"
+#include "simulation/ui/TFrmSimuAuto.h"
 #include "simulation/ui/TFrmSimulador.h"
+#include "simulation/ui/TFrmSimulador2.h"
 #include "support/WindowTest.h"
 #include "ui/Cell.h"
 #include "ui/Translations.h"
@@ -226,6 +232,14 @@ private slots:
         window->close();
     }
 
+    void proSimulatorAndAnalysis() {
+        child<QAction>(w(), "SimuladorPRO1")->trigger();
+        auto* pro = w()->findChild<TFrmSimulador2*>();
+        checkFits(pro->analysis());
+        pro->analysis()->close();
+        checkFits(pro);
+    }
+
     void statisticsAndSettings() {
         child<QAction>(w(), "Actualizar1")->trigger();
         auto* s = w()->findChild<TFrmInsModEstadistica*>();
@@ -273,6 +287,30 @@ private slots:
         TFrmReductorMantDist reducer(*w(), w()->annealingLinks());
         checkFits(&reducer);
         checkFits(w()->findChild<TFrmCristalizador*>());
+    }
+
+    // The classic simulator, its filter panel and the points window it
+    // opens.
+    void simulatorAndPoints() {
+        child<QAction>(w(), "Simulador2")->trigger();
+        auto* sim = w()->findChild<TFrmSimulador*>();
+        // with a grid and a chart to show
+        std::vector<SimRecord> records(40);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i].columna = "1X21X21X21X21X";
+            records[i].renta = static_cast<std::int64_t>(i * 7 % 23);
+        }
+        sim->grid()->showResults(records, 100, 0.5);
+        sim->prizeChart()->setBuckets({120, 340, 95, 12, 3});
+        checkFits(sim);
+        sim->grid()->btnFiltroClick();
+        auto* filters = child<QDialog>(sim, "pn");
+        QVERIFY(filters->isVisible());
+        checkFits(filters);
+        filters->hide();
+        FrmPuntos points(sim, camino());
+        checkFits(&points);
+        sim->close();
     }
 
     // A window opened beside a main window near the screen's corner moves

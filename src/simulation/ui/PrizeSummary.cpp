@@ -1,10 +1,10 @@
 #include "simulation/ui/PrizeSummary.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QDialog>
+#include <QHorizontalBarSeries>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -49,32 +49,35 @@ void showPrizeSummary(QWidget* parent, const std::array<std::int64_t, 5>& bucket
 PrizeBucketChart::PrizeBucketChart(QWidget* parent) : QChartView(parent) {
     setObjectName("chPremios14");
     auto* chart = new QChart;
-    chart->setTitle(QString::fromUtf8("Columnas por premio estimado del 14 (euros)"));
+    chart->setTitle(QString::fromUtf8("Columnas por premio estimado del 14"));
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
-    auto* series = new QBarSeries;
+    // Lying bars: the ranges read whole down the side.
+    auto* series = new QHorizontalBarSeries;
     m_set = new QBarSet(QStringLiteral("Columnas"));
     for (int k = 0; k < 5; ++k)
         *m_set << 0;
+    m_set->setLabelColor(Qt::black);
     series->append(m_set);
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(series);
-    auto* axisX = new QBarCategoryAxis;
-    axisX->append({QStringLiteral("<20.000"), QStringLiteral("20.000-\n100.000"),
-                   QStringLiteral("100.000-\n300.000"), QStringLiteral("300.000-\n500.000"),
-                   QStringLiteral(">500.000")});
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
+    auto* ranges = new QBarCategoryAxis;
+    ranges->append({QStringLiteral("0 - 20.000"), QStringLiteral("20.000 - 100.000"),
+                    QStringLiteral("100.000 - 300.000"), QStringLiteral("300.000 - 500.000"),
+                    QStringLiteral("más de 500.000")});
+    chart->addAxis(ranges, Qt::AlignLeft);
+    series->attachAxis(ranges);
     m_axisY = new QValueAxis;
     m_axisY->setLabelFormat(QStringLiteral("%d"));
-    m_axisY->setRange(0, 1);
-    chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_axisY->setRange(0, 5);
+    m_axisY->setTickCount(6);
+    chart->addAxis(m_axisY, Qt::AlignBottom);
     series->attachAxis(m_axisY);
     QFont small = chart->titleFont();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     chart->setTitleFont(small);
-    axisX->setLabelsFont(small);
+    ranges->setLabelsFont(small);
     m_axisY->setLabelsFont(small);
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
@@ -87,8 +90,8 @@ void PrizeBucketChart::setBuckets(const std::array<std::int64_t, 5>& buckets) {
         m_set->replace(k, static_cast<qreal>(buckets[static_cast<std::size_t>(k)]));
         top = std::max(top, buckets[static_cast<std::size_t>(k)]);
     }
-    // room above the highest bar for its label
-    m_axisY->setRange(0, static_cast<qreal>(std::max<std::int64_t>(1, top + top / 8 + 1)));
+    // room beyond the longest bar for its label
+    m_axisY->setRange(0, static_cast<qreal>(std::max<std::int64_t>(1, top + top / 5 + 1)));
     m_axisY->applyNiceNumbers();
 }
 

@@ -25,6 +25,8 @@ public:
     void setBuckets(const std::array<std::int64_t, 5>& buckets);
     // The counts drawn, for the tests.
     std::array<std::int64_t, 5> buckets() const { return m_buckets; }
+    // Small by default: the window gives it the height beside the grid.
+    QSize sizeHint() const override { return {330, 180}; }
 
 private:
     std::array<std::int64_t, 5> m_buckets{};

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,6 +66,11 @@ const RangeDef kRanges[] = {{"Rentabilidad", "edtRentaIni", "edtRentaFin", GridF
                             {"Medio 10", "edtPRM10ini", "edtPRM10fin", GridField::Medio10},
                             {"E.M.", "edtEMini", "edtEMfin", GridField::Ep},
                             {"Puntos", "edtPuntoIni", "edtPuntoFin", GridField::Puntos}};
+// The grid asks for little room: the window gives it whatever is left.
+class GridView : public QTableView {
+public:
+    QSize sizeHint() const override { return {600, 120}; }
+};
 } // namespace
 
 SimGridPanel::SimGridPanel(const std::filesystem::path& camino, bool honourOwnValue,
@@ -79,7 +85,7 @@ SimGridPanel::SimGridPanel(const std::filesystem::path& camino, bool honourOwnVa
     };
 
     m_model = new SimResultsModel(this);
-    dbResumen = new QTableView;
+    dbResumen = new GridView;
     dbResumen->setObjectName("dbResumen");
     dbResumen->setModel(m_model);
     dbResumen->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -145,8 +151,11 @@ SimGridPanel::SimGridPanel(const std::filesystem::path& camino, bool honourOwnVa
     bar->addWidget(btnGrabar);
 
     // The range panel: two columns of ranges and "Aplicar".
-    pn = new QGroupBox(QStringLiteral("FILTROS"));
+    // The range panel opens as a small window of its own over the grid, so
+    // the grid keeps its rows while the ranges are typed.
+    pn = new QDialog(this, Qt::Tool);
     pn->setObjectName("pn");
+    pn->setWindowTitle(QStringLiteral("FILTROS"));
     auto* pl = new QGridLayout(pn);
     pl->setVerticalSpacing(2);
     const int perColumn = 5;
@@ -174,12 +183,12 @@ SimGridPanel::SimGridPanel(const std::filesystem::path& camino, bool honourOwnVa
     pl->addWidget(apply, perColumn - 1, 9);
     pl->setColumnStretch(10, 1);
     pn->hide();
+    connect(pn, &QDialog::finished, this, [this] { btnFiltro->setChecked(false); });
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(3);
     v->addLayout(bar);
-    v->addWidget(pn);
     v->addWidget(dbResumen, 1);
     setBusy(false);
 }
@@ -239,7 +248,15 @@ void SimGridPanel::dbResumenTitleClick(int column) {
 }
 
 void SimGridPanel::btnFiltroClick() {
-    pn->setVisible(!pn->isVisible());
+    if (pn->isVisible()) {
+        pn->hide();
+    } else {
+        // below the sort list, over the grid
+        pn->adjustSize();
+        pn->move(dbResumen->mapToGlobal(QPoint(0, 0)));
+        pn->show();
+        pn->raise();
+    }
     btnFiltro->setChecked(pn->isVisible());
 }
 

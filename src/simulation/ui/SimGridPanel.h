@@ -12,7 +12,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
+class QDialog;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -91,7 +91,7 @@ private:
     QCheckBox* cbSeleccionadas = nullptr;
     QCheckBox* cbHastaCol = nullptr;
     QLineEdit* edtHastaCol = nullptr;
-    QGroupBox* pn = nullptr;
+    QDialog* pn = nullptr;
     std::vector<std::pair<QLineEdit*, QLineEdit*>> m_ranges; // in the filter's order
     QAction* Informe1 = nullptr;
     FrmPuntos* m_points = nullptr;

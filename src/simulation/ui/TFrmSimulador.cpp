@@ -200,7 +200,6 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     connect(cbEM, &QCheckBox::toggled, m_grid, &SimGridPanel::setEmMode);
     m_chart = new PrizeBucketChart;
     m_chart->setFixedWidth(330);
-    m_chart->setMinimumHeight(170);
     connect(SGPremios, &QTableWidget::cellClicked, this, &TFrmSimulador::SGPremiosClick);
     SGPremios->setToolTip(QString::fromUtf8("Pulse para ver el resumen de la estimación de "
                                             "premios de 14"));
@@ -220,15 +219,13 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     status->addWidget(m_gauge, 2);
 
     auto* top = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(columnsBox);
-    auto* tables = new QHBoxLayout;
-    tables->addWidget(m_public);
-    tables->addWidget(m_real);
-    tables->addWidget(fixedBox);
-    left->addLayout(tables);
-    top->addLayout(left);
-    top->addWidget(options);
+    top->addWidget(m_public);
+    top->addWidget(m_real);
+    top->addWidget(fixedBox);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(columnsBox);
+    middle->addWidget(options, 1);
+    top->addLayout(middle);
     top->addWidget(summary);
     auto* v = new QVBoxLayout(this);
     v->setSpacing(3);
@@ -242,7 +239,7 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     // "Parar" sits among the options and must stay usable while they are off.
     for (QWidget* c : options->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c != btnCancelar) m_lockDuringRun.append(c);
-    resize(1260, 700);
+    resize(1260, 680);
 }
 
 TFrmSimulador::~TFrmSimulador() {

@@ -31,6 +31,8 @@ TFrmSimulador2::TFrmSimulador2(QWidget& parent, const ProgramSettings& settings,
     // What this simulator does not have.
     cbTodas14->hide();
     cbEM->hide();
+    // Its draws are always random: a winners file would leave it none.
+    if (auto* winners = findChild<QWidget*>("rbGanadoras")) winners->hide();
     for (const char* name : {"lbTitulo1", "lbTexto1"})
         if (auto* w = findChild<QWidget*>(name)) w->hide();
 

@@ -47,6 +47,7 @@ private slots:
         QCOMPARE(sim->windowTitle(), QStringLiteral("Simulador de Escrutinios PRO"));
         QVERIFY(!child<QCheckBox>(sim, "cbEM")->isVisibleTo(sim));
         QVERIFY(!child<QCheckBox>(sim, "cbTodas14")->isVisibleTo(sim));
+        QVERIFY(!child<QWidget>(sim, "rbGanadoras")->isVisibleTo(sim));
         child<QLineEdit>(sim, "edtSimulaciones")->setText("3000");
         sim->setSeed(7);
         QSignalSpy done(sim, &TFrmSimulador::runFinished);

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -192,7 +192,7 @@ private slots:
                 [&status](int panel, const QString& t) { status << QString::number(panel) + t; });
         p.showResults(sampleRecords(20), 100, 0.5);
         p.show();
-        auto* panel = child<QGroupBox>(&p, "pn");
+        auto* panel = child<QDialog>(&p, "pn");
         QVERIFY(!panel->isVisible());
         QTest::mouseClick(child<QPushButton>(&p, "btnFiltro"), Qt::LeftButton);
         QVERIFY(panel->isVisible());
