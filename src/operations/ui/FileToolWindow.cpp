@@ -1,13 +1,20 @@
 #include "operations/ui/FileToolWindow.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <new>
 #include <stdexcept>
@@ -51,10 +58,7 @@ FileToolWindow::FileToolWindow(QWidget& parent, const char* name, const QString&
         else
             reject();
     });
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1 = makeMemo("Memo1");
     bar = new QStatusBar;
     bar->setObjectName("bar");
     bar->setSizeGripEnabled(false);
@@ -106,6 +110,136 @@ QPushButton* FileToolWindow::addFileRow(QGridLayout* grid, int row, const char* 
         filesChanged();
     });
     return button;
+}
+
+void FileToolWindow::filesChanged() {
+    btnConfirmar->setEnabled(!running() && !m_input.isEmpty() && !m_output.isEmpty());
+}
+
+QPushButton* FileToolWindow::addInputOutputRows(QGridLayout* grid) {
+    auto* input = addFileRow(grid, 0, "btnEntrada", QStringLiteral("Entrada:"), "lFicheroEntrada",
+                             m_input, false);
+    addFileRow(grid, 1, "btnSalida", QStringLiteral("Salida:"), "lFicheroSalida", m_output, true);
+    grid->setColumnStretch(1, 1);
+    return input;
+}
+
+QGroupBox* FileToolWindow::makeFilesGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Ficheros"));
+    addInputOutputRows(new QGridLayout(group));
+    return group;
+}
+
+QGroupBox* FileToolWindow::makeResultGroup(int memoWidth, int memoHeight) {
+    auto* result = new QGroupBox(QStringLiteral("Resultado"));
+    auto* layout = new QVBoxLayout(result);
+    Memo1->setMinimumSize(memoWidth, memoHeight);
+    layout->addWidget(Memo1);
+    return result;
+}
+
+QHBoxLayout* FileToolWindow::makeButtonRow() {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnConfirmar);
+    buttons->addWidget(BitBtn2);
+    return buttons;
+}
+
+void FileToolWindow::finishColumn(QVBoxLayout* column) {
+    column->addLayout(makeButtonRow());
+    column->addWidget(bar);
+}
+
+void FileToolWindow::finishBeside(QWidget* left, QVBoxLayout* right) {
+    right->addLayout(makeButtonRow());
+    auto* h = new QHBoxLayout;
+    h->addWidget(left);
+    h->addLayout(right, 1);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(h, 1);
+    v->addWidget(bar);
+}
+
+QPlainTextEdit* FileToolWindow::makeMemo(const char* name) {
+    auto* memo = new QPlainTextEdit;
+    memo->setObjectName(name);
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return memo;
+}
+
+QHBoxLayout* FileToolWindow::labelledRow(const QString& label, QWidget* field) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label));
+    row->addWidget(field);
+    row->addStretch(1);
+    return row;
+}
+
+QButtonGroup* FileToolWindow::addChoices(QGroupBox* box, const char* prefix,
+                                         const QStringList& items) {
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = new QRadioButton(items[i]);
+        r->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i));
+        group->addButton(r, i);
+        layout->addWidget(r);
+        m_lockWhileRunning << r;
+    }
+    group->button(0)->setChecked(true);
+    return group;
+}
+
+ValuationBox
+FileToolWindow::makeValuationBox(const std::function<QString(int match, int sign)>& initial,
+                                 const std::function<void()>& open) {
+    ValuationBox b;
+    b.box = new QGroupBox(QStringLiteral(" Valoración"));
+    auto* grid = new QGridLayout(b.box);
+    grid->setVerticalSpacing(1);
+    auto* button = new QToolButton;
+    button->setObjectName("sbAbrir");
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Cargar Valoraciones"));
+    connect(button, &QToolButton::clicked, this, open);
+    m_lockWhileRunning << button;
+    b.fileName = new QLabel(QStringLiteral("(falta selecc.))"));
+    b.fileName->setObjectName("Label55");
+    grid->addWidget(button, 0, 0);
+    grid->addWidget(b.fileName, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("1    X    2")), 1, 1, 1, 3);
+    // the X of match 15 is named in capitals, unlike the others
+    static const char* kSuffix[3] = {"1", "x", "2"};
+    for (int m = 0; m < 15; ++m) {
+        grid->addWidget(new QLabel(QString::number(m + 1)), m + 2, 0);
+        for (int s = 0; s < 3; ++s) {
+            auto* e = new QLineEdit(initial(m, s));
+            e->setObjectName(QStringLiteral("AP%1%2").arg(m + 1).arg(
+                m == 14 && s == 1 ? QStringLiteral("X") : QString(kSuffix[s])));
+            e->setMaximumWidth(44);
+            b.values[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = e;
+            grid->addWidget(e, m + 2, s + 1);
+            m_lockWhileRunning << e;
+        }
+    }
+    grid->setRowStretch(17, 1); // spare height below the rows, not between them
+    return b;
+}
+
+bool FileToolWindow::loadValuations(const ValuationBox& box,
+                                    const std::function<void(const std::filesystem::path&)>& read) {
+    const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar Valoraciones"),
+                                               QString(), QStringLiteral("txt|*.txt|csv|*.csv|"));
+    if (file.isEmpty()) return false;
+    try {
+        read(toPath(file));
+        box.fileName->setText(QFileInfo(file).fileName());
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+    }
+    return true;
 }
 
 void FileToolWindow::startWork(std::function<ToolOutcome(RunControl&)> work,

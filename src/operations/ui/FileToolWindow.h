@@ -4,7 +4,9 @@
 #include <QFuture>
 #include <QString>
 
+#include <array>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,11 +14,16 @@
 
 #include "common/RunControl.h"
 
+class QButtonGroup;
 class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class QVBoxLayout;
 
 namespace trivenca::ui {
 
@@ -28,6 +35,15 @@ struct ToolOutcome {
     std::vector<std::string> memo2; // lines for a second memo, where there is one
     std::string finalMessage;       // shown when the work ended well
     std::string status;             // left in the status bar
+};
+
+// The " Valoración" box of the tools that weigh the signs of 15 matches: a
+// "..." button that loads the values from a file, the name of that file and
+// the values for 1, X and 2 of each match.
+struct ValuationBox {
+    QGroupBox* box = nullptr;
+    QLabel* fileName = nullptr;
+    std::array<std::array<QLineEdit*, 3>, 15> values{};
 };
 
 // The frame the file tools share: "Entrada:"/"Salida:" buttons with their
@@ -55,8 +71,40 @@ protected:
     QPushButton* addFileRow(QGridLayout* grid, int row, const char* buttonName,
                             const QString& caption, const char* labelName, QString& target,
                             bool save);
-    // Called after a file is chosen (to enable commands).
-    virtual void filesChanged() {}
+    // The "Ficheros" box with the "Entrada:" and "Salida:" rows.
+    QGroupBox* makeFilesGroup();
+    // "Entrada:" and "Salida:" on the first two rows of `grid`; returns the
+    // "Entrada:" button.
+    QPushButton* addInputOutputRows(QGridLayout* grid);
+    // The "Resultado" box around the result memo.
+    QGroupBox* makeResultGroup(int memoWidth, int memoHeight);
+    // "Confirmar" and "Cancelar", kept to the right.
+    QHBoxLayout* makeButtonRow();
+    // Ends a window laid out in one column: the buttons, then the status bar.
+    void finishColumn(QVBoxLayout* column);
+    // Puts `left` beside `right`, the buttons under `right` and the status
+    // bar under both.
+    void finishBeside(QWidget* left, QVBoxLayout* right);
+    static QPlainTextEdit* makeMemo(const char* name);
+    // A label, then `field`, kept to the left.
+    static QHBoxLayout* labelledRow(const QString& label, QWidget* field);
+    // Radio buttons for `items` down `box`, named `prefix` and their number,
+    // which is also their id; the first starts checked.
+    QButtonGroup* addChoices(QGroupBox* box, const char* prefix, const QStringList& items);
+
+    // `initial(match, sign)` gives the starting text of each value; `open`
+    // runs when "..." is pressed.
+    ValuationBox makeValuationBox(const std::function<QString(int match, int sign)>& initial,
+                                  const std::function<void()>& open);
+    // Asks for a valuation file and hands it to `read`, which may throw a
+    // FileError to refuse it; the box then shows the name of the file. False
+    // when no file was chosen.
+    bool loadValuations(const ValuationBox& box,
+                        const std::function<void(const std::filesystem::path&)>& read);
+
+    // Called after a file is chosen (to enable commands); by default
+    // "Confirmar" waits for both files.
+    virtual void filesChanged();
 
     // Runs work(control) on a worker thread and shows its outcome.
     void startWork(std::function<ToolOutcome(RunControl&)> work,

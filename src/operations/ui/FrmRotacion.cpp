@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -42,10 +41,7 @@ QTableWidget* grid(const char* name, int columns, const QStringList& headings) {
 FrmRotacion::FrmRotacion(QWidget& parent)
     : FileToolWindow(parent, "FrmRotacion", QStringLiteral("Rotación/Transposición de signos")) {
     auto* files = new QGridLayout;
-    auto* in = addFileRow(files, 0, "btnEntrada", QStringLiteral("Entrada:"), "lFicheroEntrada",
-                          m_input, false);
-    addFileRow(files, 1, "btnSalida", QStringLiteral("Salida:"), "lFicheroSalida", m_output, true);
-    files->setColumnStretch(1, 1);
+    auto* in = addInputOutputRows(files);
     connect(in, &QPushButton::clicked, this, [this] {
         if (!m_input.isEmpty() && !running()) readInput();
     });
@@ -92,16 +88,11 @@ FrmRotacion::FrmRotacion(QWidget& parent)
     tables->addWidget(change);
     tables->addWidget(transpose);
     tables->addWidget(pct, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnConfirmar);
-    buttons->addWidget(BitBtn2);
     Memo1->hide();
     auto* v = new QVBoxLayout(this);
     v->addLayout(files);
     v->addLayout(tables, 1);
-    v->addLayout(buttons);
-    v->addWidget(bar);
+    finishColumn(v);
     connect(btnConfirmar, &QPushButton::clicked, this, &FrmRotacion::btnConfirmarClick);
     filesChanged();
 }

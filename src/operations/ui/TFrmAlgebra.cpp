@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "common/Numbers.h"
@@ -68,25 +67,13 @@ TFrmAlgebra::TFrmAlgebra(QWidget& parent)
     og->addWidget(rbTrocear, 5, 0);
     og->addWidget(new QLabel(QStringLiteral("Indicar partes")), 5, 1);
     og->addWidget(edtPartes, 5, 2);
-    auto* pleno = new QHBoxLayout;
-    pleno->addWidget(new QLabel(QStringLiteral("Añadir al final el Pleno\nal 15 con el signo:")));
-    pleno->addWidget(edtPleno);
-    pleno->addStretch(1);
-    auto* result = new QGroupBox(QStringLiteral("Resultado"));
-    auto* rl = new QVBoxLayout(result);
-    Memo1->setMinimumSize(380, 140);
-    rl->addWidget(Memo1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnConfirmar);
-    buttons->addWidget(BitBtn2);
     auto* v = new QVBoxLayout(this);
     v->addLayout(files);
     v->addWidget(ops);
-    v->addLayout(pleno);
-    v->addWidget(result, 1);
-    v->addLayout(buttons);
-    v->addWidget(bar);
+    v->addLayout(
+        labelledRow(QStringLiteral("Añadir al final el Pleno\nal 15 con el signo:"), edtPleno));
+    v->addWidget(makeResultGroup(380, 140), 1);
+    finishColumn(v);
     for (QWidget* w :
          std::initializer_list<QWidget*>{rbEliminarRep, rbResta, rbSumar, rbComunes, rbCortar,
                                          rbTrocear, edtDesde, edtHasta, edtPartes, edtPleno})

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,9 +12,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/Numbers.h"
@@ -29,57 +25,16 @@ namespace trivenca::ui {
 
 TFrmCambioSignoMasivo::TFrmCambioSignoMasivo(QWidget& parent, const QString& fontName)
     : FileToolWindow(parent, "FrmCambioSignoMasivo", QStringLiteral("  Cambio Signo Masivo")) {
-    auto* group = new QGroupBox(QStringLiteral("Ficheros"));
-    auto* files = new QGridLayout(group);
-    addFileRow(files, 0, "btnEntrada", QStringLiteral("Entrada:"), "lFicheroEntrada", m_input,
-               false);
-    addFileRow(files, 1, "btnSalida", QStringLiteral("Salida:"), "lFicheroSalida", m_output, true);
-    files->setColumnStretch(1, 1);
-
-    auto* values = new QGroupBox(QStringLiteral(" Valoración"));
-    auto* vg = new QGridLayout(values);
-    vg->setVerticalSpacing(1);
-    auto* open = new QToolButton;
-    open->setObjectName("sbAbrir");
-    open->setText(QStringLiteral("..."));
-    open->setToolTip(QStringLiteral("Cargar Valoraciones"));
-    connect(open, &QToolButton::clicked, this, &TFrmCambioSignoMasivo::sbAbrirClick);
-    m_lockWhileRunning << open;
-    Label55 = new QLabel(QStringLiteral("(falta selecc.))"));
-    Label55->setObjectName("Label55");
-    vg->addWidget(open, 0, 0);
-    vg->addWidget(Label55, 0, 1, 1, 3);
-    vg->addWidget(new QLabel(QStringLiteral("1    X    2")), 1, 1, 1, 3);
-    static const char* kSuffix[3] = {"1", "x", "2"};
-    for (int m = 0; m < 15; ++m) {
-        vg->addWidget(new QLabel(QString::number(m + 1)), m + 2, 0);
-        for (int s = 0; s < 3; ++s) {
-            const bool last = m == 14;
-            auto* e = new QLineEdit(last ? QString(s == 0 ? "50" : "25") : QStringLiteral("0"));
-            e->setObjectName(QStringLiteral("AP%1%2").arg(m + 1).arg(
-                last && s == 1 ? QStringLiteral("X") : QString(kSuffix[s])));
-            e->setMaximumWidth(44);
-            m_values[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = e;
-            vg->addWidget(e, m + 2, s + 1);
-            m_lockWhileRunning << e;
-        }
-    }
-    vg->setRowStretch(17, 1); // spare height below the rows, not between them
+    auto* group = makeFilesGroup();
+    // all zero: each match keeps the sign it has
+    m_valuation = makeValuationBox(
+        [](int m, int s) { return m == 14 ? QString(s == 0 ? "50" : "25") : QStringLiteral("0"); },
+        [this] { sbAbrirClick(); });
 
     auto* kinds = new QGroupBox(QStringLiteral("Tipo"));
-    auto* kl = new QVBoxLayout(kinds);
-    rbTipo = new QButtonGroup(this);
-    const QStringList items = {QStringLiteral("Cambios masivos"),
-                               QStringLiteral("Generación al azar"),
-                               QStringLiteral("Generar al azar controlado")};
-    for (int i = 0; i < items.size(); ++i) {
-        auto* r = new QRadioButton(items[i]);
-        r->setObjectName(QStringLiteral("rbTipo%1").arg(i));
-        rbTipo->addButton(r, i);
-        kl->addWidget(r);
-        m_lockWhileRunning << r;
-    }
-    rbTipo->button(0)->setChecked(true);
+    rbTipo = addChoices(kinds, "rbTipo",
+                        {QStringLiteral("Cambios masivos"), QStringLiteral("Generación al azar"),
+                         QStringLiteral("Generar al azar controlado")});
     connect(rbTipo, &QButtonGroup::idClicked, this, &TFrmCambioSignoMasivo::rbTipoClick);
 
     cbMulti = new QCheckBox(QStringLiteral("MultiFichero"));
@@ -127,17 +82,7 @@ TFrmCambioSignoMasivo::TFrmCambioSignoMasivo(QWidget& parent, const QString& fon
     right->addWidget(fbFicheros);
     right->addWidget(note2);
     right->addWidget(logs, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnConfirmar);
-    buttons->addWidget(BitBtn2);
-    right->addLayout(buttons);
-    auto* h = new QHBoxLayout;
-    h->addWidget(values);
-    h->addLayout(right, 1);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(h, 1);
-    v->addWidget(bar);
+    finishBeside(m_valuation.box, right);
     connect(btnConfirmar, &QPushButton::clicked, this, &TFrmCambioSignoMasivo::btnConfirmarClick);
     rbTipoClick();
 }
@@ -172,18 +117,12 @@ void TFrmCambioSignoMasivo::filesChanged() {
 }
 
 void TFrmCambioSignoMasivo::sbAbrirClick() {
-    const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar Valoraciones"),
-                                               QString(), QStringLiteral("txt|*.txt|csv|*.csv|"));
-    if (file.isEmpty()) return;
-    try {
-        const auto rows = readValuationFile(toPath(file), valuationLayout(15));
-        Label55->setText(QFileInfo(file).fileName());
+    loadValuations(m_valuation, [this](const std::filesystem::path& file) {
+        const auto rows = readValuationFile(file, valuationLayout(15));
         for (std::size_t m = 0; m < 15; ++m)
             for (std::size_t s = 0; s < 3; ++s)
-                m_values[m][s]->setText(qs(rows[m][s]));
-    } catch (const FileError& e) {
-        Dialogs::message(this, qs(e.what()));
-    }
+                m_valuation.values[m][s]->setText(qs(rows[m][s]));
+    });
 }
 
 void TFrmCambioSignoMasivo::btnConfirmarClick() {
@@ -191,11 +130,11 @@ void TFrmCambioSignoMasivo::btnConfirmarClick() {
     s.mode = static_cast<MassChangeMode>(rbTipo->checkedId());
     for (std::size_t m = 0; m < 14; ++m)
         for (std::size_t k = 0; k < 3; ++k) {
-            const auto v = parseDecimal(ss(m_values[m][k]->text()));
+            const auto v = parseDecimal(ss(m_valuation.values[m][k]->text()));
             if (!v) {
                 Dialogs::message(this, QStringLiteral("'%1' no es un número (valoración del "
                                                       "partido %2).")
-                                           .arg(m_values[m][k]->text())
+                                           .arg(m_valuation.values[m][k]->text())
                                            .arg(m + 1));
                 return;
             }

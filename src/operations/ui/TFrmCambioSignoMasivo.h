@@ -1,12 +1,9 @@
 #pragma once
 
-#include <array>
-
 #include "operations/ui/FileToolWindow.h"
 
 class QButtonGroup;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -31,13 +28,12 @@ protected:
 private:
     void fillFileList();
 
-    std::array<std::array<QLineEdit*, 3>, 15> m_values{};
+    ValuationBox m_valuation;
     QButtonGroup* rbTipo = nullptr;
     QCheckBox* cbMulti = nullptr;
     QListWidget* fbFicheros = nullptr;
     QLineEdit* edtColGenerar = nullptr;
     QLineEdit* edtNumFicheros = nullptr;
-    QLabel* Label55 = nullptr;
     QList<QWidget*> m_randomOnly, m_changeOnly;
 };
 

@@ -12,9 +12,6 @@ public:
 
 public slots:
     void btnConfirmarClick();
-
-protected:
-    void filesChanged() override;
 };
 
 } // namespace trivenca::ui

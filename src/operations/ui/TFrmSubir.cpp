@@ -1,13 +1,10 @@
 #include "operations/ui/TFrmSubir.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "common/ProgramFolder.h"
@@ -21,41 +18,19 @@ namespace trivenca::ui {
 
 TFrmSubir::TFrmSubir(QWidget& parent, const std::filesystem::path& camino)
     : FileToolWindow(parent, "FrmSubir", QStringLiteral("Subir Categoría")), m_camino(camino) {
-    auto* group = new QGroupBox(QStringLiteral("Ficheros"));
-    auto* files = new QGridLayout(group);
-    addFileRow(files, 0, "btnEntrada", QStringLiteral("Entrada:"), "lFicheroEntrada", m_input,
-               false);
-    addFileRow(files, 1, "btnSalida", QStringLiteral("Salida:"), "lFicheroSalida", m_output, true);
-    files->setColumnStretch(1, 1);
+    auto* group = makeFilesGroup();
     cbCategoria = new QComboBox;
     cbCategoria->setObjectName("cbCategoria");
     for (int i = 1; i <= 14; ++i)
         cbCategoria->addItem(QString::number(i));
     m_lockWhileRunning << cbCategoria;
-    auto* cat = new QHBoxLayout;
-    cat->addWidget(new QLabel(QStringLiteral("Número de Categorías a Subir: ")));
-    cat->addWidget(cbCategoria);
-    cat->addStretch(1);
-    auto* result = new QGroupBox(QStringLiteral("Resultado"));
-    auto* rl = new QVBoxLayout(result);
-    Memo1->setMinimumSize(420, 150);
-    rl->addWidget(Memo1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnConfirmar);
-    buttons->addWidget(BitBtn2);
     auto* v = new QVBoxLayout(this);
     v->addWidget(group);
-    v->addLayout(cat);
-    v->addWidget(result, 1);
-    v->addLayout(buttons);
-    v->addWidget(bar);
+    v->addLayout(labelledRow(QStringLiteral("Número de Categorías a Subir: "), cbCategoria));
+    v->addWidget(makeResultGroup(420, 150), 1);
+    finishColumn(v);
     connect(btnConfirmar, &QPushButton::clicked, this, &TFrmSubir::btnConfirmarClick);
     filesChanged();
-}
-
-void TFrmSubir::filesChanged() {
-    btnConfirmar->setEnabled(!running() && !m_input.isEmpty() && !m_output.isEmpty());
 }
 
 void TFrmSubir::btnConfirmarClick() {

@@ -18,9 +18,6 @@ public:
 public slots:
     void btnConfirmarClick();
 
-protected:
-    void filesChanged() override;
-
 private:
     const std::filesystem::path& m_camino;
     QComboBox* cbCategoria = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,8 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/TextFile.h"
@@ -24,41 +21,10 @@ namespace trivenca::ui {
 
 TFrmGestionPleno::TFrmGestionPleno(QWidget& parent, const QString& fontName)
     : FileToolWindow(parent, "FrmGestionPleno", QStringLiteral("Gestión Pleno 15 Goles")) {
-    auto* group = new QGroupBox(QStringLiteral("Ficheros"));
-    auto* files = new QGridLayout(group);
-    addFileRow(files, 0, "btnEntrada", QStringLiteral("Entrada:"), "lFicheroEntrada", m_input,
-               false);
-    addFileRow(files, 1, "btnSalida", QStringLiteral("Salida:"), "lFicheroSalida", m_output, true);
-    files->setColumnStretch(1, 1);
-
-    auto* values = new QGroupBox(QStringLiteral(" Valoración"));
-    auto* vg = new QGridLayout(values);
-    vg->setVerticalSpacing(1);
-    auto* open = new QToolButton;
-    open->setObjectName("sbAbrir");
-    open->setText(QStringLiteral("..."));
-    open->setToolTip(QStringLiteral("Cargar Valoraciones"));
-    connect(open, &QToolButton::clicked, this, &TFrmGestionPleno::sbAbrirClick);
-    m_lockWhileRunning << open;
-    Label55 = new QLabel(QStringLiteral("(falta selecc.))"));
-    Label55->setObjectName("Label55");
-    vg->addWidget(open, 0, 0);
-    vg->addWidget(Label55, 0, 1, 1, 3);
-    vg->addWidget(new QLabel(QStringLiteral("1    X    2")), 1, 1, 1, 3);
-    static const char* kSuffix[3] = {"1", "x", "2"};
-    for (int m = 0; m < 15; ++m) {
-        vg->addWidget(new QLabel(QString::number(m + 1)), m + 2, 0);
-        for (int s = 0; s < 3; ++s) {
-            auto* e = new QLineEdit(s == 0 ? QStringLiteral("50") : QStringLiteral("25"));
-            e->setObjectName(QStringLiteral("AP%1%2").arg(m + 1).arg(
-                m == 14 && s == 1 ? QStringLiteral("X") : QString(kSuffix[s])));
-            e->setMaximumWidth(44);
-            m_values[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = e;
-            vg->addWidget(e, m + 2, s + 1);
-            m_lockWhileRunning << e;
-        }
-    }
-    vg->setRowStretch(17, 1); // spare height below the rows, not between them
+    auto* group = makeFilesGroup();
+    m_valuation = makeValuationBox(
+        [](int, int s) { return s == 0 ? QStringLiteral("50") : QStringLiteral("25"); },
+        [this] { sbAbrirClick(); });
     auto* goals = new QGroupBox(QStringLiteral(" Goles"));
     auto* gg = new QGridLayout(goals);
     for (int r = 0; r < 4; ++r)
@@ -73,19 +39,10 @@ TFrmGestionPleno::TFrmGestionPleno(QWidget& parent, const QString& fontName)
     showGoalRows(false);
 
     auto* criteria = new QGroupBox(QStringLiteral(" Criterio selección columnas "));
-    auto* cl = new QVBoxLayout(criteria);
-    rgCriterio = new QButtonGroup(this);
-    const QStringList items = {QStringLiteral("Por probabilidad acumulada"),
-                               QStringLiteral("Por cantidad de columnas"),
-                               QStringLiteral("Al fichero salida el mismo pleno que la entrada")};
-    for (int i = 0; i < items.size(); ++i) {
-        auto* r = new QRadioButton(items[i]);
-        r->setObjectName(QStringLiteral("rgCriterio%1").arg(i));
-        rgCriterio->addButton(r, i);
-        cl->addWidget(r);
-        m_lockWhileRunning << r;
-    }
-    rgCriterio->button(0)->setChecked(true);
+    rgCriterio = addChoices(criteria, "rgCriterio",
+                            {QStringLiteral("Por probabilidad acumulada"),
+                             QStringLiteral("Por cantidad de columnas"),
+                             QStringLiteral("Al fichero salida el mismo pleno que la entrada")});
     connect(rgCriterio, &QButtonGroup::idClicked, this, &TFrmGestionPleno::rgCriterioClick);
     cbOrdenarColumnas =
         new QCheckBox(QStringLiteral("Ordenar columnas previamente por Probabilidad"));
@@ -105,10 +62,7 @@ TFrmGestionPleno::TFrmGestionPleno(QWidget& parent, const QString& fontName)
 
     Memo1->setFont(columnFont(fontName));
     Memo1->setMinimumSize(200, 150);
-    Memo2 = new QPlainTextEdit;
-    Memo2->setObjectName("Memo2");
-    Memo2->setReadOnly(true);
-    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2 = makeMemo("Memo2");
     Memo2->setFont(columnFont(fontName));
     Memo2->setMinimumSize(200, 150);
     auto* memos = new QHBoxLayout;
@@ -122,17 +76,7 @@ TFrmGestionPleno::TFrmGestionPleno(QWidget& parent, const QString& fontName)
     right->addWidget(cbOrdenarColumnas);
     right->addWidget(GroupBox5);
     right->addLayout(memos, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnConfirmar);
-    buttons->addWidget(BitBtn2);
-    right->addLayout(buttons);
-    auto* h = new QHBoxLayout;
-    h->addWidget(values);
-    h->addLayout(right, 1);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(h, 1);
-    v->addWidget(bar);
+    finishBeside(m_valuation.box, right);
     connect(btnConfirmar, &QPushButton::clicked, this, &TFrmGestionPleno::btnConfirmarClick);
     rgCriterioClick();
 }
@@ -162,15 +106,11 @@ void TFrmGestionPleno::filesChanged() {
 }
 
 void TFrmGestionPleno::sbAbrirClick() {
-    const QString file = Dialogs::openFileName(this, QStringLiteral("Cargar Valoraciones"),
-                                               QString(), QStringLiteral("txt|*.txt|csv|*.csv|"));
-    if (file.isEmpty()) return;
-    try {
-        const auto t = readPlenoValuations(toPath(file));
-        Label55->setText(QFileInfo(file).fileName());
+    const bool chosen = loadValuations(m_valuation, [this](const std::filesystem::path& file) {
+        const auto t = readPlenoValuations(file);
         for (std::size_t m = 0; m < 14; ++m)
             for (std::size_t s = 0; s < 3; ++s)
-                m_values[m][s]->setText(qs(t.signs[m][s]));
+                m_valuation.values[m][s]->setText(qs(t.signs[m][s]));
         // rows 3 and 4 keep what an earlier four-row file left in them
         for (std::size_t r = 0; r < (t.fourRows ? 4u : 2u); ++r)
             for (std::size_t c = 0; c < 4; ++c)
@@ -178,10 +118,8 @@ void TFrmGestionPleno::sbAbrirClick() {
         m_fourRows = t.fourRows;
         showGoalRows(m_fourRows);
         m_valuationsLoaded = true;
-    } catch (const FileError& e) {
-        Dialogs::message(this, qs(e.what()));
-    }
-    filesChanged();
+    });
+    if (chosen) filesChanged();
 }
 
 void TFrmGestionPleno::btnConfirmarClick() {
@@ -195,7 +133,7 @@ void TFrmGestionPleno::btnConfirmarClick() {
         PlenoValuationTexts t;
         for (std::size_t m = 0; m < 14; ++m)
             for (std::size_t k = 0; k < 3; ++k)
-                t.signs[m][k] = ss(m_values[m][k]->text());
+                t.signs[m][k] = ss(m_valuation.values[m][k]->text());
         t.fourRows = m_fourRows;
         for (std::size_t r = 0; r < 4; ++r)
             for (std::size_t c = 0; c < 4; ++c)

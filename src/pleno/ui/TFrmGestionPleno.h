@@ -8,7 +8,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -35,14 +34,13 @@ private:
 
     bool m_valuationsLoaded = false;
     bool m_fourRows = false;
-    std::array<std::array<QLineEdit*, 3>, 15> m_values{};
+    ValuationBox m_valuation;
     std::array<std::array<QLineEdit*, 4>, 4> m_goals{};
     QButtonGroup* rgCriterio = nullptr;
     QCheckBox* cbOrdenarColumnas = nullptr;
     QGroupBox* GroupBox5 = nullptr;
     QRadioButton* rbProbabilidad = nullptr;
     QRadioButton* rbInversa = nullptr;
-    QLabel* Label55 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
 };
 

@@ -196,6 +196,64 @@ private slots:
         t->reject();
     }
 
+    // Both windows that weigh 15 matches share their valuation box: its
+    // starting values, and a file that fills it (or, broken, leaves it).
+    void valuationBoxStartsFilledAndLoadsAFile_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("firstRows"); // start of matches 1 to 14
+        QTest::addColumn<QString>("fifteenth"); // value for '1' of match 15 after the file
+        QTest::newRow("cambio masivo") << "CambiodeSignoMasivoygeneracinalazar1"
+                                       << "0"
+                                       << "40";
+        QTest::newRow("pleno") << "GestinPlenoaGoles1"
+                               << "50"
+                               << "50";
+    }
+    void valuationBoxStartsFilledAndLoadsAFile() {
+        QFETCH(QString, action);
+        QFETCH(QString, firstRows);
+        QFETCH(QString, fifteenth);
+        child<QAction>(w(), action.toLatin1().constData())->trigger();
+        FileToolWindow* t = nullptr;
+        for (auto* window : w()->findChildren<FileToolWindow*>())
+            if (window->isVisible()) t = window;
+        QVERIFY(t);
+        const auto value = [t](const char* name) { return child<QLineEdit>(t, name)->text(); };
+        const QString rest = firstRows == "0" ? "0" : "25";
+        QCOMPARE(value("AP11"), firstRows);
+        QCOMPARE(value("AP1x"), rest);
+        QCOMPARE(value("AP142"), rest);
+        QCOMPARE(value("AP151"), QStringLiteral("50"));
+        QCOMPARE(value("AP15X"), QStringLiteral("25"));
+        QCOMPARE(value("AP152"), QStringLiteral("25"));
+        auto* name = child<QLabel>(t, "Label55");
+        QCOMPARE(name->text(), QStringLiteral("(falta selecc.))"));
+        auto* open = child<QToolButton>(t, "sbAbrir");
+        QTest::mouseClick(open, Qt::LeftButton); // cancelled: nothing changes
+        QCOMPARE(value("AP11"), firstRows);
+        std::vector<std::string> lines{"7;8;9"};
+        lines.resize(14, "1;2;3");
+        lines.push_back("40;30;20;10");
+        lines.push_back("40;30;20;10");
+        writeTextLines(camino() / "val.txt", lines);
+        Dialogs::script().fileNames << fromPath(camino() / "val.txt");
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(name->text(), QStringLiteral("val.txt"));
+        QCOMPARE(value("AP11"), QStringLiteral("7"));
+        QCOMPARE(value("AP1x"), QStringLiteral("8"));
+        QCOMPARE(value("AP12"), QStringLiteral("9"));
+        QCOMPARE(value("AP14x"), QStringLiteral("2"));
+        QCOMPARE(value("AP151"), fifteenth);
+        // a file that cannot be read: its fault is shown, the box keeps what it had
+        const qsizetype shown = Dialogs::script().shown.size();
+        Dialogs::script().fileNames << fromPath(camino() / "missing.txt");
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown.size(), shown + 1);
+        QCOMPARE(name->text(), QStringLiteral("val.txt"));
+        QCOMPARE(value("AP11"), QStringLiteral("7"));
+        t->reject();
+    }
+
     void plenoPutsAGoalCodeOnEveryColumn() {
         writeTextLines(camino() / "in.txt", {"11111111111111", "X1111111111111", "22222222222222"});
         std::vector<std::string> v(14, "50;25;25");
