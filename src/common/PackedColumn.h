@@ -50,4 +50,17 @@ inline int packedDistance(std::uint32_t a, std::uint32_t b) {
     return std::popcount((d | (d >> 1)) & 0x5555555u);
 }
 
+// Matches at which two column texts differ, character by character over the
+// first kMatches characters; past the end of a short text a character is
+// missing, which differs from any present one. For texts that do not pack.
+inline int textDistance(std::string_view a, std::string_view b) {
+    int d = 0;
+    for (std::size_t m = 0; m < static_cast<std::size_t>(kMatches); ++m) {
+        const char x = m < a.size() ? a[m] : '\0';
+        const char y = m < b.size() ? b[m] : '\0';
+        d += x != y;
+    }
+    return d;
+}
+
 } // namespace trivenca

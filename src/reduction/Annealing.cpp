@@ -35,16 +35,6 @@ bool plainColumn(const std::string& text) {
     return true;
 }
 
-int textDistance(const std::string& a, const std::string& b) {
-    int d = 0;
-    for (std::size_t m = 0; m < static_cast<std::size_t>(kMatches); ++m) {
-        const char x = m < a.size() ? a[m] : '\0';
-        const char y = m < b.size() ? b[m] : '\0';
-        d += x != y;
-    }
-    return d;
-}
-
 std::uint64_t ballSize(int radius) {
     std::uint64_t ball = 0;
     for (int d = 0; d <= radius; ++d)

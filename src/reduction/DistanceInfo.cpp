@@ -9,20 +9,6 @@
 
 namespace trivenca {
 
-namespace {
-
-int textDistance(const std::string& a, const std::string& b) {
-    int d = 0;
-    for (std::size_t m = 0; m < static_cast<std::size_t>(kMatches); ++m) {
-        const char x = m < a.size() ? a[m] : '\0';
-        const char y = m < b.size() ? b[m] : '\0';
-        d += x != y;
-    }
-    return d;
-}
-
-} // namespace
-
 DistanceInfo nearestDistances(const std::vector<std::string>& columns, RunControl& control,
                               unsigned threads) {
     DistanceInfo info;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "common/PackedColumn.h"
 #include "common/TextFile.h"
 #include "reduction/DistanceInfo.h"
 #include "reduction/SmartDifferences.h"
@@ -310,6 +311,30 @@ TEST(DistanceInfo, HistogramEqualsThePairwiseCount) {
     const DistanceInfo twins = nearestDistances({away(3), away(3)}, rc);
     EXPECT_EQ(twins.counts[0], 2);
     EXPECT_EQ(nearestDistances({away(3)}, rc).counts, DistanceCounts{});
+}
+
+struct TextDistanceCase {
+    const char* a;
+    const char* b;
+    int distance;
+};
+
+// Texts that do not pack (other characters, short ones) are compared letter
+// by letter over the first 14 characters only.
+TEST(DistanceInfo, TextDistanceComparesTheFirstFourteenCharacters) {
+    const TextDistanceCase cases[] = {
+        {"11111111111111", "11111111111111", 0},
+        {"1X21X21X21X21X", "1X21X21X21X212", 1},
+        {"0000000000000A", "0000000000000B", 1},     // both would pack as "other"
+        {"11111111111111M1", "11111111111111M2", 0}, // marks past the columns
+        {"1111111111", "11111111111111", 4},
+        {"", "", 0},
+        {"", "XXXXXXXXXXXXXX", 14},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(textDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
+        EXPECT_EQ(textDistance(c.b, c.a), c.distance) << c.b << " / " << c.a;
+    }
 }
 
 TEST(DistanceInfo, ListingAndStop) {

@@ -18,6 +18,7 @@
 
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "reduction/ui/ToolWindowParts.h"
 #include "ui/Background.h"
 #include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
@@ -43,18 +44,12 @@ struct SmartRunResult {
 } // namespace
 
 TFrmDifInteligente::TFrmDifInteligente(QWidget& parent, const std::filesystem::path& camino)
-    : QDialog(&parent), m_camino(camino) {
-    setObjectName("FrmDifInteligente");
-    setWindowTitle(QStringLiteral("Diferencias Inteligentes"));
-    setModal(true);
-    auto* entrada = new QPushButton(QStringLiteral("Entrada:"));
-    entrada->setObjectName("btnEntrada");
-    auto* salida = new QPushButton(QStringLiteral("Salida:"));
-    salida->setObjectName("btnSalida");
-    lFicheroEntrada = new QLabel(QStringLiteral("(falta seleccionar)"));
-    lFicheroEntrada->setObjectName("lFicheroEntrada");
-    lFicheroSalida = new QLabel(QStringLiteral("(falta seleccionar)"));
-    lFicheroSalida->setObjectName("lFicheroSalida");
+    : WorkDialog(parent, QStringLiteral("FrmDifInteligente"),
+                 QStringLiteral("Diferencias Inteligentes")),
+      m_camino(camino) {
+    const FileRows files = makeFileRows();
+    lFicheroEntrada = files.input;
+    lFicheroSalida = files.output;
     edtprefijo = new QLineEdit(QStringLiteral("C"));
     edtprefijo->setObjectName("edtprefijo");
     edtprefijo->setMaximumWidth(80);
@@ -117,22 +112,14 @@ TFrmDifInteligente::TFrmDifInteligente(QWidget& parent, const std::filesystem::p
     mLog->setObjectName("mLog");
     mLog->setReadOnly(true);
     mLog->setMinimumWidth(330);
-    btnConfirmar = new QPushButton(QStringLiteral("Calcular"));
-    btnConfirmar->setObjectName("btnConfirmar");
-    btnConfirmar->setDefault(true);
+    btnConfirmar = makeConfirmButton(QStringLiteral("Calcular"));
     auto* limpiar = new QPushButton(QStringLiteral("Limpiar"));
     limpiar->setObjectName("Button1");
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
     cancelar->setObjectName("BitBtn1");
 
-    auto* files = new QGridLayout;
-    files->addWidget(entrada, 0, 0);
-    files->addWidget(lFicheroEntrada, 0, 1);
-    files->addWidget(salida, 1, 0);
-    files->addWidget(lFicheroSalida, 1, 1);
-    files->addWidget(new QLabel(QStringLiteral("Prefijo:")), 2, 0);
-    files->addWidget(edtprefijo, 2, 1, Qt::AlignLeft);
-    files->setColumnStretch(1, 1);
+    files.grid->addWidget(new QLabel(QStringLiteral("Prefijo:")), 2, 0);
+    files.grid->addWidget(edtprefijo, 2, 1, Qt::AlignLeft);
     auto* form = new QGridLayout;
     form->addWidget(cbGAuto, 0, 0, 1, 2);
     form->addWidget(new QLabel(QStringLiteral("Bloques Columnas Var.(%):")), 1, 0);
@@ -144,7 +131,7 @@ TFrmDifInteligente::TFrmDifInteligente(QWidget& parent, const std::filesystem::p
     settings->addWidget(criterio);
     settings->addWidget(Mvariacion);
     auto* left = new QVBoxLayout;
-    left->addLayout(files);
+    left->addLayout(files.grid);
     left->addLayout(settings);
     left->addWidget(cbDistPorcentaje);
     left->addWidget(mDistancias);
@@ -162,8 +149,8 @@ TFrmDifInteligente::TFrmDifInteligente(QWidget& parent, const std::filesystem::p
     h->addLayout(left);
     h->addLayout(right, 1);
 
-    connect(entrada, &QPushButton::clicked, this, &TFrmDifInteligente::btnEntradaClick);
-    connect(salida, &QPushButton::clicked, this, &TFrmDifInteligente::btnSalidaClick);
+    connect(files.entrada, &QPushButton::clicked, this, &TFrmDifInteligente::btnEntradaClick);
+    connect(files.salida, &QPushButton::clicked, this, &TFrmDifInteligente::btnSalidaClick);
     connect(cbGAuto, &QCheckBox::clicked, this, &TFrmDifInteligente::cbGAutoClick);
     connect(cbDistPorcentaje, &QCheckBox::clicked, this,
             &TFrmDifInteligente::cbDistPorcentajeClick);
@@ -172,23 +159,8 @@ TFrmDifInteligente::TFrmDifInteligente(QWidget& parent, const std::filesystem::p
     connect(cancelar, &QPushButton::clicked, this, &TFrmDifInteligente::BitBtn1Click);
 }
 
-TFrmDifInteligente::~TFrmDifInteligente() {
-    *m_stop = true;
-}
-
-void TFrmDifInteligente::done(int result) {
-    if (m_work.isRunning()) {
-        if (!askToStopWork(this, false)) return;
-        m_closing = true;
-        *m_stop = true;
-        m_work.waitForFinished();
-    }
-    QDialog::done(result);
-}
-
 void TFrmDifInteligente::btnEntradaClick() {
-    const QString file = Dialogs::openFileName(this, QStringLiteral("Entrada"), QString(),
-                                               QStringLiteral("txt|*.txt"));
+    const QString file = chooseInputFile(this);
     if (file.isEmpty()) return;
     m_lastFolder = QFileInfo(file).absolutePath();
     lFicheroEntrada->setText(QFileInfo(file).fileName());
@@ -209,12 +181,10 @@ void TFrmDifInteligente::btnEntradaClick() {
 }
 
 void TFrmDifInteligente::btnSalidaClick() {
-    const QString file = Dialogs::saveFileName(this, QStringLiteral("Salida"), QString(),
-                                               QStringLiteral("txt|*.txt"));
+    const QString file = chooseOutputFile(this, lFicheroSalida);
     if (file.isEmpty()) return;
     m_lastFolder = QFileInfo(file).absolutePath();
     m_outputPath = file;
-    lFicheroSalida->setText(QFileInfo(file).fileName());
 }
 
 bool TFrmDifInteligente::loadList(QPlainTextEdit* memo, const char* file) {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QDialog>
-#include <QFuture>
 #include <QString>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 
 #include "reduction/SmartDifferences.h"
+#include "ui/WorkDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,11 +23,10 @@ namespace trivenca::ui {
 // block of nearly equally probable columns the greatest E.M. or the smallest
 // deviation; optionally over lists of variations and distance patterns, or
 // relaxing the distances until the count is reached.
-class TFrmDifInteligente : public QDialog {
+class TFrmDifInteligente : public WorkDialog {
     Q_OBJECT
 public:
     TFrmDifInteligente(QWidget& parent, const std::filesystem::path& camino);
-    ~TFrmDifInteligente() override;
 
 public slots:
     void btnEntradaClick();
@@ -42,9 +39,6 @@ public slots:
 
 signals:
     void runFinished();
-
-protected:
-    void done(int result) override;
 
 private:
     bool loadList(QPlainTextEdit* memo, const char* file);
@@ -70,9 +64,6 @@ private:
     QComboBox* cbDistanciaMax[4] = {};
     QPlainTextEdit* mLog = nullptr;
     QPushButton* btnConfirmar = nullptr;
-    QFuture<void> m_work;
-    bool m_closing = false;
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace trivenca::ui

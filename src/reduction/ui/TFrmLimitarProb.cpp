@@ -19,6 +19,7 @@
 
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "reduction/ui/ToolWindowParts.h"
 #include "simulation/ui/ValuationGrid.h"
 #include "ui/Background.h"
 #include "ui/ColumnMemo.h"
@@ -26,16 +27,6 @@
 #include "ui/Text.h"
 
 namespace trivenca::ui {
-
-std::optional<SignProbabilities> gridProbabilities(ValuationGrid& grid) {
-    const auto percents = grid.percents();
-    if (!percents) return std::nullopt;
-    SignProbabilities p{};
-    for (int m = 0; m < kMatches; ++m)
-        for (int s = 0; s < 3; ++s)
-            p[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = (*percents)[m][s] / 100.0;
-    return p;
-}
 
 namespace {
 
@@ -46,21 +37,13 @@ struct LimitRun {
 
 } // namespace
 
-TFrmLimitarProb::TFrmLimitarProb(QWidget& parent) : QDialog(&parent) {
-    setObjectName("FrmLimitarProb");
-    setWindowTitle(QStringLiteral("Limitar por Probabilidad"));
-    setModal(true);
-    m_grid = new ValuationGrid(QStringLiteral("Valoración"), QStringLiteral("AP"),
-                               QStringLiteral("sbAbrir"), 15, QStringLiteral("50"),
-                               QStringLiteral("25"));
-    auto* entrada = new QPushButton(QStringLiteral("Entrada:"));
-    entrada->setObjectName("btnEntrada");
-    auto* salida = new QPushButton(QStringLiteral("Salida:"));
-    salida->setObjectName("btnSalida");
-    lFicheroEntrada = new QLabel(QStringLiteral("(falta seleccionar)"));
-    lFicheroEntrada->setObjectName("lFicheroEntrada");
-    lFicheroSalida = new QLabel(QStringLiteral("(falta seleccionar)"));
-    lFicheroSalida->setObjectName("lFicheroSalida");
+TFrmLimitarProb::TFrmLimitarProb(QWidget& parent)
+    : WorkDialog(parent, QStringLiteral("FrmLimitarProb"),
+                 QStringLiteral("Limitar por Probabilidad")) {
+    m_grid = makeProbabilityGrid();
+    const FileRows files = makeFileRows();
+    lFicheroEntrada = files.input;
+    lFicheroSalida = files.output;
     cbProbabilidad = new QComboBox;
     cbProbabilidad->setObjectName("cbProbabilidad");
     for (int i = 1; i <= 100; ++i)
@@ -81,25 +64,12 @@ TFrmLimitarProb::TFrmLimitarProb(QWidget& parent) : QDialog(&parent) {
     fbFicheros->setObjectName("fbFicheros");
     fbFicheros->setToolTip(QStringLiteral("Pulse un fichero para quitarlo de la lista"));
     fbFicheros->setVisible(false);
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"));
-    btnConfirmar->setObjectName("btnConfirmar");
-    btnConfirmar->setDefault(true);
+    btnConfirmar = makeConfirmButton(QStringLiteral("Confirmar"));
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
     cancelar->setObjectName("BitBtn2");
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setPlaceholderText(QStringLiteral(" Logs"));
-    bar = new QStatusBar;
-    bar->setObjectName("bar");
-    bar->setSizeGripEnabled(false);
+    Memo1 = makeLogMemo();
+    bar = makeStatusBar();
 
-    auto* files = new QGridLayout;
-    files->addWidget(entrada, 0, 0);
-    files->addWidget(lFicheroEntrada, 0, 1);
-    files->addWidget(salida, 1, 0);
-    files->addWidget(lFicheroSalida, 1, 1);
-    files->setColumnStretch(1, 1);
     auto* limits = new QGridLayout;
     limits->addWidget(new QLabel(QStringLiteral("Limitar probabilidad al ....")), 0, 0);
     auto* percent = new QHBoxLayout;
@@ -119,7 +89,7 @@ TFrmLimitarProb::TFrmLimitarProb(QWidget& parent) : QDialog(&parent) {
     buttons->addWidget(btnConfirmar);
     buttons->addWidget(cancelar);
     auto* right = new QVBoxLayout;
-    right->addLayout(files);
+    right->addLayout(files.grid);
     right->addLayout(limits);
     right->addWidget(fbFicheros, 1);
     right->addWidget(Memo1, 2);
@@ -132,31 +102,16 @@ TFrmLimitarProb::TFrmLimitarProb(QWidget& parent) : QDialog(&parent) {
     v->addWidget(bar);
     Memo1->setMinimumWidth(380);
 
-    connect(entrada, &QPushButton::clicked, this, &TFrmLimitarProb::btnEntradaClick);
-    connect(salida, &QPushButton::clicked, this, &TFrmLimitarProb::btnSalidaClick);
+    connect(files.entrada, &QPushButton::clicked, this, &TFrmLimitarProb::btnEntradaClick);
+    connect(files.salida, &QPushButton::clicked, this, &TFrmLimitarProb::btnSalidaClick);
     connect(cbMulti, &QCheckBox::clicked, this, &TFrmLimitarProb::cbMultiClick);
     connect(fbFicheros, &QListWidget::itemClicked, this, &TFrmLimitarProb::fbFicherosClick);
     connect(btnConfirmar, &QPushButton::clicked, this, &TFrmLimitarProb::btnConfirmarClick);
     connect(cancelar, &QPushButton::clicked, this, &TFrmLimitarProb::BitBtn2Click);
 }
 
-TFrmLimitarProb::~TFrmLimitarProb() {
-    *m_stop = true;
-}
-
-void TFrmLimitarProb::done(int result) {
-    if (m_work.isRunning()) {
-        if (!askToStopWork(this, false)) return;
-        m_closing = true;
-        *m_stop = true;
-        m_work.waitForFinished();
-    }
-    QDialog::done(result);
-}
-
 void TFrmLimitarProb::btnEntradaClick() {
-    const QString file = Dialogs::openFileName(this, QStringLiteral("Entrada"), QString(),
-                                               QStringLiteral("txt|*.txt"));
+    const QString file = chooseInputFile(this);
     if (file.isEmpty()) return;
     m_input = file;
     lFicheroEntrada->setText(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
@@ -176,11 +131,8 @@ void TFrmLimitarProb::btnEntradaClick() {
 }
 
 void TFrmLimitarProb::btnSalidaClick() {
-    const QString file = Dialogs::saveFileName(this, QStringLiteral("Salida"), QString(),
-                                               QStringLiteral("txt|*.txt"));
-    if (file.isEmpty()) return;
-    m_output = file;
-    lFicheroSalida->setText(QFileInfo(file).fileName());
+    const QString file = chooseOutputFile(this, lFicheroSalida);
+    if (!file.isEmpty()) m_output = file;
 }
 
 void TFrmLimitarProb::fillFolderList() {
@@ -250,14 +202,7 @@ void TFrmLimitarProb::btnConfirmarClick() {
         this,
         [inputs, output, multi, s, p = *p, stop, status] {
             LimitRun run;
-            RunControl control(
-                [status](const std::string& text, double) {
-                    if (status)
-                        QMetaObject::invokeMethod(status, [status, t = qs(text)] {
-                            if (status && !t.isEmpty()) status->showMessage(t);
-                        });
-                },
-                stop.get());
+            RunControl control(statusProgress(status), stop.get());
             try {
                 for (const auto& in : inputs) {
                     const auto out = multi ? folderOutputPath(output, in) : output;

@@ -1,16 +1,9 @@
 #pragma once
 
-#include <QDialog>
-#include <QFuture>
 #include <QString>
 
-#include <atomic>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "reduction/ProbabilityLimits.h"
+#include "ui/WorkDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,19 +19,13 @@ namespace trivenca::ui {
 
 class ValuationGrid;
 
-// Probability grid shared by the two probability windows: the typed
-// percentages as fractions, or nullopt after telling the player which one is
-// not a number.
-std::optional<SignProbabilities> gridProbabilities(ValuationGrid& grid);
-
 // "Limitar por Probabilidad": keeps the most probable columns of a file (or
 // of every file left in the folder list) up to a cumulative probability, a
 // count or a log-probability range.
-class TFrmLimitarProb : public QDialog {
+class TFrmLimitarProb : public WorkDialog {
     Q_OBJECT
 public:
     explicit TFrmLimitarProb(QWidget& parent);
-    ~TFrmLimitarProb() override;
 
 public slots:
     void btnEntradaClick();
@@ -50,9 +37,6 @@ public slots:
 
 signals:
     void runFinished();
-
-protected:
-    void done(int result) override;
 
 private:
     void fillFolderList();
@@ -71,9 +55,6 @@ private:
     QPushButton* btnConfirmar = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QStatusBar* bar = nullptr;
-    QFuture<void> m_work;
-    bool m_closing = false;
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace trivenca::ui

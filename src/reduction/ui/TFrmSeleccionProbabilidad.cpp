@@ -16,7 +16,7 @@
 
 #include "common/Numbers.h"
 #include "common/TextFile.h"
-#include "reduction/ui/TFrmLimitarProb.h"
+#include "reduction/ui/ToolWindowParts.h"
 #include "simulation/ui/ValuationGrid.h"
 #include "ui/Background.h"
 #include "ui/ColumnMemo.h"
@@ -25,21 +25,13 @@
 
 namespace trivenca::ui {
 
-TFrmSeleccionProbabilidad::TFrmSeleccionProbabilidad(QWidget& parent) : QDialog(&parent) {
-    setObjectName("FrmSeleccionProbabilidad");
-    setWindowTitle(QStringLiteral("Selección de columnas por probabilidad"));
-    setModal(true);
-    m_grid = new ValuationGrid(QStringLiteral("Valoración"), QStringLiteral("AP"),
-                               QStringLiteral("sbAbrir"), 15, QStringLiteral("50"),
-                               QStringLiteral("25"));
-    auto* entrada = new QPushButton(QStringLiteral("Entrada:"));
-    entrada->setObjectName("btnEntrada");
-    auto* salida = new QPushButton(QStringLiteral("Salida:"));
-    salida->setObjectName("btnSalida");
-    lFicheroEntrada = new QLabel(QStringLiteral("(falta seleccionar)"));
-    lFicheroEntrada->setObjectName("lFicheroEntrada");
-    lFicheroSalida = new QLabel(QStringLiteral("(falta seleccionar)"));
-    lFicheroSalida->setObjectName("lFicheroSalida");
+TFrmSeleccionProbabilidad::TFrmSeleccionProbabilidad(QWidget& parent)
+    : WorkDialog(parent, QStringLiteral("FrmSeleccionProbabilidad"),
+                 QStringLiteral("Selección de columnas por probabilidad")) {
+    m_grid = makeProbabilityGrid();
+    const FileRows files = makeFileRows();
+    lFicheroEntrada = files.input;
+    lFicheroSalida = files.output;
     edtCol = new QLineEdit(QStringLiteral("0"));
     edtCol->setObjectName("edtCol");
     edtProb = new QLineEdit(QStringLiteral("0"));
@@ -57,28 +49,16 @@ TFrmSeleccionProbabilidad::TFrmSeleccionProbabilidad(QWidget& parent) : QDialog(
     cbInformar->setObjectName("cbInformar");
     cboriginalProb = new QCheckBox(QStringLiteral("Informar en Fichero Entrada la Probabilidad"));
     cboriginalProb->setObjectName("cboriginalProb");
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"));
-    btnConfirmar->setObjectName("btnConfirmar");
-    btnConfirmar->setDefault(true);
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setPlaceholderText(QStringLiteral(" Logs"));
+    btnConfirmar = makeConfirmButton(QStringLiteral("Confirmar"));
+    Memo1 = makeLogMemo();
     Memo1->setMinimumWidth(320);
-    bar = new QStatusBar;
-    bar->setObjectName("bar");
-    bar->setSizeGripEnabled(false);
+    bar = makeStatusBar();
 
-    auto* form = new QGridLayout;
-    form->addWidget(entrada, 0, 0);
-    form->addWidget(lFicheroEntrada, 0, 1);
-    form->addWidget(salida, 1, 0);
-    form->addWidget(lFicheroSalida, 1, 1);
+    QGridLayout* form = files.grid;
     form->addWidget(new QLabel(QStringLiteral("Número de Columnas:")), 2, 0);
     form->addWidget(edtCol, 2, 1);
     form->addWidget(new QLabel(QStringLiteral("Máx. Prob. Acumulada:")), 3, 0);
     form->addWidget(edtProb, 3, 1);
-    form->setColumnStretch(1, 1);
     auto* middle = new QVBoxLayout;
     middle->addLayout(form);
     middle->addWidget(sums);
@@ -94,8 +74,9 @@ TFrmSeleccionProbabilidad::TFrmSeleccionProbabilidad(QWidget& parent) : QDialog(
     v->addLayout(top, 1);
     v->addWidget(bar);
 
-    connect(entrada, &QPushButton::clicked, this, &TFrmSeleccionProbabilidad::btnEntradaClick);
-    connect(salida, &QPushButton::clicked, this, &TFrmSeleccionProbabilidad::btnSalidaClick);
+    connect(files.entrada, &QPushButton::clicked, this,
+            &TFrmSeleccionProbabilidad::btnEntradaClick);
+    connect(files.salida, &QPushButton::clicked, this, &TFrmSeleccionProbabilidad::btnSalidaClick);
     connect(btnConfirmar, &QPushButton::clicked, this,
             &TFrmSeleccionProbabilidad::btnConfirmarClick);
     connect(edtProb, &QLineEdit::editingFinished, this,
@@ -106,20 +87,6 @@ TFrmSeleccionProbabilidad::TFrmSeleccionProbabilidad(QWidget& parent) : QDialog(
             connect(m_grid->edit(m, s), &QLineEdit::textEdited, this, [this] { m_scored.reset(); });
 }
 
-TFrmSeleccionProbabilidad::~TFrmSeleccionProbabilidad() {
-    *m_stop = true;
-}
-
-void TFrmSeleccionProbabilidad::done(int result) {
-    if (m_work.isRunning()) {
-        if (!askToStopWork(this, false)) return;
-        m_closing = true;
-        *m_stop = true;
-        m_work.waitForFinished();
-    }
-    QDialog::done(result);
-}
-
 ScoreDistances TFrmSeleccionProbabilidad::distances() const {
     ScoreDistances d{};
     for (int k = 0; k < 5; ++k)
@@ -128,8 +95,7 @@ ScoreDistances TFrmSeleccionProbabilidad::distances() const {
 }
 
 void TFrmSeleccionProbabilidad::btnEntradaClick() {
-    const QString file = Dialogs::openFileName(this, QStringLiteral("Entrada"), QString(),
-                                               QStringLiteral("txt|*.txt"));
+    const QString file = chooseInputFile(this);
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -147,11 +113,8 @@ void TFrmSeleccionProbabilidad::btnEntradaClick() {
 }
 
 void TFrmSeleccionProbabilidad::btnSalidaClick() {
-    const QString file = Dialogs::saveFileName(this, QStringLiteral("Salida"), QString(),
-                                               QStringLiteral("txt|*.txt"));
-    if (file.isEmpty()) return;
-    m_output = file;
-    lFicheroSalida->setText(QFileInfo(file).fileName());
+    const QString file = chooseOutputFile(this, lFicheroSalida);
+    if (!file.isEmpty()) m_output = file;
 }
 
 void TFrmSeleccionProbabilidad::btnConfirmarClick() {
@@ -191,14 +154,7 @@ void TFrmSeleccionProbabilidad::btnConfirmarClick() {
     m_work = runInBackground(
         this,
         [columns, d, p = *p, stop, status] {
-            RunControl control(
-                [status](const std::string& text, double) {
-                    if (status)
-                        QMetaObject::invokeMethod(status, [status, t = qs(text)] {
-                            if (status && !t.isEmpty()) status->showMessage(t);
-                        });
-                },
-                stop.get());
+            RunControl control(statusProgress(status), stop.get());
             return std::make_shared<const ScoredColumns>(scoreColumns(columns, p, d, control));
         },
         [this](const std::shared_ptr<const ScoredColumns>& scored) {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QDialog>
-#include <QFuture>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "reduction/ProbabilityLimits.h"
+#include "ui/WorkDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,11 +22,10 @@ class ValuationGrid;
 // "Selección de columnas por probabilidad": scores every column by the
 // probability of the results it hits at the chosen distances and writes a
 // block of N columns whose total is brought to a maximum.
-class TFrmSeleccionProbabilidad : public QDialog {
+class TFrmSeleccionProbabilidad : public WorkDialog {
     Q_OBJECT
 public:
     explicit TFrmSeleccionProbabilidad(QWidget& parent);
-    ~TFrmSeleccionProbabilidad() override;
 
 public slots:
     void btnEntradaClick();
@@ -37,9 +34,6 @@ public slots:
 
 signals:
     void runFinished();
-
-protected:
-    void done(int result) override;
 
 private:
     void select();
@@ -62,9 +56,6 @@ private:
     QPushButton* btnConfirmar = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QStatusBar* bar = nullptr;
-    QFuture<void> m_work;
-    bool m_closing = false;
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace trivenca::ui

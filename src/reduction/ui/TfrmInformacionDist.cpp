@@ -18,6 +18,7 @@
 
 #include "common/ColumnFile.h"
 #include "common/TextFile.h"
+#include "reduction/ui/ToolWindowParts.h"
 #include "ui/Background.h"
 #include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
@@ -26,15 +27,11 @@
 namespace trivenca::ui {
 
 TfrmInformacionDist::TfrmInformacionDist(QWidget& parent, const QString& fontName)
-    : QDialog(&parent) {
-    setObjectName("frmInformacionDist");
-    setWindowTitle(QStringLiteral("Información Distancias de una Combinación"));
-    setModal(true);
+    : WorkDialog(parent, QStringLiteral("frmInformacionDist"),
+                 QStringLiteral("Información Distancias de una Combinación")) {
     btnEntrada = new QPushButton(QStringLiteral("Entrada:"));
     btnEntrada->setObjectName("btnEntrada");
-    btnConfirmar = new QPushButton(QStringLiteral("Confirmar"));
-    btnConfirmar->setObjectName("btnConfirmar");
-    btnConfirmar->setDefault(true);
+    btnConfirmar = makeConfirmButton(QStringLiteral("Confirmar"));
     btnParar = new QPushButton(QStringLiteral("Parar"));
     btnParar->setObjectName("btnParar");
     btnParar->setEnabled(false);
@@ -99,23 +96,8 @@ TfrmInformacionDist::TfrmInformacionDist(QWidget& parent, const QString& fontNam
     connect(btnParar, &QPushButton::clicked, this, [this] { *m_stop = true; });
 }
 
-TfrmInformacionDist::~TfrmInformacionDist() {
-    *m_stop = true;
-}
-
-void TfrmInformacionDist::done(int result) {
-    if (m_work.isRunning()) {
-        if (!askToStopWork(this, false)) return;
-        m_closing = true;
-        *m_stop = true;
-        m_work.waitForFinished();
-    }
-    QDialog::done(result);
-}
-
 void TfrmInformacionDist::btnEntradaClick() {
-    const QString file = Dialogs::openFileName(this, QStringLiteral("Entrada"), QString(),
-                                               QStringLiteral("txt|*.txt"));
+    const QString file = chooseInputFile(this);
     if (file.isEmpty()) return;
     Memo1->clear();
     m_status->showMessage(QStringLiteral("Tratando fichero..."));

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QDialog>
-#include <QFuture>
 #include <QString>
 
-#include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "reduction/DistanceInfo.h"
+#include "ui/WorkDialog.h"
 
 class QBarSet;
 class QChart;
@@ -22,11 +19,10 @@ namespace trivenca::ui {
 // "Información Distancias de una Combinación": how many columns of a file
 // have their nearest other column at each distance, as numbers and as a bar
 // chart. The count runs off the window's thread and can be stopped.
-class TfrmInformacionDist : public QDialog {
+class TfrmInformacionDist : public WorkDialog {
     Q_OBJECT
 public:
     TfrmInformacionDist(QWidget& parent, const QString& fontName);
-    ~TfrmInformacionDist() override;
 
     const DistanceCounts& counts() const { return m_counts; }
 
@@ -36,9 +32,6 @@ public slots:
 
 signals:
     void countFinished();
-
-protected:
-    void done(int result) override;
 
 private:
     void showCounts();
@@ -52,9 +45,6 @@ private:
     QChart* m_chart = nullptr;
     QBarSet* m_bars = nullptr;
     QStatusBar* m_status = nullptr;
-    QFuture<void> m_work;
-    bool m_closing = false;
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace trivenca::ui

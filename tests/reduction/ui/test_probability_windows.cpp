@@ -6,14 +6,17 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include "reduction/ui/TFrmDifInteligente.h"
 #include "reduction/ui/TFrmLimitarProb.h"
 #include "reduction/ui/TFrmSeleccionProbabilidad.h"
 #include "reduction/ui/TfrmInformacionDist.h"
 #include "support/WindowTest.h"
+#include "ui/Background.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
+#include "ui/WorkDialog.h"
 
 using namespace trivenca;
 using namespace trivenca::ui;
@@ -49,6 +52,30 @@ void typeValuations(QWidget* window) {
 std::string emLine(const std::string& signs, const char* em, const char* prob) {
     return signs + "1\t" + em + "\t" + prob + "\t3,5\t5\t0,1\t1.000";
 }
+
+// A tool window whose work runs until it is told to stop; counts the results
+// it is handed.
+class EndlessWork : public WorkDialog {
+public:
+    explicit EndlessWork(QWidget& parent)
+        : WorkDialog(parent, QStringLiteral("endless"), QStringLiteral("Trabajo")) {}
+    void start() {
+        *m_stop = false;
+        m_work = runInBackground(
+            this,
+            [stop = m_stop] {
+                while (!*stop)
+                    QThread::msleep(1);
+                return 0;
+            },
+            [this](int) {
+                if (!m_closing) ++results;
+            });
+    }
+    QFuture<void> work() const { return m_work; }
+    void stop() { *m_stop = true; }
+    int results = 0;
+};
 
 } // namespace
 
@@ -195,6 +222,43 @@ private slots:
         QVERIFY(done.wait(10000));
         QCOMPARE(memoLines(f, "Memo1").size(), 30);
         f->reject();
+    }
+
+    // Closing a tool window during its work asks first: No keeps both, Yes
+    // stops the work and drops its result; a window that goes away stops it.
+    void closingDuringTheWorkAsksAndStopsIt() {
+        QWidget parent;
+        auto* d = new EndlessWork(parent);
+        d->show();
+        d->start();
+        const qsizetype asked = Dialogs::script().shown.size();
+        Dialogs::script().answers << false;
+        d->reject();
+        QCOMPARE(Dialogs::script().shown.size(), asked + 1);
+        QVERIFY(Dialogs::script().shown.last().contains(QStringLiteral("cerrar la ventana")));
+        QVERIFY(d->isVisible());
+        QVERIFY(d->work().isRunning());
+        Dialogs::script().answers << true;
+        d->reject();
+        QVERIFY(!d->isVisible());
+        QVERIFY(d->work().isFinished());
+        QTest::qWait(50);
+        QCOMPARE(d->results, 0);
+        delete d;
+        // a run left to end on its own hands its result over, and with
+        // nothing running the window closes without a question
+        auto* e = new EndlessWork(parent);
+        e->show();
+        e->start();
+        e->stop();
+        QTRY_COMPARE(e->results, 1);
+        e->reject();
+        QVERIFY(!e->isVisible());
+        QCOMPARE(Dialogs::script().shown.size(), asked + 2);
+        e->start();
+        const QFuture<void> running = e->work();
+        delete e;
+        QTRY_VERIFY(running.isFinished());
     }
 };
 
