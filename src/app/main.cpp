@@ -1,7 +1,6 @@
 // Trivenca: the desktop program.
 #include <QApplication>
 #include <QLayout>
-#include <QLocale>
 #include <QScreen>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
-#include "common/Numbers.h"
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "ui/Text.h"
@@ -33,12 +31,7 @@ int main(int argc, char** argv) {
     // answered before any window, so they work without a display
     if (trivenca::answerStandardOption(argc, argv, "trivenca", kUsage, std::cout)) return 0;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(trivenca::kProgramTitle));
-    // without the translation file the standard dialogs stay in English
-    trivenca::ui::installSpanishDialogTexts();
-    const QLocale locale = QLocale::system();
-    if (locale.language() != QLocale::C)
-        trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
+    trivenca::ui::prepareApplication(QString::fromUtf8(trivenca::kProgramTitle));
 
     const auto camino = trivenca::workingFolder();
     trivenca::ui::AppWindows windows = trivenca::ui::createAppWindows(camino);

@@ -1,14 +1,12 @@
 // escrutador: the scrutiny program of Trivenca, started from the main window
 // ("Columnas" > "Escrutar") or on its own.
 #include <QApplication>
-#include <QLocale>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
-#include "common/Numbers.h"
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
@@ -41,14 +39,8 @@ int main(int argc, char** argv) {
         files << QString::fromLocal8Bit(argv[i]);
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("escrutador"));
-    trivenca::ui::installSpanishDialogTexts();
-    const QLocale locale = QLocale::system();
-    if (locale.language() != QLocale::C)
-        trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
-    const auto camino =
-        trivenca::findCamino(home.empty() ? std::getenv("TRIVENCA_HOME") : home.c_str(),
-                             trivenca::ui::toPath(QApplication::applicationDirPath()));
+    trivenca::ui::prepareApplication(QStringLiteral("escrutador"));
+    const std::filesystem::path camino = home.empty() ? trivenca::workingFolder() : home;
     trivenca::ui::TFrmEscrutador window(camino);
     window.show();
     window.addFiles(files);

@@ -1,7 +1,6 @@
 // estavenca: the statistics program of Trivenca, started from the main
 // window ("Estadísticas" > "Ver") or on its own.
 #include <QApplication>
-#include <QLocale>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +8,6 @@
 #include <string>
 
 #include "app/CombinationFile.h"
-#include "common/Numbers.h"
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
@@ -43,14 +41,8 @@ int main(int argc, char** argv) {
         combination = QString::fromLocal8Bit(argv[i]);
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("estavenca"));
-    trivenca::ui::installSpanishDialogTexts();
-    const QLocale locale = QLocale::system();
-    if (locale.language() != QLocale::C)
-        trivenca::setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
-    const auto camino =
-        trivenca::findCamino(home.empty() ? std::getenv("TRIVENCA_HOME") : home.c_str(),
-                             trivenca::ui::toPath(QApplication::applicationDirPath()));
+    trivenca::ui::prepareApplication(QStringLiteral("estavenca"));
+    const std::filesystem::path camino = home.empty() ? trivenca::workingFolder() : home;
     trivenca::ui::TFrmEstavenca window(camino, [](const std::filesystem::path& path) {
         return trivenca::readCombination(path, trivenca::Combination{}).conditions;
     });

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
+
+#include "common/Numbers.h"
 
 namespace trivenca::ui {
 
@@ -19,6 +22,14 @@ bool installSpanishDialogTexts(const QString& folder) {
     translator->setParent(QCoreApplication::instance());
     installed = translator.release();
     return true;
+}
+
+void prepareApplication(const QString& name) {
+    QCoreApplication::setApplicationName(name);
+    installSpanishDialogTexts();
+    const QLocale locale = QLocale::system();
+    if (locale.language() != QLocale::C)
+        setDecimalSeparator(locale.decimalPoint().at(0).toLatin1());
 }
 
 } // namespace trivenca::ui

@@ -13,4 +13,9 @@ namespace trivenca::ui {
 // at start) and the program goes on.
 bool installSpanishDialogTexts(const QString& folder = {});
 
+// What every program of the package does once its application object exists:
+// its name, the Spanish dialog texts and the decimal separator of the
+// player's locale for the numbers it shows.
+void prepareApplication(const QString& name);
+
 } // namespace trivenca::ui

@@ -345,46 +345,44 @@ void TFrmMejorador::updateCalcular() {
                              !m_selectable.columns.empty());
 }
 
-void TFrmMejorador::btnMadreClick() {
-    const QString file = Dialogs::openFileName(this, u8("Columnas Seleccionables"), QString(),
-                                               QStringLiteral("txt|*.txt"));
-    if (file.isEmpty()) return;
+std::optional<OptimiserColumns> TFrmMejorador::chooseColumns(const QString& caption,
+                                                             QString& name) {
+    const QString file =
+        Dialogs::openFileName(this, caption, QString(), QStringLiteral("txt|*.txt"));
+    if (file.isEmpty()) return std::nullopt;
     m_panels[0]->setText(u8("Tratando fichero..."));
     OptimiserColumns cols;
     try {
         cols = readOptimiserColumns(toPath(file));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
-        return;
+        return std::nullopt;
     }
     for (int i = 0; i < cols.badSigns; ++i)
         Dialogs::message(this, u8(kBadSignText));
-    m_selectable = std::move(cols);
+    name = QFileInfo(file).fileName();
+    m_panels[0]->setText(u8("Columnas leídas: %1").arg(cols.columns.size()));
+    return cols;
+}
+
+void TFrmMejorador::btnMadreClick() {
+    QString name;
+    auto cols = chooseColumns(u8("Columnas Seleccionables"), name);
+    if (!cols) return;
+    m_selectable = std::move(*cols);
     m_tables->setSelectable(m_selectable.columns);
-    lFicheroMadre->setText(QFileInfo(file).fileName());
-    m_panels[0]->setText(u8("Columnas leídas: %1").arg(m_selectable.columns.size()));
+    lFicheroMadre->setText(name);
     updateCalcular();
 }
 
 void TFrmMejorador::btnCombClick() {
-    const QString file = Dialogs::openFileName(this, u8("Combinación a Mejorar"), QString(),
-                                               QStringLiteral("txt|*.txt"));
-    if (file.isEmpty()) return;
-    m_panels[0]->setText(u8("Tratando fichero..."));
-    OptimiserColumns cols;
-    try {
-        cols = readOptimiserColumns(toPath(file));
-    } catch (const FileError& e) {
-        Dialogs::message(this, qs(e.what()));
-        return;
-    }
-    for (int i = 0; i < cols.badSigns; ++i)
-        Dialogs::message(this, u8(kBadSignText));
-    m_combination = std::move(cols.columns);
+    QString name;
+    auto cols = chooseColumns(u8("Combinación a Mejorar"), name);
+    if (!cols) return;
+    m_combination = std::move(cols->columns);
     m_autoDone = false;
     m_startReady = !m_combination.empty();
-    lFicheroEntrada->setText(QFileInfo(file).fileName());
-    m_panels[0]->setText(u8("Columnas leídas: %1").arg(m_combination.size()));
+    lFicheroEntrada->setText(name);
     updateCalcular();
 }
 

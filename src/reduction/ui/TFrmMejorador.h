@@ -70,6 +70,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Asks for a column file and reads it, telling the player what it found;
+    // nullopt when cancelled or refused. `name` gets the chosen file's name.
+    std::optional<OptimiserColumns> chooseColumns(const QString& caption, QString& name);
+
     struct Shared; // what the search shares with the window
     void updateCalcular();
     std::optional<OptimiserSettings> readSettings();
