@@ -13,20 +13,6 @@
 namespace trivenca {
 namespace {
 
-// Columns near the likeliest result, so that every category is reached.
-std::vector<OutcomeIndex> nearColumns(int count, std::uint32_t seed, double keep) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> u(0, 1);
-    std::vector<OutcomeIndex> v;
-    for (int i = 0; i < count; ++i) {
-        Column c{};
-        for (auto& sign : c)
-            sign = u(rng) < keep ? '1' : (u(rng) < 0.5 ? 'X' : '2');
-        v.push_back(encodeOutcome(c));
-    }
-    return v;
-}
-
 struct SimCase {
     const char* name;
     int columns;

@@ -11,19 +11,6 @@
 namespace trivenca {
 namespace {
 
-std::vector<OutcomeIndex> columnsNear(int count, std::uint32_t seed, double keep) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> u(0, 1);
-    std::vector<OutcomeIndex> v;
-    for (int i = 0; i < count; ++i) {
-        Column c{};
-        for (auto& sign : c)
-            sign = u(rng) < keep ? '1' : (u(rng) < 0.5 ? 'X' : '2');
-        v.push_back(encodeOutcome(c));
-    }
-    return v;
-}
-
 struct ProCase {
     const char* name;
     int columns;
@@ -34,7 +21,7 @@ struct ProCase {
 
 SimulatorSettings caseSettings(const ProCase& c) {
     SimulatorSettings s;
-    s.columns = columnsNear(c.columns, 23, c.keep);
+    s.columns = nearColumns(c.columns, 23, c.keep);
     s.columns.push_back(s.columns[0]); // the same column twice
     s.publicPercents = shares(50, 30);
     s.realPercents = shares(75, 15); // strong favourites: many draws repeat

@@ -2,6 +2,7 @@
 
 // The classic simulation read plainly: every column against every draw. The
 // tests compare the engine with it and the benchmarks time both.
+#include <random>
 #include <set>
 #include <vector>
 
@@ -9,6 +10,21 @@
 #include "simulation/ClassicSimulator.h"
 
 namespace trivenca {
+
+// Columns near the likeliest result, so that every category is reached.
+inline std::vector<OutcomeIndex> nearColumns(int count, std::uint32_t seed, double keep) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<OutcomeIndex> v;
+    for (int i = 0; i < count; ++i) {
+        Column c{};
+        for (auto& sign : c)
+            sign = u(rng) < keep ? '1' : (u(rng) < 0.5 ? 'X' : '2');
+        v.push_back(encodeOutcome(c));
+    }
+    return v;
+}
+
 
 // The same shares of 1, X and 2 (in percent) at every match.
 inline Percents shares(double one, double draw) {
