@@ -57,16 +57,7 @@ MemoryLimitResult writeMemoryLimit(const fs::path& camino,
                                    std::optional<std::uint64_t> availableKb) {
     MemoryLimitResult result;
     const fs::path folder = camino / "ficheros";
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        fs::create_directories(folder, ec);
-        if (ec) {
-            result.message =
-                "Imposible crear directorio; creá la carpeta \"Ficheros\" donde  tenga "
-                "el ejecutable, es decir en la carpeta " +
-                caminoText(camino);
-        }
-    }
+    result.message = ensureFicherosFolder(camino);
     try {
         writeTextLines(folder / "cm.txt", {memoryLimitLine(availableKb)});
     } catch (const FileError& e) {

@@ -76,6 +76,17 @@ fs::path examplesFolder() {
     return {};
 }
 
+std::string ensureFicherosFolder(const fs::path& camino) {
+    std::error_code ec;
+    const fs::path folder = camino / "ficheros";
+    if (fs::is_directory(folder, ec)) return {};
+    fs::create_directories(folder, ec);
+    if (!ec) return {};
+    return "Imposible crear directorio; creá la carpeta \"Ficheros\" donde  tenga el ejecutable, "
+           "es decir en la carpeta " +
+           caminoText(camino);
+}
+
 std::string caminoText(const fs::path& camino) {
     std::string s = camino.string();
     if (s.empty() || s.back() != '/') s += '/';

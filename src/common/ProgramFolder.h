@@ -48,6 +48,10 @@ std::filesystem::path findCamino(const char* homeVariable,
 // Empty when neither exists.
 std::filesystem::path examplesFolder();
 
+// Makes CAMINO/ficheros when it is missing. Empty when the folder is there;
+// otherwise the message the player is shown.
+std::string ensureFicherosFolder(const std::filesystem::path& camino);
+
 // A folder as text ending with a path separator, as messages show it.
 std::string caminoText(const std::filesystem::path& camino);
 

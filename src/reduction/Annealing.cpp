@@ -1,5 +1,7 @@
 #include "reduction/Annealing.h"
 
+#include "common/ProgramFolder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -862,9 +864,7 @@ void clearReductionMarks(ColumnStore& store) {
 
 AnnealingMemory annealingMemoryLimit(const std::filesystem::path& camino) {
     AnnealingMemory m;
-    std::error_code ec;
-    std::filesystem::create_directories(camino / "ficheros", ec);
-    m.folder = std::filesystem::is_directory(camino / "ficheros", ec);
+    m.folderProblem = ensureFicherosFolder(camino);
     try {
         const auto lines = readTextLines(camino / "ficheros" / "cm.txt");
         m.text = lines.empty() ? std::string() : lines.front();

@@ -261,8 +261,8 @@ void clearReductionMarks(ColumnStore& store);
 // first line of ficheros/cm.txt; 25000 when it cannot be read, with `text`
 // what was read.
 struct AnnealingMemory {
-    bool folder = true; // the folder exists or was made
-    bool read = true;   // the limit was read
+    std::string folderProblem; // empty when the folder exists or was made
+    bool read = true;          // the limit was read
     int limit = 25000;
     std::string text;
 };

@@ -211,17 +211,9 @@ ProgressiveResult runProgressive(ColumnStore& store, const ProgressiveSettings& 
                 }
                 out.listing.push_back(line);
             }
-            const fs::path folder = s.camino / "ficheros";
-            std::error_code ec;
-            fs::create_directories(folder, ec);
-            if (ec) {
-                out.message = "Imposible crear directorio; creá la carpeta \"Ficheros\" donde  "
-                              "tenga el ejecutable, es "
-                              "decir en la carpeta " +
-                              caminoText(s.camino);
-            } else {
-                writeTextLines(folder / "colOrden.txt", out.listing);
-            }
+            out.message = ensureFicherosFolder(s.camino);
+            if (out.message.empty())
+                writeTextLines(s.camino / "ficheros" / "colOrden.txt", out.listing);
         }
     } catch (const ProgressiveError& err) {
         out.message = err.what(); // the walk goes on in the order the list has

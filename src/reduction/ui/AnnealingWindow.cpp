@@ -414,12 +414,7 @@ void AnnealingWindow::showEvent(QShowEvent* event) {
 
 void AnnealingWindow::readMemoryLimit() {
     const AnnealingMemory m = annealingMemoryLimit(m_links.camino);
-    if (!m.folder) {
-        Dialogs::message(this, QStringLiteral("Imposible crear directorio; creá la carpeta "
-                                              "\"Ficheros\" donde  tenga el ejecutable, es decir "
-                                              "en la carpeta ") +
-                                   fromPath(m_links.camino));
-    }
+    if (!m.folderProblem.empty()) Dialogs::message(this, qs(m.folderProblem));
     m_memoryLimit = m.read ? m.limit : 25000;
     edtkkita->setText(QString::number(m_memoryLimit));
     cbMemoria->setChecked(m_memoryLimit >= m_survivors);

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
@@ -185,13 +186,8 @@ void FrmPuntos::edtPropioValorExit() {
 }
 
 void FrmPuntos::btnGuardarClick() {
-    std::error_code ec;
-    std::filesystem::create_directories(m_camino / "ficheros", ec);
-    if (ec) {
-        Dialogs::message(this, QStringLiteral("Imposible crear directorio; creá la carpeta "
-                                              "\"Ficheros\" donde  tenga el ejecutable, es "
-                                              "decir en la carpeta ") +
-                                   fromPath(m_camino));
+    if (const std::string problem = ensureFicherosFolder(m_camino); !problem.empty()) {
+        Dialogs::message(this, qs(problem));
         return;
     }
     try {

@@ -26,6 +26,7 @@
 
 #include "common/ColumnFile.h"
 #include "common/Numbers.h"
+#include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "printing/ProgramSettings.h"
 #include "simulation/SimulationColumns.h"
@@ -396,13 +397,8 @@ void TFrmSimulador::btnConfirmarClick() {
     if (!read) return;
     const SimulatorSettings& s = *read;
     if (!s.winners) {
-        std::error_code ec;
-        std::filesystem::create_directories(m_camino / "ficheros", ec);
-        if (ec) {
-            Dialogs::message(this, QStringLiteral("Imposible crear directorio; creá la carpeta "
-                                                  "\"Ficheros\" donde  tenga el ejecutable, es "
-                                                  "decir en la carpeta ") +
-                                       fromPath(m_camino));
+        if (const std::string problem = ensureFicherosFolder(m_camino); !problem.empty()) {
+            Dialogs::message(this, qs(problem));
             return;
         }
     }
