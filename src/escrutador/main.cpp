@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("escrutador"));
-    const std::filesystem::path camino = home.empty() ? trivenca::workingFolder() : home;
+    const std::filesystem::path camino =
+        home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
     trivenca::ui::TFrmEscrutador window(camino);
     window.show();
     window.addFiles(files);

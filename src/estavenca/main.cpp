@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("estavenca"));
-    const std::filesystem::path camino = home.empty() ? trivenca::workingFolder() : home;
+    const std::filesystem::path camino =
+        home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
     trivenca::ui::TFrmEstavenca window(camino, [](const std::filesystem::path& path) {
         return trivenca::readCombination(path, trivenca::Combination{}).conditions;
     });
