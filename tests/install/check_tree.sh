@@ -16,8 +16,11 @@ for program in trivenca trivenca-cli escrutador estavenca; do
     case $program in escrutador|estavenca) continue ;; esac
     fail "falta $prefix/bin/$program"
   fi
-  "$tree/bin/$program" --version | grep -q '6\.4\.6' || fail "$program --version"
-  "$tree/bin/$program" --help | grep -q 'Uso' || fail "$program --help"
+  # whole answers first: grep -q would close the pipe under a long one
+  version=$("$tree/bin/$program" --version) || fail "$program --version"
+  help=$("$tree/bin/$program" --help) || fail "$program --help"
+  printf '%s\n' "$version" | grep -q '6\.4\.6' || fail "$program --version: $version"
+  printf '%s\n' "$help" | grep -q '^Uso' || fail "$program --help"
 done
 
 desktop=$tree/share/applications/trivenca.desktop

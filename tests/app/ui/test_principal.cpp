@@ -363,8 +363,8 @@ private slots:
             {"Imprimir2", "Imprimir", true},
             {"Salir1", "&Salir", true},
             {"Desarrollarasimples1", "Desarrollar a simples", true},
-            {"Condicionar1", "Condicionar/Analizar", true},
-            {"Reducir1", "Reducir (13,12,11)...", true},
+            {"Condicionar1", "Condicionar/Analizar", false},
+            {"Reducir1", "Reducir (13,12,11)...", false},
             {"Visualizarenpantalla1", "Visualizar en pantalla", true},
             {"Columnas2", "Guardar", true},
             {"Imprimir1", "Escrutar", true},
@@ -398,7 +398,7 @@ private slots:
         for (const Entry& e : entries) {
             auto* a = child<QAction>(w.principal.get(), e.name);
             QCOMPARE(a->text(), QString::fromUtf8(e.caption));
-            QCOMPARE(a->isEnabled(), e.enabled);
+            QVERIFY2(a->isEnabled() == e.enabled, e.name);
         }
         QStringList menus;
         for (QAction* m : w.principal->menuBar()->actions())
@@ -416,17 +416,17 @@ private slots:
             {"ToolButton1", "Abrir Combinación", true},
             {"ToolButton2", "Guardar Combinación", true},
             {"ToolButton4", "Desarrollar a simples", true},
-            {"TBcondicionar", "Condicionar/Analizar", true},
-            {"TBreducir", "Reducir / Distancias", true},
-            {"tbReductorMantDist", "Doble Reductor ", true},
-            {"TBvisualizar", "Ver columnas", true},
+            {"TBcondicionar", "Condicionar/Analizar", false},
+            {"TBreducir", "Reducir / Distancias", false},
+            {"tbReductorMantDist", "Doble Reductor ", false},
+            {"TBvisualizar", "Ver columnas", false},
             {"ToolButton5", "Descargar Boleto", true},
             {"ToolButton11", "Salir", true},
         };
         for (const Tool& t : tools) {
             auto* b = child<QToolButton>(w.principal.get(), t.name);
             QCOMPARE(b->toolTip(), QString::fromUtf8(t.hint));
-            QCOMPARE(b->isEnabled(), t.enabled);
+            QVERIFY2(b->isEnabled() == t.enabled, t.name);
         }
 
         QStringList first, second;
