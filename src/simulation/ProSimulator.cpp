@@ -62,8 +62,10 @@ ProResult runProSimulation(const SimulatorSettings& settings, const PrizeTables&
     out.distinctDraws = static_cast<std::int64_t>(draws.distinct.size());
     res.requestedDraws = std::max<std::int64_t>(s.draws, 0);
 
-    // The loop over the distinct draws only adds up their counts; its refresh
-    // points are where a stop is seen.
+    // A stop while drawing keeps the draws made: they are all counted. After
+    // the drawing, the loop over the distinct draws only adds up their counts;
+    // its refresh points are where a stop is seen.
+    const bool stoppedDrawing = draws.drawn < s.draws;
     const auto start = std::chrono::steady_clock::now();
     const auto seconds = [&] {
         if (s.clock) return s.clock();
@@ -77,7 +79,7 @@ ProResult runProSimulation(const SimulatorSettings& settings, const PrizeTables&
         if (n % step == 0) {
             control.progress("Analizando sorteos virtuales... " + std::to_string(counted + 1),
                              static_cast<double>(n) / static_cast<double>(distinct));
-            if (control.stopRequested()) {
+            if (!stoppedDrawing && control.stopRequested()) {
                 res.stopped = true;
                 break;
             }
@@ -85,7 +87,7 @@ ProResult runProSimulation(const SimulatorSettings& settings, const PrizeTables&
         }
         counted += draws.count[draws.distinct[done].index];
     }
-    if (draws.drawn < s.draws && !res.stopped) res.stopped = true;
+    if (stoppedDrawing) res.stopped = true;
     // Draws after the stop point do not count.
     for (std::size_t i = done; i < distinct; ++i)
         draws.count[draws.distinct[i].index] = 0;

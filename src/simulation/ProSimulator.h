@@ -34,11 +34,14 @@ struct ProResult {
 
 // The PRO run: the classic simulator's tables (winners offset 1.5, never the
 // E.M. mode nor the stop at all 14s, always random draws), each distinct draw
-// processed once and counted as many times as it came out. A stop is seen at
-// the refresh points of the distinct draws (1, 2, 4 ... while the first 14
-// seconds last); the figures then use the draws counted before that point and
-// run.stopped is set (show kProPartialMessage). The texts of the Pleno return
-// and of the columns with a 14 are empty.
+// processed once and counted as many times as it came out. A stop while
+// drawing keeps the draws made and counts them all; after the drawing a stop
+// is seen at the refresh points of the distinct draws (1, 2, 4 ... while the
+// first 14 seconds last) and the draws counted before that point are used.
+// Either way run.stopped is set (show kProPartialMessage) and run.draws holds
+// the draws counted. A stop during the final tally is not seen: the result is
+// whole and run.stopped stays false. The texts of the Pleno return and of the
+// columns with a 14 are empty.
 ProResult runProSimulation(const SimulatorSettings& settings, const PrizeTables& tables,
                            RunControl& control);
 ProResult runProSimulation(const SimulatorSettings& settings, RunControl& control);

@@ -143,15 +143,73 @@ TEST(ProSimulator, TwoDrawsOfTheSameResultCountTwice) {
     EXPECT_EQ(r.run.records[1].premio[1], 2.0 * static_cast<double>(nearest(t.prize[1][0])));
 }
 
-TEST(ProSimulator, StopWhileDrawingCountsNothing) {
-    SimulatorSettings s = caseSettings({"", 5, 0.8, 200000, 0});
-    std::atomic<bool> stop{true};
-    RunControl control({}, &stop);
-    const ProResult r = runProSimulation(s, caseTables(), control);
-    EXPECT_TRUE(r.run.stopped);
-    EXPECT_EQ(r.run.draws, 0);
-    EXPECT_EQ(r.run.counters.times[0] + r.run.counters.times[4], 0u);
+// Where "Parar" is pressed: at the k-th report of a stage ("Generando" while
+// drawing, "Rellenando" in the final tally).
+struct StopCase {
+    const char* stage;
+    int atReport;
+    std::int64_t counted; // draws the figures use
+    bool stopped;
+};
+
+class ProStop : public testing::TestWithParam<StopCase> {};
+
+// A stop while drawing keeps the draws already made and the figures are those
+// of the plain weighted loop over exactly those draws; a stop during the final
+// tally leaves the whole result, not marked as stopped.
+TEST_P(ProStop, KeepsTheDrawsMadeAndCountsThemAll) {
+    const StopCase& c = GetParam();
+    const SimulatorSettings s = caseSettings({"", 30, 0.85, 200000, 0});
+    const PrizeTables& t = caseTables();
+    std::atomic<bool> stop{false};
+    int reports = 0;
+    RunControl control(
+        [&](const std::string& text, double) {
+            if (text.rfind(c.stage, 0) == 0 && ++reports == c.atReport) stop = true;
+        },
+        &stop);
+    control.interval = std::chrono::milliseconds(0);
+    const ProResult r = runProSimulation(s, t, control);
+
+    // the drawing sees the flag every 65,536 draws
+    const ProDraws kept = proDraws(simulatorRealShares(s), c.counted, s.seed);
+    const PlainRun plain = plainProSimulation(s, t, kept);
+    EXPECT_EQ(r.run.stopped, c.stopped);
+    EXPECT_EQ(r.run.requestedDraws, s.draws);
+    EXPECT_EQ(r.run.draws, c.counted);
+    EXPECT_EQ(plain.draws, c.counted);
+    EXPECT_EQ(r.distinctDraws, static_cast<std::int64_t>(kept.distinct.size()));
+    ASSERT_EQ(r.run.tallies.size(), plain.tallies.size());
+    for (std::size_t i = 0; i < plain.tallies.size(); ++i)
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(r.run.tallies[i].times[k], plain.tallies[i].times[k]) << i << " " << k;
+            EXPECT_NEAR(r.run.tallies[i].sums[k], plain.tallies[i].sums[k],
+                        1e-9 * (1 + plain.tallies[i].sums[k]));
+        }
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(r.run.counters.times[k], plain.counters.times[k]) << k;
+        EXPECT_EQ(r.run.counters.bestCategoryDraws[k], plain.counters.bestCategoryDraws[k]) << k;
+    }
+    EXPECT_EQ(r.run.counters.profitableDraws, plain.counters.profitableDraws);
+    if (c.counted > 0) {
+        EXPECT_GT(plain.counters.times[0] + plain.counters.times[1], 0u);
+    }
+    // the grid's return uses the draws counted
+    for (const SimRecord& rec : r.run.records)
+        EXPECT_EQ(rec.renta, c.counted < 2 ? 0
+                                           : nearest(rec.prmacu / s.money.betPrice * 100 /
+                                                     static_cast<double>(c.counted)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pro, ProStop,
+    testing::Values(StopCase{"Generando", 1, 0, true},         // before the first draw
+                    StopCase{"Generando", 2, 65536, true},     // after 65,536 draws
+                    StopCase{"Generando", 3, 131072, true},    // after 131,072 draws
+                    StopCase{"Rellenando", 1, 200000, false}), // all drawn and counted
+    [](const auto& info) {
+        return std::string(info.param.stage) + std::to_string(info.param.atReport);
+    });
 
 } // namespace
 } // namespace trivenca
