@@ -204,7 +204,7 @@ CategoryPrizes estimatedPrizes(const MatchResult& result, const Percents& public
     Column c{};
     for (int m = 0; m < kMatches; ++m)
         c[static_cast<std::size_t>(m)] = result.signs[static_cast<std::size_t>(m)];
-    const SignShares shares = sharesFromPercents(publicPercents, 0.001);
+    const SignShares shares = publicShares(publicPercents);
     double plenoShare = 0;
     if (!result.pleno.empty()) {
         const int h = goalRank(result.pleno[0]);

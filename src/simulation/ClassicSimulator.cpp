@@ -62,14 +62,14 @@ PrizeModelParams paramsOf(const SimulatorSettings& s, const SignShares& pub) {
 } // namespace
 
 PrizeTables simulatorTables(const SimulatorSettings& s) {
-    const SignShares pub = sharesFromPercents(s.publicPercents, 0.01);
+    const SignShares pub = publicShares(s.publicPercents);
     PrizeTables t;
     buildPrizeTables(pub, simulatorRealShares(s), paramsOf(s, pub), t);
     return t;
 }
 
 SimulatorResult runSimulation(const SimulatorSettings& s, RunControl& control) {
-    const SignShares pub = sharesFromPercents(s.publicPercents, 0.01);
+    const SignShares pub = publicShares(s.publicPercents);
     PrizeTables t;
     if (!buildPrizeTables(pub, simulatorRealShares(s), paramsOf(s, pub), t, &control)) {
         SimulatorResult res;

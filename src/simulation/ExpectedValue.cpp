@@ -18,7 +18,7 @@
 namespace trivenca {
 
 SignShares emShares(const Percents& percents) {
-    return sharesFromPercents(percents, 0.01);
+    return publicShares(percents);
 }
 
 PrizeModelParams emPrizeParams(const EmSettings& s) {

@@ -21,6 +21,13 @@ using Percents = std::array<std::array<double, 3>, 15>;
 // becomes `floor` (a fraction).
 SignShares sharesFromPercents(const Percents& percents, double floor);
 
+// The public shares every prize estimate reads (the simulators, the expected
+// value and the scrutiny): a percentage not above 0 counts as 1 %.
+inline constexpr double kPublicShareFloor = 0.01;
+inline SignShares publicShares(const Percents& percents) {
+    return sharesFromPercents(percents, kPublicShareFloor);
+}
+
 // Prize categories in table order.
 enum PrizeCategory { k14 = 0, k13, k12, k11, k10 };
 inline constexpr int kCategories = 5;

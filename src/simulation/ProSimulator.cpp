@@ -42,7 +42,7 @@ SimulatorSettings proSettings(SimulatorSettings s) {
 
 ProResult runProSimulation(const SimulatorSettings& settings, RunControl& control) {
     const SimulatorSettings s = proSettings(settings);
-    const SignShares pub = sharesFromPercents(s.publicPercents, 0.01);
+    const SignShares pub = publicShares(s.publicPercents);
     PrizeTables t;
     if (!buildPrizeTables(pub, simulatorRealShares(s), simulatorPrizeParams(s.money, 1.5, 0), t,
                           &control)) {

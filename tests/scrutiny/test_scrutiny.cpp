@@ -7,6 +7,7 @@
 #include "common/OutcomeIndex.h"
 #include "common/PackedColumn.h"
 #include "scrutiny/Scrutiny.h"
+#include "simulation/ClassicSimulator.h"
 
 using namespace trivenca;
 
@@ -236,6 +237,31 @@ TEST(ScrutinyPrizes, EstimatedByThePrizeModel) {
     }
     EXPECT_EQ(estimatedPrizes(parseMatchResult(kResult, ""), p, money)[kPlenoCategory], 0);
     EXPECT_THROW(estimatedPrizes(parseMatchResult("1X21X21X21X2?X", ""), p, money), ScrutinyError);
+}
+
+// A public percentage of 0, for a sign of the result and for the Pleno sign
+// its goals make: the estimate is still the simulators' own figure for that
+// winning column.
+TEST(ScrutinyPrizes, ZeroPublicPercentagesGiveTheSimulatorsFigure) {
+    SimulatorSettings s;
+    for (auto& row : s.publicPercents)
+        row = {45, 30, 25};
+    s.publicPercents[1] = {60, 0, 40};  // match 2 ends 'X' in the result
+    s.publicPercents[14] = {50, 0, 50}; // 1-1 is an 'X'
+    s.plenoDigit = 1;
+    const PrizeTables t = simulatorTables(s);
+    const OutcomeIndex winner = encodeOutcome(columnFromText(kResult));
+    const CategoryPrizes got =
+        estimatedPrizes(parseMatchResult(kResult, "1-1"), s.publicPercents, s.money);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(got[static_cast<std::size_t>(k)], t.prize[static_cast<std::size_t>(k)][winner],
+                    1e-9 * t.prize[static_cast<std::size_t>(k)][winner])
+            << categoryName(k);
+    EXPECT_NEAR(got[kPlenoCategory], t.pleno[winner], 1e-9 * t.pleno[winner]);
+    // the zeros matter: a smaller floor gives other prizes
+    const OutcomePrize tiny = outcomePrize(winner, sharesFromPercents(s.publicPercents, 0.001),
+                                           simulatorPrizeParams(s.money, 1.5, 0.001));
+    EXPECT_GT(std::abs(tiny.prize[k13] - got[1]), 1.0);
 }
 
 } // namespace
