@@ -83,11 +83,7 @@ int runRank(Args args) {
     }
     if (a.metric == RankMetric::Puntos && pointsPath.empty())
         throw CliError("La métrica puntos necesita las reglas: --points PUNTOS.txt.");
-    if (!pointsPath.empty()) {
-        a.points = [rules = readPointsArg(pointsPath)](std::vector<SimRecord>& records) {
-            return scorePoints(records, rules, /*honourOwnValue=*/true).value_or(0);
-        };
-    }
+    if (!pointsPath.empty()) a.pointsRules = readPointsArg(pointsPath);
     std::error_code ec;
     if (!std::filesystem::is_directory(a.folder, ec))
         throw CliError("La carpeta " + args[0] + " no existe.");

@@ -289,10 +289,15 @@ AnalysisResult runMultipleAnalysis(const AnalysisSettings& a, RunControl& contro
         out.log.push_back(line);
         if (onLog) onLog(line);
     };
+    // A rule that cannot be used would end the analysis midway.
+    checkPointsRules(a.pointsRules, /*honourOwnValue=*/true);
+    const auto label = [&](const std::string& text) {
+        if (a.onLabel) a.onLabel(text);
+    };
     // The prize tables depend on neither the columns nor the draws: one set
     // serves every run.
     const SimulatorSettings base = proSettings(a.simulator);
-    const SignShares pub = sharesFromPercents(base.publicPercents, 0.01);
+    const SignShares pub = publicShares(base.publicPercents);
     PrizeTables tables;
     if (!buildPrizeTables(pub, simulatorRealShares(base), simulatorPrizeParams(base.money, 1.5, 0),
                           tables, &control)) {
@@ -308,8 +313,10 @@ AnalysisResult runMultipleAnalysis(const AnalysisSettings& a, RunControl& contro
             break;
         }
         const std::string& file = a.files[k];
-        control.progress("Procesando: " + std::to_string(k + 1) + " de " + std::to_string(n),
-                         static_cast<double>(k) / static_cast<double>(n));
+        const std::string processing =
+            "Procesando: " + std::to_string(k + 1) + " de " + std::to_string(n);
+        control.progress(processing, static_cast<double>(k) / static_cast<double>(n));
+        label(processing);
         log("[" + now() + "] Tratando " + file);
         std::vector<RepetitionFigures> reps;
         for (int r = 1; r <= std::max(a.repetitions, 1); ++r) {
@@ -324,8 +331,10 @@ AnalysisResult runMultipleAnalysis(const AnalysisSettings& a, RunControl& contro
                 control.progress(text, static_cast<double>(k) / static_cast<double>(n));
             });
             ProResult run = runProSimulation(s, tables, inner);
-            const std::int64_t points = a.points ? a.points(run.run.records) : 0;
+            const std::int64_t points =
+                scorePoints(run.run.records, a.pointsRules, /*honourOwnValue=*/true).value_or(0);
             reps.push_back(repetitionFigures(run.run, points, a.metric));
+            label("Simulaciones: " + std::to_string(run.run.draws));
         }
         FileSummary summary = summariseFile(file, reps, a.metric, a.maxDeviation, a.options);
         for (const std::string& line : summary.log)
@@ -336,6 +345,7 @@ AnalysisResult runMultipleAnalysis(const AnalysisSettings& a, RunControl& contro
             out.bestLine.clear();
             for (const std::string& part : summary.memo)
                 out.bestLine += (out.bestLine.empty() ? "" : " ") + part;
+            if (a.onBest) a.onBest(out.best);
         }
         out.records.push_back(std::move(summary.record));
     }

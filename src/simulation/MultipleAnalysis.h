@@ -10,6 +10,7 @@
 
 #include "common/RunControl.h"
 #include "simulation/ClassicSimulator.h"
+#include "simulation/Points.h"
 
 namespace trivenca {
 
@@ -112,11 +113,17 @@ struct AnalysisSettings {
     RankMetric metric = RankMetric::Renta;
     bool maxDeviation = false; // "Máxima"
     RankOptions options;
-    // Scores the records with the points rules and returns the total; no
-    // scoring (total 0) when empty.
-    std::function<std::int64_t(std::vector<SimRecord>&)> points;
+    // The points rules every run's records are scored with, as the PRO
+    // simulator scores them (a rule marked "S" adds the field's own value).
+    // No rule: every total is 0.
+    std::vector<PointsRule> pointsRules;
     // "hh:mm:ss" for the log lines; the local time when empty.
     std::function<std::string()> timeText;
+    // The progress label as it changes: "Procesando: k de n" when a file
+    // starts and "Simulaciones: " and the draws counted after each run.
+    std::function<void(const std::string&)> onLabel;
+    // The best-file memo each time a file beats the best so far.
+    std::function<void(const std::vector<std::string>&)> onBest;
 };
 
 struct AnalysisResult {
@@ -130,8 +137,9 @@ struct AnalysisResult {
 // "Análisis": every file `repetitions` times through the PRO simulator (each
 // run with its own seed, from the settings' seed on), then ranked. The stop
 // flag of `control` ends the analysis after the file in progress; the files
-// already done are ranked. Log lines go to `onLog` as they come. A column file
-// that cannot be read throws FileError.
+// already done are ranked. Log lines go to `onLog` as they come. The points
+// rules are checked before the first file: a rule that cannot be used throws
+// PointsError naming it. A column file that cannot be read throws FileError.
 AnalysisResult runMultipleAnalysis(const AnalysisSettings& settings, RunControl& control,
                                    const std::function<void(const std::string&)>& onLog = {});
 

@@ -95,11 +95,10 @@ struct ReadyRule {
     throw PointsError("La regla " + std::to_string(row) + " (" + r.campo + ") " + what +
                       "; corríjala antes de puntuar.");
 }
-} // namespace
 
-std::optional<std::int64_t> scorePoints(std::vector<SimRecord>& records,
-                                        const std::vector<PointsRule>& rules, bool honourOwnValue,
-                                        RunControl* control) {
+// Every rule with a CAMPO read as numbers; PointsError for the first that
+// cannot be.
+std::vector<ReadyRule> readyRules(const std::vector<PointsRule>& rules, bool honourOwnValue) {
     std::vector<ReadyRule> ready;
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const PointsRule& r = rules[i];
@@ -119,6 +118,18 @@ std::optional<std::int64_t> scorePoints(std::vector<SimRecord>& records,
                     "tiene unos puntos que no son un número entero: \"" + r.puntos + "\"");
         ready.push_back({*field, *low, *high, *points, own});
     }
+    return ready;
+}
+} // namespace
+
+void checkPointsRules(const std::vector<PointsRule>& rules, bool honourOwnValue) {
+    readyRules(rules, honourOwnValue);
+}
+
+std::optional<std::int64_t> scorePoints(std::vector<SimRecord>& records,
+                                        const std::vector<PointsRule>& rules, bool honourOwnValue,
+                                        RunControl* control) {
+    const std::vector<ReadyRule> ready = readyRules(rules, honourOwnValue);
 
     std::int64_t total = 0;
     for (std::size_t n = 0; n < records.size(); ++n) {

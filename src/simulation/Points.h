@@ -63,6 +63,10 @@ std::optional<GridField> pointsField(const std::string& campo);
 // fields in field order, by the heading the grid shows.
 std::vector<std::string> pointsFieldNames();
 
+// Checks every rule as scorePoints() does before it touches a record: throws
+// PointsError naming the first rule that cannot be used.
+void checkPointsRules(const std::vector<PointsRule>& rules, bool honourOwnValue);
+
 // Scores every record: `puntos` starts at 0 and each rule with a CAMPO, in
 // order, adds its PUNTOS when INICIAL <= value <= FINAL; with honourOwnValue a
 // rule whose VALOR(S/N) is exactly "S" adds the field's value rounded to a

@@ -168,8 +168,27 @@ TEST(Ranking, AnalysisRanksTheFilesAndCancelStopsAfterTheFileInProgress) {
     std::atomic<bool> stop{false};
     RunControl control({}, &stop);
     std::vector<std::string> streamed;
+    std::vector<std::string> labels;
+    a.onLabel = [&](const std::string& t) { labels.push_back(t); };
+    // the best file shows while the analysis runs: (log lines so far, memo)
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> bests;
+    a.onBest = [&](const std::vector<std::string>& memo) {
+        bests.emplace_back(streamed.size(), memo);
+    };
     AnalysisResult r =
         runMultipleAnalysis(a, control, [&](const std::string& l) { streamed.push_back(l); });
+    const std::vector<std::string> perFile = {"Simulaciones: 2000", "Simulaciones: 2000"};
+    std::vector<std::string> wanted;
+    for (const char* k : {"1", "2", "3"}) {
+        wanted.push_back(std::string("Procesando: ") + k + " de 3");
+        wanted.insert(wanted.end(), perFile.begin(), perFile.end());
+    }
+    EXPECT_EQ(labels, wanted);
+    ASSERT_FALSE(bests.empty());
+    EXPECT_EQ(bests.back().second, r.best);
+    // a.txt is the best at once, right after its own figures are logged
+    EXPECT_EQ(bests.front().second.front(), "a.txt:");
+    EXPECT_EQ(bests.front().first, 8u); // Tratando, 2 x Repetición, 5 figures
     EXPECT_FALSE(r.cancelled);
     ASSERT_EQ(r.records.size(), 3u);
     EXPECT_EQ(r.log, streamed);
@@ -194,6 +213,53 @@ TEST(Ranking, AnalysisRanksTheFilesAndCancelStopsAfterTheFileInProgress) {
     EXPECT_TRUE(r.cancelled);
     ASSERT_EQ(r.records.size(), 2u);
     EXPECT_EQ(r.records[0].prenta + r.records[1].prenta, 3);
+}
+
+// The runs are scored with the rules given, own values included, and a rule
+// that cannot be used stops the analysis before its first file.
+TEST(Ranking, AnalysisScoresWithItsRulesAndChecksThemFirst) {
+    const auto dir = test::freshDir("ranking_points");
+    writeTextLines(dir / "a.txt", {"11111111111111", "1111111111111X", "111111111111X1"});
+    writeTextLines(dir / "b.txt", {"22222222222222"});
+    AnalysisSettings a;
+    a.simulator.publicPercents = shares(50, 30);
+    a.simulator.realPercents = shares(80, 10);
+    a.simulator.draws = 500;
+    a.simulator.seed = 4;
+    a.folder = dir;
+    a.files = {"a.txt", "b.txt"};
+    a.repetitions = 1;
+    a.metric = RankMetric::Puntos;
+    // 2 points for any return, then the points so far added as their own value
+    a.pointsRules = {{"RENTA", "-999999", "999999", "2", "N"}, {"Puntos", "0", "100", "0", "S"}};
+    RunControl control;
+    AnalysisResult r = runMultipleAnalysis(a, control);
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_EQ(r.records[0].renta, 12); // 3 columns x 4
+    EXPECT_EQ(r.records[1].renta, 4);
+
+    struct BadRule {
+        PointsRule rule;
+        const char* named;
+    };
+    const BadRule bad[] = {
+        {{"RENTA", "cero", "100", "1", "N"}, "La regla 2 (RENTA) tiene un valor inicial"},
+        {{"Veces14", "0", "9", "uno", "N"}, "La regla 2 (Veces14) tiene unos puntos"},
+        {{"Nada", "0", "9", "1", "N"}, "La regla 2 (Nada) nombra un campo"},
+    };
+    for (const BadRule& b : bad) {
+        a.pointsRules = {{"RENTA", "0", "100", "1", "N"}, b.rule};
+        std::vector<std::string> log, labels;
+        a.onLabel = [&](const std::string& t) { labels.push_back(t); };
+        try {
+            runMultipleAnalysis(a, control, [&](const std::string& l) { log.push_back(l); });
+            ADD_FAILURE() << b.named;
+        } catch (const PointsError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(b.named, 0), 0u) << e.what();
+        }
+        EXPECT_TRUE(log.empty()) << b.named;
+        EXPECT_TRUE(labels.empty()) << b.named;
+    }
 }
 
 } // namespace
