@@ -356,19 +356,25 @@ void SimGridPanel::Marcarlasprimeras1Click() {
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+std::vector<PointsRule> SimGridPanel::pointsRules() const {
+    if (m_points) return m_points->rules();
+    const auto file = pointsFilePath(m_camino);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return {};
+    return readPointsFile(file);
+}
+
 void SimGridPanel::btnPuntosClick() {
     if (!m_points) {
-        m_points = new FrmPuntos(this, m_camino);
         // a first opening starts from the rules saved last
-        const auto file = pointsFilePath(m_camino);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) {
-            try {
-                m_points->setRules(readPointsFile(file));
-            } catch (const FileError&) {
-                // the player can load it by hand and see why it fails
-            }
+        std::vector<PointsRule> saved;
+        try {
+            saved = pointsRules();
+        } catch (const FileError&) {
+            // the player can load it by hand and see why it fails
         }
+        m_points = new FrmPuntos(this, m_camino);
+        m_points->setRules(saved);
     }
     m_points->setFields(pointsFieldNames());
     if (m_points->exec() != QDialog::Accepted) return;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "simulation/Points.h"
 #include "simulation/ResultsGrid.h"
 
 class QAction;
@@ -58,6 +59,10 @@ public:
     void setBusy(bool busy);
     // Font of the "Resumen de PREMIOS" text and of the grid's column.
     void setColumnFont(const QString& family);
+    // The points rules as they stand: those of the points window, or those
+    // saved in ficheros\puntos.txt while the window has never been opened
+    // (none without that file). Throws FileError when the file cannot be read.
+    std::vector<PointsRule> pointsRules() const;
 
 public slots:
     void cbOrdenacionChange();

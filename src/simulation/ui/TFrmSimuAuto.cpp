@@ -362,7 +362,18 @@ void TFrmSimuAuto::btnConfirmarClick() {
     const auto simulator = m_simulator.readSettings();
     if (!simulator) return;
     AnalysisSettings a;
+    // A rule that cannot be used is told now, before any file is analysed.
+    try {
+        if (m_pointsRules) a.pointsRules = m_pointsRules();
+        checkPointsRules(a.pointsRules, /*honourOwnValue=*/true);
+    } catch (const std::exception& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
     a.simulator = *simulator;
+    // A winners file leaves the run no draws of its own: as many as it has.
+    if (a.simulator.winners)
+        a.simulator.draws = static_cast<std::int64_t>(a.simulator.winners->size());
     a.folder = m_folder;
     for (int i = 0; i < lbSeleccionados->count(); ++i)
         a.files.push_back(ss(lbSeleccionados->item(i)->text()));
@@ -370,7 +381,6 @@ void TFrmSimuAuto::btnConfirmarClick() {
     a.metric = static_cast<RankMetric>(std::max(cb1->currentIndex(), 0));
     a.maxDeviation = rbDesvMax->isChecked();
     a.options = *options;
-    a.points = m_points;
 
     m_pages->setCurrentIndex(0);
     btnCancelar->show();
@@ -385,13 +395,21 @@ void TFrmSimuAuto::btnConfirmarClick() {
     const auto onLog = [post, this](const std::string& line) {
         post([this, l = qs(line)] { Memo1->appendPlainText(l); });
     };
+    // "Procesando: k de n" and "Simulaciones: N" come through onLabel, each
+    // one; the run's own progress may skip texts.
     const auto progress = [post, this](const std::string& text, double) {
         post([this, t = qs(text)] {
-            if (t.startsWith(QStringLiteral("Procesando: ")))
-                lbProcesando->setText(t);
-            else if (!t.isEmpty())
-                m_status->setText(t);
+            if (!t.isEmpty() && !t.startsWith(QStringLiteral("Procesando: "))) m_status->setText(t);
         });
+    };
+    a.onLabel = [post, this](const std::string& text) {
+        post([this, t = qs(text)] { lbProcesando->setText(t); });
+    };
+    a.onBest = [post, this](const std::vector<std::string>& memo) {
+        QStringList lines;
+        for (const std::string& line : memo)
+            lines << qs(line);
+        post([this, lines] { Memo2->setPlainText(lines.join(QLatin1Char('\n'))); });
     };
     m_run = runInBackground(
         this,
@@ -419,8 +437,10 @@ void TFrmSimuAuto::finish(const std::shared_ptr<Outcome>& o) {
         return;
     }
     const AnalysisResult& r = o->result;
+    QStringList best;
     for (const std::string& line : r.best)
-        Memo2->appendPlainText(qs(line));
+        best << qs(line);
+    Memo2->setPlainText(best.join(QLatin1Char('\n')));
     for (const RankRecord& rec : r.records)
         m_records.push_back(rec);
     m_pages->setCurrentIndex(1);

@@ -29,7 +29,8 @@ namespace trivenca::ui {
 class TFrmSimulador;
 
 // "Análisis de Combinaciones": runs the PRO simulator over the column files
-// of a folder, several times each, and ranks them.
+// of a folder, several times each, and ranks them. Either simulator window
+// opens it; the runs take that window's tables, money and draws.
 class TFrmSimuAuto : public QDialog {
     Q_OBJECT
 public:
@@ -38,9 +39,11 @@ public:
     ~TFrmSimuAuto() override;
 
     const std::vector<RankRecord>& records() const { return m_records; }
-    // Scores a run's records with the points rules and returns the total.
-    void setPoints(std::function<std::int64_t(std::vector<SimRecord>&)> points) {
-        m_points = std::move(points);
+    // Where the points rules of an analysis come from: the simulator's
+    // current rules, asked for when "Análisis" is pressed. May throw
+    // FileError. No rules when not set.
+    void setPointsRules(std::function<std::vector<PointsRule>()> rules) {
+        m_pointsRules = std::move(rules);
     }
     // Reads a folder as "Directorio:" does after its dialog.
     void loadFolder(const std::filesystem::path& folder);
@@ -73,7 +76,7 @@ private:
     std::vector<RankRecord> m_records;
     std::vector<std::size_t> m_order;
     RankField m_orderField = RankField::Posicion;
-    std::function<std::int64_t(std::vector<SimRecord>&)> m_points;
+    std::function<std::vector<PointsRule>()> m_pointsRules;
 
     QLabel* lbDirectorio = nullptr;
     QListWidget* lbDisponible = nullptr;

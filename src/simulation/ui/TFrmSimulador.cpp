@@ -33,6 +33,7 @@
 #include "simulation/ui/PrizeSummary.h"
 #include "simulation/ui/SimGridPanel.h"
 #include "simulation/ui/SimResultsModel.h"
+#include "simulation/ui/TFrmSimuAuto.h"
 #include "simulation/ui/ValuationGrid.h"
 #include "ui/Background.h"
 #include "ui/Dialogs.h"
@@ -159,7 +160,10 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     lbPremioPrev->setObjectName("lbPremioPrev");
     lbPremioPrev->hide();
     og->addWidget(lbPremioPrev, 7, 0, 1, 2);
-    og->setRowStretch(8, 1);
+    SimuAuto = button("SimuAuto", "Analisis Múltiple");
+    connect(SimuAuto, &QPushButton::clicked, this, &TFrmSimulador::SimuAutoClick);
+    og->addWidget(SimuAuto, 8, 0, 1, 2);
+    og->setRowStretch(10, 1);
 
     // The prize summary and the summary texts.
     SGPremios = new QTableWidget(6, 4);
@@ -477,6 +481,19 @@ void TFrmSimulador::cb14Click() {
 
 void TFrmSimulador::SGPremiosClick() {
     showPrizeSummary(this, m_buckets, qs(m_settings.fontName));
+}
+
+TFrmSimuAuto* TFrmSimulador::analysis() {
+    if (!m_analysis) {
+        m_analysis = new TFrmSimuAuto(*this);
+        // the rules of this window's points window, which is not shown
+        m_analysis->setPointsRules([grid = m_grid] { return grid->pointsRules(); });
+    }
+    return m_analysis;
+}
+
+void TFrmSimulador::SimuAutoClick() {
+    analysis()->open();
 }
 
 SimResultsModel* TFrmSimulador::results() const {

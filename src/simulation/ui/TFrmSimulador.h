@@ -31,6 +31,7 @@ namespace trivenca::ui {
 
 class PrizeBucketChart;
 class SimGridPanel;
+class TFrmSimuAuto;
 class SimResultsModel;
 class ValuationGrid;
 
@@ -53,6 +54,10 @@ public:
     // The settings of a run as the controls hold them (the fixed results
     // written into the real table); a message and nullopt when one is wrong.
     std::optional<SimulatorSettings> readSettings();
+    // The multiple analysis window ("Analisis Múltiple"), created on first
+    // use. It runs the PRO simulator on this window's tables, money and
+    // draws and scores points with this window's current rules.
+    TFrmSimuAuto* analysis();
 
 public slots:
     void btnEntradaClick();
@@ -64,6 +69,7 @@ public slots:
     void sbRecuperaCGClick();
     void cb14Click();
     void SGPremiosClick();
+    void SimuAutoClick();
 
 signals:
     void runFinished();
@@ -102,6 +108,7 @@ protected:
     QCheckBox* cbEM = nullptr;
     QPushButton* btnConfirmar = nullptr;
     QPushButton* btnCancelar = nullptr;
+    QPushButton* SimuAuto = nullptr;
     QTableWidget* SGPremios = nullptr;
     QLabel* m_texts[8] = {};
     QLabel* lbPorMaxDesv = nullptr;
@@ -109,6 +116,7 @@ protected:
     QLabel* m_panels[3] = {};
     QProgressBar* m_gauge = nullptr;
     SimGridPanel* m_grid = nullptr;
+    TFrmSimuAuto* m_analysis = nullptr;
     PrizeBucketChart* m_chart = nullptr;
     std::array<std::int64_t, 5> m_buckets{};
     QList<QWidget*> m_lockDuringRun;

@@ -8,10 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "simulation/Points.h"
 #include "simulation/ProSimulator.h"
 #include "simulation/ui/SimGridPanel.h"
-#include "simulation/ui/TFrmSimuAuto.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"
@@ -43,17 +41,14 @@ TFrmSimulador2::TFrmSimulador2(QWidget& parent, const ProgramSettings& settings,
     connect(lbSimuReales, &ClickableLabel::clicked, this,
             [this] { lbSimuReales->setVisible(!lbSimuReales->isVisible()); });
     edtSimulaciones->installEventFilter(this);
-    auto* simuAuto = new QPushButton(QString::fromUtf8("Analisis Múltiple"));
-    simuAuto->setObjectName("SimuAuto");
-    simuAuto->setAutoDefault(false);
-    connect(simuAuto, &QPushButton::clicked, this, &TFrmSimulador2::SimuAutoClick);
     stPuntos = new QLabel;
     stPuntos->setObjectName("stPuntos");
     og->addWidget(lbSimuReales, 4, 0, 1, 2);
-    og->addWidget(simuAuto, 5, 0);
+    // "Analisis Múltiple" takes the place of the E.M. box
+    og->removeWidget(SimuAuto);
+    og->addWidget(SimuAuto, 5, 0);
     og->addWidget(new QLabel(QStringLiteral("Puntos:")), 9, 0);
     og->addWidget(stPuntos, 9, 1);
-    m_lockDuringRun.append(simuAuto);
     connect(m_grid, &SimGridPanel::scored, this,
             [this](qint64 total) { stPuntos->setText(QString::number(total)); });
 }
@@ -70,25 +65,6 @@ void TFrmSimulador2::finish(const std::shared_ptr<SimulatorResult>& r) {
     lbSimuReales->setText(QString::number(m_distinct->load()));
     stPuntos->clear();
     if (stopped) Dialogs::message(this, QString::fromUtf8(kProPartialMessage));
-}
-
-TFrmSimuAuto* TFrmSimulador2::analysis() {
-    if (!m_analysis) {
-        m_analysis = new TFrmSimuAuto(*this);
-        // The analysis scores with the rules the points window saves, without
-        // showing it.
-        m_analysis->setPoints([path = pointsFilePath(m_camino)](std::vector<SimRecord>& records) {
-            std::vector<PointsRule> rules;
-            std::error_code ec;
-            if (std::filesystem::exists(path, ec)) rules = readPointsFile(path);
-            return scorePoints(records, rules, /*honourOwnValue=*/true).value_or(0);
-        });
-    }
-    return m_analysis;
-}
-
-void TFrmSimulador2::SimuAutoClick() {
-    analysis()->open();
 }
 
 } // namespace trivenca::ui

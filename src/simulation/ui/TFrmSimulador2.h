@@ -10,7 +10,6 @@ class QLabel;
 namespace trivenca::ui {
 
 class ClickableLabel;
-class TFrmSimuAuto;
 
 // "Simulador de Escrutinios PRO": the classic simulator's window, except that
 // each distinct random result is processed once, weighted by the times it
@@ -21,12 +20,6 @@ public:
     TFrmSimulador2(QWidget& parent, const ProgramSettings& settings,
                    const std::filesystem::path& camino);
 
-    // The analysis window, created on first use.
-    TFrmSimuAuto* analysis();
-
-public slots:
-    void SimuAutoClick();
-
 protected:
     void finish(const std::shared_ptr<SimulatorResult>& r) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,7 +29,6 @@ private:
         std::make_shared<std::atomic<std::int64_t>>(0);
     ClickableLabel* lbSimuReales = nullptr;
     QLabel* stPuntos = nullptr;
-    TFrmSimuAuto* m_analysis = nullptr;
 };
 
 } // namespace trivenca::ui

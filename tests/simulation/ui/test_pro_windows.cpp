@@ -15,10 +15,16 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <map>
+
 #include "common/TextFile.h"
+#include "simulation/Points.h"
 #include "simulation/ProSimulator.h"
+#include "simulation/ui/FrmPuntos.h"
+#include "simulation/ui/SimGridPanel.h"
 #include "simulation/ui/SimResultsModel.h"
 #include "simulation/ui/TFrmSimuAuto.h"
 #include "simulation/ui/TFrmSimulador2.h"
@@ -77,6 +83,32 @@ private slots:
         const int at = status.indexOf(QStringLiteral("Simulaciones: "));
         QVERIFY2(at >= 0, qPrintable(status));
         QVERIFY(status.mid(at + 14).toLongLong() < 5000000);
+        sim->close();
+    }
+
+    // "Parar" while the draws are being made keeps them: the results and
+    // "Nº Simulaciones" show the draws counted.
+    void stoppingWhileDrawingKeepsTheDrawsMade() {
+        auto* sim = openPro();
+        auto* draws = child<QLineEdit>(sim, "edtSimulaciones");
+        draws->setText("40000000");
+        sim->setSeed(11);
+        QSignalSpy done(sim, &TFrmSimulador::runFinished);
+        QTest::mouseClick(child<QPushButton>(sim, "btnConfirmar"), Qt::LeftButton);
+        auto* bar = child<QLabel>(sim, "bar0");
+        QTRY_VERIFY_WITH_TIMEOUT(bar->text().startsWith(QStringLiteral("Generando")), 120000);
+        QTest::mouseClick(child<QPushButton>(sim, "btnCancelar"), Qt::LeftButton);
+        QVERIFY(done.wait(120000));
+        QVERIFY(Dialogs::script().shown.contains(QString::fromUtf8(kProPartialMessage)));
+        const QString status = bar->text();
+        const int at = status.indexOf(QStringLiteral("Simulaciones: "));
+        QVERIFY2(at >= 0, qPrintable(status));
+        const qint64 counted = status.mid(at + 14).toLongLong();
+        QVERIFY2(counted > 0 && counted < 40000000, qPrintable(status));
+        // the drawing looks at "Parar" every 65,536 draws
+        QCOMPARE(counted % 65536, 0);
+        QCOMPARE(draws->text(), QString::number(counted));
+        QVERIFY(sim->results()->rowCount() > 0);
         sim->close();
     }
 
@@ -153,6 +185,96 @@ private slots:
             QString::fromUtf8("Se va a eliminar la línea activa, ¿ continuar ?")));
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("doce.txt"));
+        a->close();
+        sim->close();
+    }
+
+    // The classic window opens the same analysis; it scores with the rules
+    // its points window holds now (puntos.txt until that window is opened),
+    // refuses a rule it cannot use before any file, and shows the draws and
+    // the best file while it runs.
+    void classicWindowOpensTheAnalysisWithItsCurrentRules() {
+        std::filesystem::create_directories(camino() / "ficheros");
+        writeTextLines(pointsFilePath(camino()), {"RENTA;-999999;999999;2;N;"});
+        child<QAction>(w(), "Simulador2")->trigger();
+        auto* sim = w()->findChild<TFrmSimulador*>();
+        QVERIFY(sim && !qobject_cast<TFrmSimulador2*>(sim));
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(kFixtures / "sim_columns.txt")
+                         << fromPath(kFixtures / "public.txt") << fromPath(kFixtures / "real.txt");
+        QTest::mouseClick(child<QPushButton>(sim, "btnEntrada"), Qt::LeftButton);
+        child<QToolButton>(sim, "sbAbrir")->click();
+        child<QToolButton>(sim, "SpeedButton1")->click();
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("2000");
+        sim->setSeed(5);
+        auto* simuAuto = child<QPushButton>(sim, "SimuAuto");
+        QCOMPARE(simuAuto->text(), QString::fromUtf8("Analisis Múltiple"));
+        QTest::mouseClick(simuAuto, Qt::LeftButton);
+        TFrmSimuAuto* a = sim->analysis();
+        QVERIFY(a->isVisible());
+        QCOMPARE(a->windowTitle(), QString::fromUtf8("Análisis de Combinaciones"));
+
+        a->loadFolder(kFixtures / "rank");
+        auto* available = child<QListWidget>(a, "lbDisponible");
+        for (const char* name : {"cuatro.txt", "raras.txt"})
+            emit available->itemClicked(available->findItems(name, Qt::MatchExactly).value(0));
+        child<QLineEdit>(a, "edtRepeticiones")->setText("1");
+        child<QComboBox>(a, "cb1")->setCurrentIndex(2); // Puntos
+        auto* memo2 = child<QPlainTextEdit>(a, "Memo2");
+        auto* cancel = child<QPushButton>(a, "btnCancelar");
+        bool bestWhileRunning = false;
+        connect(memo2, &QPlainTextEdit::textChanged, a, [&] {
+            bestWhileRunning =
+                bestWhileRunning || (!cancel->isHidden() && !memo2->toPlainText().isEmpty());
+        });
+        QSignalSpy done(a, &TFrmSimuAuto::analysisFinished);
+        const auto pointsOf = [a] {
+            std::map<std::string, double> points;
+            for (const RankRecord& r : a->records())
+                points[r.fichero] = r.renta;
+            return points;
+        };
+        const auto analyse = [&] {
+            QTest::mouseClick(child<QPushButton>(a, "SpeedButton4"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(a, "btnConfirmar"), Qt::LeftButton);
+            return done.wait(300000);
+        };
+
+        // the saved rule: 2 points a column
+        QVERIFY(analyse());
+        QCOMPARE(pointsOf(), (std::map<std::string, double>{{"cuatro.txt", 8}, {"raras.txt", 4}}));
+        QCOMPARE(child<QLabel>(a, "lbProcesando")->text(), QStringLiteral("Simulaciones: 2000"));
+        QVERIFY(bestWhileRunning);
+        QVERIFY(memo2->toPlainText().section('\n', 0, 0).endsWith(QStringLiteral(".txt:")));
+
+        // the rules as the points window holds them, not saved: 3 a column
+        // and the points so far added as their own value
+        const auto setRules = [sim](std::vector<PointsRule> rules) {
+            QTimer::singleShot(0, sim, [sim, rules] {
+                auto* f = sim->findChild<FrmPuntos*>();
+                QVERIFY(f && f->isVisible());
+                QCOMPARE(f->rules().empty(), false);
+                f->setRules(rules);
+                QTest::mouseClick(child<QPushButton>(f, "btnOK"), Qt::LeftButton);
+            });
+            sim->grid()->btnPuntosClick();
+        };
+        setRules({{"RENTA", "-999999", "999999", "3", "N"}, {"Puntos", "0", "9", "0", "S"}});
+        QVERIFY(analyse());
+        QCOMPARE(pointsOf(),
+                 (std::map<std::string, double>{{"cuatro.txt", 24}, {"raras.txt", 12}}));
+
+        // a rule that cannot be used is named before anything is analysed
+        setRules({{"RENTA", "-999999", "999999", "3", "N"}, {"Veces13", "uno", "9", "1", "N"}});
+        const QString log = child<QPlainTextEdit>(a, "Memo1")->toPlainText();
+        script.shown.clear();
+        done.clear();
+        QTest::mouseClick(child<QPushButton>(a, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY2(script.shown.value(0).startsWith(QStringLiteral("La regla 2 (Veces13)")),
+                 qPrintable(script.shown.join('|')));
+        QVERIFY(!done.wait(500));
+        QVERIFY(cancel->isHidden());
+        QCOMPARE(child<QPlainTextEdit>(a, "Memo1")->toPlainText(), log);
         a->close();
         sim->close();
     }
