@@ -84,6 +84,44 @@ MatchResult parseMatchResult(std::string_view signs, std::string_view pleno) {
     return r;
 }
 
+namespace {
+// A Pleno of which only the home goals, and perhaps the dash, are typed.
+bool plenoBeingTyped(std::string_view text) {
+    const std::string t = trimmed(text);
+    const std::size_t dash = t.find('-');
+    if (dash == std::string::npos) return t.size() == 1 && goalCode(t).has_value();
+    return trimmed(std::string_view(t).substr(dash + 1)).empty() &&
+           goalCode(trimmed(std::string_view(t).substr(0, dash))).has_value();
+}
+} // namespace
+
+TypedResult readTypedResult(std::string_view signs, std::string_view pleno) {
+    TypedResult out;
+    if (signs.size() > kMatches)
+        out.problem = "El resultado tiene " + std::to_string(signs.size()) +
+                      " signos; sólo cuentan los 14 primeros.";
+    std::string padded(signs.substr(0, std::min<std::size_t>(signs.size(), kMatches)));
+    for (std::size_t m = 0; m < padded.size(); ++m) {
+        const char c = padded[m];
+        if (isSign(c == 'x' ? 'X' : c) || c == '?' || c == '-' || c == '.' || c == '*' || c == ' ')
+            continue;
+        if (out.problem.empty())
+            out.problem = "Partido " + std::to_string(m + 1) + ": el signo '" + std::string(1, c) +
+                          "' no es 1, X, 2 ni ?.";
+        padded[m] = kUnknownSign;
+    }
+    padded.resize(kMatches, kUnknownSign);
+    out.result = parseMatchResult(padded);
+    if (!trimmed(pleno).empty() && !plenoBeingTyped(pleno)) {
+        if (const auto code = plenoGoalCode(pleno))
+            out.result.pleno = *code;
+        else if (out.problem.empty())
+            out.problem = "El Pleno al 15 '" + std::string(pleno) +
+                          "' no es un resultado de goles (por ejemplo 2-1 o M-0).";
+    }
+    return out;
+}
+
 std::string categoryName(int category) {
     return category == kPlenoCategory ? "15" : std::to_string(14 - category);
 }

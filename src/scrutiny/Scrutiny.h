@@ -44,6 +44,18 @@ MatchResult parseMatchResult(std::string_view signs, std::string_view pleno = {}
 // it is not one.
 std::optional<std::string> plenoGoalCode(std::string_view text);
 
+// A result as the player types it, taken as far as it goes: fewer than 14
+// signs leave the last matches undecided; a character that is no sign leaves
+// its match undecided; a Pleno still being typed ("2", "2-") counts as not
+// given yet. What could not be taken (the first bad character, a Pleno that
+// cannot become goals, signs beyond the 14th) is named in `problem`; the rest
+// of the result stands.
+struct TypedResult {
+    MatchResult result;
+    std::string problem; // empty when everything typed was taken
+};
+TypedResult readTypedResult(std::string_view signs, std::string_view pleno);
+
 // Categories: 14, 13, 12, 11 and 10 hits, and the Pleno al 15, in the order
 // of the prize figures p14,p13,p12,p11,p10,p15.
 inline constexpr int kScrutinyCategories = 6;

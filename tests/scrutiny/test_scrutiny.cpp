@@ -109,6 +109,41 @@ TEST(ScrutinyResult, TypedTexts) {
     }
 }
 
+// While the player types, what is in stands: missing signs are undecided,
+// a half-typed Pleno is not given yet, and what cannot be taken is named.
+TEST(ScrutinyResult, TypedSoFar) {
+    const struct {
+        const char* signs;
+        const char* pleno;
+        const char* expectedSigns;
+        const char* expectedPleno;
+        const char* named; // in the problem; nullptr: no problem
+    } cases[] = {
+        {"1X21X21X21X2", "", "1X21X21X21X2??", "", nullptr},
+        {"1x21X21X21X21X", "2", "1X21X21X21X21X", "", nullptr},
+        {"1X21X21X21X21X", "2-", "1X21X21X21X21X", "", nullptr},
+        {"1X21X21X21X21X", " 10 - ", "1X21X21X21X21X", "", nullptr},
+        {"1X21X21X21X21X", "m", "1X21X21X21X21X", "", nullptr},
+        {"1X21X21X21X21X", "2-1", "1X21X21X21X21X", "21", nullptr},
+        {"1X2Z1X", "", "1X2?1X????????", "", "Partido 4: el signo 'Z'"},
+        {"1Y2Z", "1-0", "1?2???????????", "10", "Partido 2: el signo 'Y'"},
+        {"1X21X21X21X21X", "2-x", "1X21X21X21X21X", "", "'2-x'"},
+        {"1X21X21X21X21X", "X", "1X21X21X21X21X", "", "'X'"},
+        {"1X21X21X21X21X", "-", "1X21X21X21X21X", "", "'-'"},
+        {"1X21X21X21X21X2", "", "1X21X21X21X21X", "", "15 signos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.signs) + " / " + c.pleno);
+        const TypedResult t = readTypedResult(c.signs, c.pleno);
+        EXPECT_EQ(std::string(t.result.signs.begin(), t.result.signs.end()), c.expectedSigns);
+        EXPECT_EQ(t.result.pleno, c.expectedPleno);
+        if (c.named)
+            EXPECT_NE(t.problem.find(c.named), std::string::npos) << t.problem;
+        else
+            EXPECT_EQ(t.problem, "");
+    }
+}
+
 TEST(LiveScrutiny, CategoryTexts) {
     const struct {
         ColumnBounds b;

@@ -313,14 +313,11 @@ bool TFrmEscrutador::readPrizes(const MatchResult& result, CategoryPrizes& prize
 }
 
 void TFrmEscrutador::refresh() {
-    QString problem;
-    const QString typed = edtResultado->text().leftJustified(kMatches, QLatin1Char('?'));
-    try {
-        m_result = parseMatchResult(ss(typed), ss(edtPleno->text()));
-    } catch (const ScrutinyError& e) {
-        problem = qs(e.what());
-        m_result = MatchResult{};
-    }
+    // What is typed so far stands: an unfinished Pleno or a wrong character
+    // does not undo the signs already in.
+    const TypedResult typed = readTypedResult(ss(edtResultado->text()), ss(edtPleno->text()));
+    m_result = typed.result;
+    QString problem = qs(typed.problem);
     QString prizeProblem;
     if (!readPrizes(m_result, m_prizes, m_prizeSource, prizeProblem)) m_prizes = {};
     if (problem.isEmpty()) problem = prizeProblem;

@@ -122,6 +122,63 @@ private slots:
         QVERIFY(listed[1].startsWith("a.txt  1  "));
     }
 
+    // Signs already typed stay scrutinised while the Pleno goals are half
+    // typed, and past a character that is no sign.
+    void typingKeepsTheSignsAlreadyIn() {
+        writeTextLines(camino() / "a.txt",
+                       {"1X21X21X21X21X21", "1X21X21X21X2111", "22222222222222"});
+        writeTextLines(camino() / "b.txt", {"1X21X21X21X2222"});
+        TFrmEscrutador window(camino());
+        window.show();
+        window.addFiles({fromPath(camino() / "a.txt"), fromPath(camino() / "b.txt")});
+        window.waitForLoading();
+        QTRY_COMPARE(window.scrutiny().columns, 4);
+        child<QLineEdit>(&window, "edtPremio14")->setText("1000");
+        child<QLineEdit>(&window, "edtPremio13")->setText("100");
+        child<QLineEdit>(&window, "edtPremio15")->setText("5000");
+        auto* result = child<QLineEdit>(&window, "edtResultado");
+        auto* pleno = child<QLineEdit>(&window, "edtPleno");
+        auto* status = child<QLabel>(&window, "lEstado");
+        auto* totals = child<QTableWidget>(&window, "sgTotales");
+        const auto totalRow = [totals] {
+            QStringList cells;
+            for (int c = 0; c < totals->columnCount(); ++c)
+                cells << (totals->item(2, c) ? totals->item(2, c)->text() : QString());
+            return cells;
+        };
+
+        QTest::keyClicks(result, "1X21X21X21X2");
+        const Scrutiny open = window.scrutiny();
+        const QStringList openRow = totalRow();
+        QTest::keyClicks(result, "Z");
+        QVERIFY2(status->text().contains("'Z'"), qPrintable(status->text()));
+        QCOMPARE(window.scrutiny().reachable, open.reachable);
+        QCOMPARE(window.scrutiny().alive, open.alive);
+        QCOMPARE(totalRow(), openRow);
+        QTest::keyClick(result, Qt::Key_Backspace);
+        QCOMPARE(status->text(), QStringLiteral("2 partidos sin decidir"));
+
+        QTest::keyClicks(result, "1X");
+        const QStringList complete = totalRow();
+        QCOMPARE(window.scrutiny().winners, (CategoryCounts{1, 1, 1, 0, 0, 0}));
+        QCOMPARE(window.scrutiny().prize, 1100.0);
+        for (const char* typed : {"2", "-"}) {
+            QTest::keyClicks(pleno, typed);
+            QCOMPARE(window.scrutiny().winners, (CategoryCounts{1, 1, 1, 0, 0, 0}));
+            QCOMPARE(window.scrutiny().prize, 1100.0);
+            QCOMPARE(totalRow(), complete);
+            QCOMPARE(status->text(), QStringLiteral("Resultado completo"));
+        }
+        QVERIFY(child<QLabel>(&window, "lTotal")->text().endsWith("1100,00"));
+        QTest::keyClicks(pleno, "1");
+        QCOMPARE(window.scrutiny().winners, (CategoryCounts{1, 1, 1, 0, 0, 1}));
+        QCOMPARE(window.scrutiny().prize, 6100.0);
+        // goals that are none are named; the signs stand
+        QTest::keyClicks(pleno, "x");
+        QVERIFY2(status->text().contains("2-1x"), qPrintable(status->text()));
+        QCOMPARE(window.scrutiny().winners, (CategoryCounts{1, 1, 1, 0, 0, 0}));
+    }
+
     void statisticsFollowThePeriodAndBacktest() {
         writeFileAtomic(camino() / "Estadistica.dat",
                         encodeStatisticRecords({{"12/03/2023", "1X21X21X21X21X"},
