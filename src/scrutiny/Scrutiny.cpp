@@ -306,7 +306,9 @@ std::vector<ScrutinyLine> listingOrder(const std::vector<ScrutinyFile>& files,
 
 std::string boundsText(const ColumnBounds& b) {
     if (b.pleno == 1) return "15";
-    if (b.low == b.high) return b.low >= 10 ? std::to_string(b.low) : "-";
+    // All 14 signs in and the goals not yet: a 14 may still win the 15.
+    if (b.low == b.high)
+        return b.low >= 10 ? std::to_string(b.low) + (b.pleno == 2 ? "+15" : "") : "-";
     if (b.high < 10) return "-";
     // With no prize sure yet, only the best counts: "hasta 12".
     const std::string range = b.low >= 10 ? std::to_string(b.low) + ".." + std::to_string(b.high)

@@ -178,7 +178,8 @@ std::vector<std::string> scrutinyListing(const std::vector<ScrutinyFile>& files,
 
 // The category a column holds for the listing: "14".."10", "15", "-" for
 // none; with undecided matches "12..14" (worst..best), "hasta 12" while no
-// prize is sure, and "+15" when the Pleno may still be won.
+// prize is sure, and "+15" when the Pleno may still be won (also "14+15"
+// for a sure 14 while the Pleno goals are not known).
 std::string boundsText(const ColumnBounds& b);
 
 // The report as text (totals per file and per category, then every column,

@@ -39,7 +39,8 @@ const HitsCase kHitsCases[] = {
     {"fourteen with the Pleno", changed({}, "21"), "21", 14, "15", 1},
     {"fourteen, other Pleno", changed({}, "12"), "21", 14, "14", 0},
     {"fourteen, a sign as Pleno wins no 15", changed({}, "1"), "21", 14, "14", 0},
-    {"fourteen, Pleno not given", changed({}, "21"), "", 14, "14", 0},
+    {"fourteen, Pleno not given", changed({}, "21"), "", 14, "14+15", 0},
+    {"fourteen without a Pleno, Pleno not given", changed({}), "", 14, "14", 0},
     {"Pleno right but 13 hits", changed({3}, "21"), "21", 13, "13", 0},
     {"thirteen", changed({14}), "", 13, "13", 0},
     {"twelve", changed({1, 9}), "", 12, "12", 0},
@@ -149,7 +150,8 @@ TEST(LiveScrutiny, CategoryTexts) {
         ColumnBounds b;
         const char* text;
     } cases[] = {{{12, 14, 2}, "12..14+15"}, {{12, 14, 0}, "12..14"}, {{4, 12, 0}, "hasta 12"},
-                 {{0, 9, 0}, "-"},           {{14, 14, 1}, "15"},     {{11, 11, 0}, "11"}};
+                 {{0, 9, 0}, "-"},           {{14, 14, 1}, "15"},     {{11, 11, 0}, "11"},
+                 {{14, 14, 2}, "14+15"},     {{14, 14, 0}, "14"}};
     for (const auto& c : cases)
         EXPECT_EQ(boundsText(c.b), c.text);
 }

@@ -160,6 +160,10 @@ private slots:
 
         QTest::keyClicks(result, "1X");
         const QStringList complete = totalRow();
+        // the goals not yet typed: the column with a Pleno may still win the 15
+        const QStringList listed = trivenca::test::memoLines(&window, "mColumnas");
+        QVERIFY2(listed.value(1).startsWith("a.txt  1  ") && listed.value(1).endsWith("14+15"),
+                 qPrintable(listed.join('\n')));
         QCOMPARE(window.scrutiny().winners, (CategoryCounts{1, 1, 1, 0, 0, 0}));
         QCOMPARE(window.scrutiny().prize, 1100.0);
         for (const char* typed : {"2", "-"}) {
