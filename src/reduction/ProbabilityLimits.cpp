@@ -1,6 +1,7 @@
 #include "reduction/ProbabilityLimits.h"
 
 #include <cmath>
+#include <set>
 #include <system_error>
 
 #include "common/ColumnFile.h"
@@ -154,6 +155,30 @@ std::filesystem::path folderOutputPath(const std::filesystem::path& output,
     std::string name = input.filename().string();
     name.resize(name.size() >= 4 ? name.size() - 4 : 0);
     return std::filesystem::path(prefix + name + ".txt");
+}
+
+std::vector<std::filesystem::path>
+limitOutputPaths(const std::filesystem::path& output,
+                 const std::vector<std::filesystem::path>& inputs, bool folder) {
+    std::vector<std::filesystem::path> outputs;
+    outputs.reserve(inputs.size());
+    for (const auto& in : inputs)
+        outputs.push_back(folder ? folderOutputPath(output, in) : output);
+    // One full form per file, so a folder of many files is not compared pair
+    // by pair; limitFile() still compares each output with its own input.
+    auto fullForm = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        auto full = std::filesystem::weakly_canonical(p, ec);
+        return ec ? std::filesystem::absolute(p, ec).lexically_normal() : full;
+    };
+    std::set<std::filesystem::path> read;
+    for (const auto& in : inputs)
+        read.insert(fullForm(in));
+    for (const auto& out : outputs)
+        if (read.count(fullForm(out)) != 0)
+            throw ProbabilityError("El fichero de salida no puede ser el de entrada: " +
+                                   pathText(out.filename()) + ".");
+    return outputs;
 }
 
 std::vector<std::string> limitLog(const LimitResult& r, const std::string& outputName) {

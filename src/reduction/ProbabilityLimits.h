@@ -78,6 +78,14 @@ LimitResult limitFile(const std::filesystem::path& input, const std::filesystem:
 std::filesystem::path folderOutputPath(const std::filesystem::path& output,
                                        const std::filesystem::path& input);
 
+// The outputs of a run over `inputs`, one for each: `output` itself for a
+// single file, else folderOutputPath() of each input. Refuses, before any
+// file is written, an output that is any of the inputs (ProbabilityError):
+// it would be replaced before it is read.
+std::vector<std::filesystem::path>
+limitOutputPaths(const std::filesystem::path& output,
+                 const std::vector<std::filesystem::path>& inputs, bool folder);
+
 // The log of one file.
 std::vector<std::string> limitLog(const LimitResult& r, const std::string& outputName);
 

@@ -125,6 +125,32 @@ private slots:
         l->reject();
     }
 
+    // Folder mode: an output named like another file of the list is refused
+    // before any file is written.
+    void limitFolderRefusesAnOutputThatIsAnotherInput() {
+        const auto dir = camino() / "lim2";
+        std::filesystem::create_directories(dir);
+        for (const char* f : {"b.txt", "xb.txt"})
+            writeTextLines(dir / f, nineColumns());
+        child<QAction>(w(), "Limitarporprobabilidad2")->trigger();
+        auto* l = w()->findChild<TFrmLimitarProb*>();
+        QVERIFY(l && l->isVisible());
+        Dialogs::script().fileNames << fromPath(dir / "b.txt") << fromPath(dir / "x.txt");
+        QTest::mouseClick(child<QPushButton>(l, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(l, "btnSalida"), Qt::LeftButton);
+        child<QCheckBox>(l, "cbMulti")->click();
+        QCOMPARE(child<QListWidget>(l, "fbFicheros")->count(), 2);
+        QSignalSpy done(l, &TFrmLimitarProb::runFinished);
+        QTest::mouseClick(child<QPushButton>(l, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"El fichero de salida no puede ser el de entrada: xb.txt."});
+        QCOMPARE(readTextLines(dir / "xb.txt"), nineColumns());
+        QVERIFY(!std::filesystem::exists(dir / "xxb.txt"));
+        QCOMPARE(memoLines(l, "Memo1"), QStringList{QString()}); // no file was limited
+        l->reject();
+    }
+
     // Distance 0 scores a column by its own probability; the block of two
     // slides down until its total is no more than the maximum.
     void selectsTheBlockUnderTheMaximum() {
