@@ -1,5 +1,6 @@
 #include "reduction/ProbabilityLimits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <system_error>
@@ -339,6 +340,30 @@ std::vector<std::string> scoredInputLines(const ScoredColumns& scored) {
     for (std::size_t k = scored.columns.size(); k-- > 0;)
         lines.push_back(scoredLine(scored, k));
     return lines;
+}
+
+void writeSelection(const ScoredColumns& scored, const SelectionBlock& block, bool report,
+                    const std::filesystem::path& output,
+                    const std::filesystem::path& rewrittenInput, RunControl& control) {
+    control.progress("Guardando Columnas ", 0);
+    writeTextLines(output, selectionLines(scored, block, report));
+    if (rewrittenInput.empty()) return;
+    const std::string status = "Guardando Columnas del Fichero de Entrada con su Probabilidad";
+    control.progress(status, 0);
+    const std::size_t n = scored.columns.size();
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string bytes;
+    std::vector<std::string> piece;
+    piece.reserve(std::min(n, kPiece));
+    for (std::size_t done = 0; done < n;) {
+        piece.clear();
+        for (; done < n && piece.size() < kPiece; ++done)
+            piece.push_back(scoredLine(scored, n - 1 - done));
+        if (bytes.empty()) bytes.reserve((piece.front().size() + 2) * n);
+        bytes += encodeTextLines(piece);
+        control.progress(status, static_cast<double>(done) / static_cast<double>(n));
+    }
+    writeFileAtomic(rewrittenInput, bytes);
 }
 
 std::vector<std::string> selectionReport(std::int64_t inputCount, const SelectionBlock& block) {
