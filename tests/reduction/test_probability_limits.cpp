@@ -167,7 +167,9 @@ TEST(ProbabilityLimits, FolderRunRefusesAnOutputThatIsAnyInputBeforeWriting) {
         if (!c.refusedName) {
             const auto outs = limitOutputPaths(c.output, in, c.folder);
             ASSERT_EQ(outs.size(), in.size());
-            if (c.folder) EXPECT_EQ(outs[1], dir / "yxb.txt");
+            if (c.folder) {
+                EXPECT_EQ(outs[1], dir / "yxb.txt");
+            }
             continue;
         }
         try {

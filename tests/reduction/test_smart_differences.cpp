@@ -301,7 +301,9 @@ TEST(SmartRuns, AdjustmentWalksThePatternListAgainInEachVariation) {
         const bool reached = std::string(c.name) == "reached";
         EXPECT_EQ(last.log[2], std::string("Columnas Grabadas: ") + (reached ? "2" : "3"));
         EXPECT_EQ(readTextLines(dir / "Cin_2.txt").size(), reached ? 2u : 3u);
-        if (reached) EXPECT_EQ(last.run.sizes, (std::array<std::int64_t, 4>{0, 0, 2, 0}));
+        if (reached) {
+            EXPECT_EQ(last.run.sizes, (std::array<std::int64_t, 4>{0, 0, 2, 0}));
+        }
     }
 }
 
