@@ -55,10 +55,11 @@ int runLimit(Args args) {
     RunControl control = makeRunControl();
     std::int64_t total = 0;
     try {
-        for (const auto& input : args) {
-            const std::filesystem::path out =
-                multi ? folderOutputPath(output, input) : std::filesystem::path(output);
-            const LimitResult r = limitFile(input, out, p, s, control);
+        const std::vector<std::filesystem::path> inputs(args.begin(), args.end());
+        const auto outputs = limitOutputPaths(output, inputs, multi);
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const auto& out = outputs[i];
+            const LimitResult r = limitFile(inputs[i], out, p, s, control);
             for (const auto& line : limitLog(r, pathText(out.filename())))
                 if (!line.empty() && line[0] != '*') std::cout << line << "\n";
             total += r.written;

@@ -48,9 +48,9 @@ int runMassChangeCommand(Args args) {
     }
     std::vector<std::filesystem::path> inputs(args.begin(), args.end());
     auto control = makeRunControl();
-    const auto log = runMassChange(s, inputs, out, control);
-    if (!log) throw CliError("Proceso interrumpido.");
-    for (const auto& line : *log)
+    const auto result = runMassChange(s, inputs, out, control);
+    if (result.stopped) throw CliError(massChangeStopText(result));
+    for (const auto& line : result.log)
         std::cout << line << "\n";
     std::cout << "ficheros: "
               << (s.mode == MassChangeMode::Change ? static_cast<long long>(inputs.size())

@@ -64,8 +64,8 @@ int runSelect(Args args) {
         });
         if (!block.message.empty()) throw CliError(block.message);
         if (block.stopped) throw CliError(question + "\n(--grow para seleccionar más columnas)");
-        writeTextLines(output, selectionLines(scored, block, report));
-        if (rewrite) writeTextLines(input, scoredInputLines(scored));
+        writeSelection(scored, block, report, output,
+                       rewrite ? std::filesystem::path(input) : std::filesystem::path(), control);
         for (const auto& line : selectionReport(inputCount, block))
             if (!line.empty()) std::cout << line << "\n";
         std::cout << "Columnas grabadas: " << block.size() << "\n";

@@ -134,7 +134,7 @@ AlgebraResult combineColumns(const std::vector<std::string>& file1,
 
 std::vector<std::filesystem::path> splitPartPaths(const std::filesystem::path& output,
                                                   long long parts) {
-    const std::string prefix = outputPrefix(output);
+    const std::string prefix = outputWithoutLastFour(output);
     std::vector<std::filesystem::path> names;
     for (long long p = 1; p <= parts; ++p)
         names.emplace_back(prefix + "_" + std::to_string(p) + ".txt");

@@ -119,9 +119,9 @@ massChangeOutputs(const MassChangeSettings& settings,
     return names;
 }
 
-std::optional<std::vector<std::string>>
-runMassChange(const MassChangeSettings& settings, const std::vector<std::filesystem::path>& inputs,
-              const std::filesystem::path& output, RunControl& control) {
+MassChangeResult runMassChange(const MassChangeSettings& settings,
+                               const std::vector<std::filesystem::path>& inputs,
+                               const std::filesystem::path& output, RunControl& control) {
     if (const auto problem = massChangeProblem(settings); !problem.empty())
         throw std::invalid_argument(problem);
     const bool change = settings.mode == MassChangeMode::Change;
@@ -130,9 +130,12 @@ runMassChange(const MassChangeSettings& settings, const std::vector<std::filesys
         massChangeOutputs(settings, change ? inputs : std::vector<std::filesystem::path>{}, output);
     for (const auto& out : outputs)
         refuseOutputOverInput(out, inputs);
-    std::vector<std::string> log;
+    MassChangeResult result;
     for (std::size_t f = 0; f < outputs.size(); ++f) {
-        if (control.stopRequested()) return std::nullopt;
+        if (control.stopRequested()) {
+            result.stopped = true;
+            return result;
+        }
         control.progress("Procesando...",
                          static_cast<double>(f) / static_cast<double>(outputs.size()));
         std::vector<std::string> columns;
@@ -141,14 +144,25 @@ runMassChange(const MassChangeSettings& settings, const std::vector<std::filesys
             for (const auto& line : readColumnLines(inputs[f], kMatches))
                 columns.push_back(changedColumn(line, settings.valuations, gen));
         } else {
-            log.push_back("Iteracion " + std::to_string(f + 1));
+            result.log.push_back("Iteracion " + std::to_string(f + 1));
             columns = generatedColumns(settings, settings.seed + f);
         }
         writeFileAtomic(outputs[f], joinLines(columns));
+        result.written.push_back(outputs[f]);
+        if (change) result.log.emplace_back("Proceso terminado.");
     }
-    log.emplace_back("Proceso terminado.");
+    if (!change) result.log.emplace_back("Proceso terminado.");
     control.progress("Procesando...", 1);
-    return log;
+    return result;
+}
+
+std::string massChangeStopText(const MassChangeResult& result) {
+    const std::size_t n = result.written.size();
+    if (n == 0) return "Proceso interrumpido; no se ha escrito nada.";
+    const std::string last = pathText(result.written.back().filename());
+    if (n == 1) return "Proceso interrumpido; se conserva el fichero ya terminado " + last + ".";
+    return "Proceso interrumpido; se conservan los " + std::to_string(n) +
+           " ficheros ya terminados, hasta " + last + ".";
 }
 
 } // namespace trivenca

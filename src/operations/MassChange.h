@@ -59,11 +59,23 @@ massChangeOutputs(const MassChangeSettings& settings,
                   const std::vector<std::filesystem::path>& inputs,
                   const std::filesystem::path& output);
 
-// The tool on files; returns the "Logs" lines, nullopt when stopped (files
-// already finished stay). Refuses outputs that are inputs; throws FileError
-// or std::invalid_argument (settings that cannot be used).
-std::optional<std::vector<std::string>>
-runMassChange(const MassChangeSettings& settings, const std::vector<std::filesystem::path>& inputs,
-              const std::filesystem::path& output, RunControl& control);
+struct MassChangeResult {
+    std::vector<std::string> log;               // the "Logs" lines
+    std::vector<std::filesystem::path> written; // outputs finished, in order
+    bool stopped = false;
+};
+
+// The tool on files. A stop is honoured between files: the files already
+// finished stay, and `written` names them. Mode Change logs "Proceso
+// terminado." after each input; the random modes log each file's number and
+// "Proceso terminado." once at the end. Refuses outputs that are inputs;
+// throws FileError or std::invalid_argument (settings that cannot be used).
+MassChangeResult runMassChange(const MassChangeSettings& settings,
+                               const std::vector<std::filesystem::path>& inputs,
+                               const std::filesystem::path& output, RunControl& control);
+
+// What a stopped run leaves, in words: nothing, the one file kept, or how
+// many were kept and the last of them.
+std::string massChangeStopText(const MassChangeResult& result);
 
 } // namespace trivenca

@@ -37,13 +37,28 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
+namespace {
+
+// Where the file name starts in the path's text.
+std::size_t nameStart(const std::string& text, const std::filesystem::path& output) {
+    return text.size() - output.filename().string().size();
+}
+
+} // namespace
+
 std::string outputPrefix(const std::filesystem::path& output) {
     const std::string text = output.string();
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto pos = lower.find(".txt");
+    const auto pos = lower.find(".txt", nameStart(text, output));
     return pos == std::string::npos ? text : text.substr(0, pos);
+}
+
+std::string outputWithoutLastFour(const std::filesystem::path& output) {
+    const std::string text = output.string();
+    const std::size_t start = nameStart(text, output);
+    return text.size() - start >= 4 ? text.substr(0, text.size() - 4) : text;
 }
 
 } // namespace trivenca

@@ -21,9 +21,15 @@ void refuseOutputOverInput(const std::filesystem::path& output,
 // Lines as column file bytes: each line, then CR LF.
 std::string joinLines(const std::vector<std::string>& lines);
 
-// The chosen output name up to (not including) its first ".txt", in any
-// case; the whole name when it holds none, so numbered outputs never lose the
-// folder and name the player chose.
+// The chosen output with its file name cut before the name's first ".txt",
+// in any case; the whole name when it holds none, so numbered outputs never
+// lose the folder and name the player chose. Only the file name is searched:
+// the folder is kept as it is, whatever its name.
 std::string outputPrefix(const std::filesystem::path& output);
+
+// The chosen output with the last four characters of its file name cut (its
+// ".txt" or other three-letter extension); a name shorter than four
+// characters is kept whole. The folder is kept as it is.
+std::string outputWithoutLastFour(const std::filesystem::path& output);
 
 } // namespace trivenca

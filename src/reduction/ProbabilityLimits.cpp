@@ -1,6 +1,8 @@
 #include "reduction/ProbabilityLimits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <system_error>
 
 #include "common/ColumnFile.h"
@@ -154,6 +156,30 @@ std::filesystem::path folderOutputPath(const std::filesystem::path& output,
     std::string name = input.filename().string();
     name.resize(name.size() >= 4 ? name.size() - 4 : 0);
     return std::filesystem::path(prefix + name + ".txt");
+}
+
+std::vector<std::filesystem::path>
+limitOutputPaths(const std::filesystem::path& output,
+                 const std::vector<std::filesystem::path>& inputs, bool folder) {
+    std::vector<std::filesystem::path> outputs;
+    outputs.reserve(inputs.size());
+    for (const auto& in : inputs)
+        outputs.push_back(folder ? folderOutputPath(output, in) : output);
+    // One full form per file, so a folder of many files is not compared pair
+    // by pair; limitFile() still compares each output with its own input.
+    auto fullForm = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        auto full = std::filesystem::weakly_canonical(p, ec);
+        return ec ? std::filesystem::absolute(p, ec).lexically_normal() : full;
+    };
+    std::set<std::filesystem::path> read;
+    for (const auto& in : inputs)
+        read.insert(fullForm(in));
+    for (const auto& out : outputs)
+        if (read.count(fullForm(out)) != 0)
+            throw ProbabilityError("El fichero de salida no puede ser el de entrada: " +
+                                   pathText(out.filename()) + ".");
+    return outputs;
 }
 
 std::vector<std::string> limitLog(const LimitResult& r, const std::string& outputName) {
@@ -314,6 +340,30 @@ std::vector<std::string> scoredInputLines(const ScoredColumns& scored) {
     for (std::size_t k = scored.columns.size(); k-- > 0;)
         lines.push_back(scoredLine(scored, k));
     return lines;
+}
+
+void writeSelection(const ScoredColumns& scored, const SelectionBlock& block, bool report,
+                    const std::filesystem::path& output,
+                    const std::filesystem::path& rewrittenInput, RunControl& control) {
+    control.progress("Guardando Columnas ", 0);
+    writeTextLines(output, selectionLines(scored, block, report));
+    if (rewrittenInput.empty()) return;
+    const std::string status = "Guardando Columnas del Fichero de Entrada con su Probabilidad";
+    control.progress(status, 0);
+    const std::size_t n = scored.columns.size();
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string bytes;
+    std::vector<std::string> piece;
+    piece.reserve(std::min(n, kPiece));
+    for (std::size_t done = 0; done < n;) {
+        piece.clear();
+        for (; done < n && piece.size() < kPiece; ++done)
+            piece.push_back(scoredLine(scored, n - 1 - done));
+        if (bytes.empty()) bytes.reserve((piece.front().size() + 2) * n);
+        bytes += encodeTextLines(piece);
+        control.progress(status, static_cast<double>(done) / static_cast<double>(n));
+    }
+    writeFileAtomic(rewrittenInput, bytes);
 }
 
 std::vector<std::string> selectionReport(std::int64_t inputCount, const SelectionBlock& block) {

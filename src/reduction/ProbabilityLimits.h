@@ -78,6 +78,14 @@ LimitResult limitFile(const std::filesystem::path& input, const std::filesystem:
 std::filesystem::path folderOutputPath(const std::filesystem::path& output,
                                        const std::filesystem::path& input);
 
+// The outputs of a run over `inputs`, one for each: `output` itself for a
+// single file, else folderOutputPath() of each input. Refuses, before any
+// file is written, an output that is any of the inputs (ProbabilityError):
+// it would be replaced before it is read.
+std::vector<std::filesystem::path>
+limitOutputPaths(const std::filesystem::path& output,
+                 const std::vector<std::filesystem::path>& inputs, bool folder);
+
 // The log of one file.
 std::vector<std::string> limitLog(const LimitResult& r, const std::string& outputName);
 
@@ -135,6 +143,17 @@ std::vector<std::string> selectionLines(const ScoredColumns& scored, const Selec
                                         bool report);
 // Every column, most probable first, with its score (rewriting the input).
 std::vector<std::string> scoredInputLines(const ScoredColumns& scored);
+
+// Writes the block to `output` (progress "Guardando Columnas ") and, when
+// `rewrittenInput` is not empty, every column with its score to that file,
+// most probable first (progress "Guardando Columnas del Fichero de Entrada
+// con su Probabilidad" with the share done). Each file is replaced
+// atomically; the rewritten input is encoded piece by piece, so the 4,782,969
+// lines are never held as separate strings. Takes seconds on a full list:
+// run it off the UI thread. Throws FileError.
+void writeSelection(const ScoredColumns& scored, const SelectionBlock& block, bool report,
+                    const std::filesystem::path& output,
+                    const std::filesystem::path& rewrittenInput, RunControl& control);
 
 // The report of the memo.
 std::vector<std::string> selectionReport(std::int64_t inputCount, const SelectionBlock& block);

@@ -296,14 +296,15 @@ SmartOutcome runSmartDifferences(const SmartInput& in, const SmartSettings& s, R
             run.maximum = s.maximum;
             std::string label;
             if (byPatterns) {
-                std::string line;
+                // With adjustment the list grows by the pattern of the counters
+                // at every run, and each variation walks it again from its
+                // first line; the counters go on from where they stand.
                 if (s.adjust) {
-                    line = counters.pattern();
-                    if (line.empty()) break; // the percentage has all moved below distance 4
-                    out.patternsAfter.push_back(line);
-                } else {
-                    line = patterns[p];
+                    if (std::string next = counters.pattern(); !next.empty())
+                        out.patternsAfter.push_back(std::move(next));
+                    if (p >= out.patternsAfter.size()) break; // no line left to take
                 }
+                const std::string line = s.adjust ? out.patternsAfter[p] : patterns[p];
                 const auto pattern = parsePattern(line);
                 if (!pattern)
                     throw SmartError("La línea de distancias '" + trimmed(line) +

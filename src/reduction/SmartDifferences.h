@@ -120,8 +120,10 @@ struct SmartOutcome {
 void checkSmartSettings(const SmartSettings& s);
 
 // Every run of the variations and patterns, each written to its file
-// atomically. Stops between runs when asked. `onRun` gets each run's report
-// as it ends. Throws SmartError, FileError.
+// atomically. With adjustment the counters start once per call from the
+// last stage's minimum; every run adds their pattern to the list, and each
+// variation takes the list's lines from the first again. Stops between runs when asked. `onRun`
+// gets each run's report as it ends. Throws SmartError, FileError.
 SmartOutcome runSmartDifferences(const SmartInput& in, const SmartSettings& s, RunControl& control,
                                  const std::function<void(const SmartRunReport&)>& onRun = {},
                                  const std::function<std::string()>& clock = {});

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
 #include "common/TextFile.h"
 #include "operations/FileTools.h"
 #include "operations/MassChange.h"
@@ -74,30 +78,87 @@ TEST(MassChange, SameSeedSameFiles) {
     s.seed = 42;
     RunControl rc;
     const auto log = runMassChange(s, {}, dir / "res.txt", rc);
-    ASSERT_TRUE(log);
-    EXPECT_EQ(log->front(), "Iteracion 1");
-    EXPECT_EQ(log->back(), "Proceso terminado.");
+    ASSERT_FALSE(log.stopped);
+    EXPECT_EQ(log.log.front(), "Iteracion 1");
+    EXPECT_EQ(log.log.back(), "Proceso terminado.");
     const auto first = readFileBytes(dir / "res2.txt");
     EXPECT_EQ(splitLines(first).size(), 20u);
     EXPECT_FALSE(std::filesystem::exists(dir / "res4.txt"));
-    ASSERT_TRUE(runMassChange(s, {}, dir / "res.txt", rc));
+    ASSERT_FALSE(runMassChange(s, {}, dir / "res.txt", rc).stopped);
     EXPECT_EQ(readFileBytes(dir / "res2.txt"), first);
     EXPECT_NE(readFileBytes(dir / "res1.txt"), first);
     s.seed = 43;
-    ASSERT_TRUE(runMassChange(s, {}, dir / "res.txt", rc));
+    ASSERT_FALSE(runMassChange(s, {}, dir / "res.txt", rc).stopped);
     EXPECT_NE(readFileBytes(dir / "res2.txt"), first);
 
     // mode 0 over several inputs: one output per input, named after it
     writeFileAtomic(dir / "a.txt", "11111111111111\r\n");
     writeFileAtomic(dir / "b.txt", "22222222222222X\r\n");
     MassChangeSettings c;
-    ASSERT_TRUE(runMassChange(c, {dir / "a.txt", dir / "b.txt"}, dir / "out.txt", rc));
+    ASSERT_FALSE(runMassChange(c, {dir / "a.txt", dir / "b.txt"}, dir / "out.txt", rc).stopped);
     EXPECT_EQ(readFileBytes(dir / "outa.txt"), "11111111111111\r\n");
     EXPECT_EQ(readFileBytes(dir / "outb.txt"), "22222222222222\r\n");
-    ASSERT_TRUE(runMassChange(c, {dir / "a.txt"}, dir / "one.txt", rc));
+    ASSERT_FALSE(runMassChange(c, {dir / "a.txt"}, dir / "one.txt", rc).stopped);
     EXPECT_EQ(readFileBytes(dir / "one.txt"), "11111111111111\r\n");
     EXPECT_THROW(runMassChange(c, {dir / "a.txt"}, dir / "a.txt", rc), FileError);
     EXPECT_THROW(runMassChange(c, {dir / "a.txt", dir / "b.txt"}, dir / ".txt", rc), FileError);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MassChange, StopKeepsTheFinishedFilesAndSaysWhich) {
+    const auto dir = test::freshDir("mass_stop");
+    const std::vector<std::filesystem::path> inputs{dir / "a.txt", dir / "b.txt", dir / "c.txt"};
+    for (const auto& in : inputs)
+        writeFileAtomic(in, "11111111111111\r\n");
+    struct Case {
+        std::size_t stopBefore; // the file at which the stop is seen
+        std::vector<std::string> kept;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, {}, "Proceso interrumpido; no se ha escrito nada."},
+        {1, {"outa.txt"}, "Proceso interrumpido; se conserva el fichero ya terminado outa.txt."},
+        {2,
+         {"outa.txt", "outb.txt"},
+         "Proceso interrumpido; se conservan los 2 ficheros ya terminados, hasta outb.txt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopBefore);
+        for (const char* name : {"outa.txt", "outb.txt", "outc.txt"})
+            std::filesystem::remove(dir / name);
+        std::atomic<bool> stop = c.stopBefore == 0;
+        std::size_t started = 0;
+        // a file starts with its progress report; the stop is seen before the next
+        RunControl rc(
+            [&](const std::string&, double fraction) {
+                if (fraction < 1 && ++started == c.stopBefore) stop = true;
+            },
+            &stop);
+        rc.interval = std::chrono::milliseconds(0);
+        MassChangeSettings s;
+        s.multiFile = true;
+        const auto result = runMassChange(s, inputs, dir / "out.txt", rc);
+        EXPECT_TRUE(result.stopped);
+        std::vector<std::string> kept;
+        for (const auto& p : result.written)
+            kept.push_back(p.filename().string());
+        EXPECT_EQ(kept, c.kept);
+        for (const char* name : {"outa.txt", "outb.txt", "outc.txt"})
+            EXPECT_EQ(std::filesystem::exists(dir / name),
+                      std::find(c.kept.begin(), c.kept.end(), name) != c.kept.end())
+                << name;
+        EXPECT_EQ(massChangeStopText(result), c.message);
+        // one "Proceso terminado." for each input done
+        EXPECT_EQ(result.log, std::vector<std::string>(c.kept.size(), "Proceso terminado."));
+    }
+    // a whole run logs it after every input
+    RunControl rc;
+    MassChangeSettings s;
+    s.multiFile = true;
+    const auto whole = runMassChange(s, inputs, dir / "out.txt", rc);
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.log, std::vector<std::string>(3, "Proceso terminado."));
+    EXPECT_EQ(whole.written.size(), 3u);
     std::filesystem::remove_all(dir);
 }
 

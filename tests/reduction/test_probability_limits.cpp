@@ -140,6 +140,53 @@ TEST(ProbabilityLimits, FolderOutputsTakeThePrefixAndTheInputName) {
     EXPECT_EQ(folderOutputPath("/d/lim", "/e/x.txt"), fs::path("/d/limx.txt"));
 }
 
+TEST(ProbabilityLimits, FolderRunRefusesAnOutputThatIsAnyInputBeforeWriting) {
+    const fs::path dir = test::freshDir("limits_folder_outputs");
+    const std::vector<fs::path> inputs{dir / "b.txt", dir / "xb.txt", dir / "c.txt"};
+    for (const auto& in : inputs)
+        writeTextLines(in, test::developedTexts(2));
+    struct Case {
+        fs::path output;
+        bool folder;
+        const char* refusedName; // nullptr: accepted
+    };
+    const Case cases[] = {
+        // "x" + "b" names the second input, which would be replaced before it is read
+        {dir / "x.txt", true, "xb.txt"},
+        {dir / "sub" / ".." / "x.txt", true, "xb.txt"},
+        // an empty prefix names every input after itself
+        {dir / ".txt", true, "b.txt"},
+        {dir / "y.txt", true, nullptr},
+        // one file: only its own output counts
+        {dir / "." / "b.txt", false, "b.txt"},
+        {dir / "xc.txt", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.string());
+        const std::vector<fs::path> in = c.folder ? inputs : std::vector<fs::path>{inputs.front()};
+        if (!c.refusedName) {
+            const auto outs = limitOutputPaths(c.output, in, c.folder);
+            ASSERT_EQ(outs.size(), in.size());
+            if (c.folder) {
+                EXPECT_EQ(outs[1], dir / "yxb.txt");
+            }
+            continue;
+        }
+        try {
+            limitOutputPaths(c.output, in, c.folder);
+            ADD_FAILURE() << "not refused";
+        } catch (const ProbabilityError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("El fichero de salida no puede ser el de entrada: ") +
+                          c.refusedName + ".");
+        }
+    }
+    // nothing was written over the inputs, and no output was made
+    for (const auto& in : inputs)
+        EXPECT_EQ(readTextLines(in), test::developedTexts(2)) << in;
+    EXPECT_FALSE(fs::exists(dir / "xxb.txt"));
+}
+
 TEST(ProbabilityLimits, ValuationTextsAreReadAsPercentages) {
     std::vector<std::vector<std::string>> rows(14, {"50", "25", "25"});
     rows[3] = {"33,333", "33.333", "33,334"};

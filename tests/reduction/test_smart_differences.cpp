@@ -244,6 +244,69 @@ TEST(SmartRuns, AdjustmentRelaxesUntilTheCountIsReached) {
     EXPECT_EQ(runSmartDifferences(input(rows), s, rc).runs.size(), 1u);
 }
 
+struct AdjustVariationsCase {
+    const char* name;
+    std::vector<std::tuple<std::string, double, double, double>> rows;
+    const char* wanted;
+    std::size_t runsPerVariation;
+    std::size_t patternLines; // the list at the end
+};
+
+TEST(SmartRuns, AdjustmentWalksThePatternListAgainInEachVariation) {
+    const AdjustVariationsCase cases[] = {
+        // two columns four apart: the pattern with 75 % at distance 4 is the
+        // first that keeps both (stage 3 then holds two places); the second
+        // variation walks the same 76 lines while the list grows on
+        {"reached", {{away(0), 1, 10, 1}, {away(4), 1, 9, 1}}, "2", 76, 152},
+        // never reached: the first variation uses up every pattern, and the
+        // second one still runs through all of them
+        {"exhausted",
+         {{std::string(14, '1'), 1, 10, 1},
+          {std::string(14, 'X'), 1, 9, 1},
+          {std::string(14, '2'), 1, 8, 1}},
+         "40",
+         200,
+         200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = test::freshDir(std::string("smart_adjust_vars_") + c.name);
+        SmartSettings s;
+        s.columnsText = c.wanted;
+        s.automatic = true;
+        s.variations = {"1", "2"};
+        s.byPatterns = true;
+        s.adjust = true;
+        s.minimum = {3, 4, 5, 5};
+        s.input = dir / "in.txt";
+        s.autoFolder = dir;
+        RunControl rc;
+        const SmartOutcome out = runSmartDifferences(input(c.rows), s, rc);
+        ASSERT_EQ(out.runs.size(), 2 * c.runsPerVariation);
+        EXPECT_EQ(out.patternsAfter.size(), c.patternLines);
+        EXPECT_EQ(out.patternsAfter.front(), "0%D2;0%D3;0%D4;100%D5;");
+        for (std::size_t k = 0; k < c.runsPerVariation; ++k) {
+            const auto& first = out.runs[k];
+            const auto& second = out.runs[c.runsPerVariation + k];
+            ASSERT_EQ(first.variationText, "1");
+            ASSERT_EQ(second.variationText, "2");
+            // line k of the list in both variations
+            ASSERT_EQ(first.run.sizes, second.run.sizes) << k;
+            ASSERT_EQ(first.run.minimum, second.run.minimum) << k;
+            ASSERT_EQ(patternSizes(*parsePattern(out.patternsAfter[k]), first.run.wanted),
+                      first.run.sizes)
+                << k;
+        }
+        const auto& last = out.runs.back();
+        const bool reached = std::string(c.name) == "reached";
+        EXPECT_EQ(last.log[2], std::string("Columnas Grabadas: ") + (reached ? "2" : "3"));
+        EXPECT_EQ(readTextLines(dir / "Cin_2.txt").size(), reached ? 2u : 3u);
+        if (reached) {
+            EXPECT_EQ(last.run.sizes, (std::array<std::int64_t, 4>{0, 0, 2, 0}));
+        }
+    }
+}
+
 TEST(SmartRuns, ChecksAndTheInputAsOutput) {
     const fs::path dir = test::freshDir("smart_checks");
     const SmartInput in = input({{away(1), 1, 5, 1}});

@@ -276,7 +276,11 @@ void FileToolWindow::startWork(std::function<ToolOutcome(RunControl&)> work,
             filesChanged();
             bar->showMessage(qs(o.status));
             if (o.stopped) {
-                bar->showMessage(QStringLiteral("Proceso interrumpido; no se ha escrito nada."));
+                if (Memo1 && !o.memo.empty()) setMemoLines(Memo1, o.memo);
+                bar->showMessage(
+                    o.stopMessage.empty()
+                        ? QStringLiteral("Proceso interrumpido; no se ha escrito nada.")
+                        : qs(o.stopMessage));
             } else if (!o.error.empty()) {
                 Dialogs::message(this, qs(o.error));
             } else {

@@ -30,6 +30,7 @@ namespace trivenca::ui {
 // What a tool's work hands back to its window.
 struct ToolOutcome {
     bool stopped = false;
+    std::string stopMessage;        // what a stop left behind; empty when nothing
     std::string error;              // shown in a message box when not empty
     std::vector<std::string> memo;  // lines for the result memo
     std::vector<std::string> memo2; // lines for a second memo, where there is one

@@ -58,7 +58,8 @@ FrmRotacion::FrmRotacion(QWidget& parent)
             cell->setMinimumWidth(22);
             cell->setFrameShape(QFrame::Panel);
             cell->setStyleSheet(QStringLiteral("color: gray"));
-            connect(cell, &ClickableLabel::clicked, this,
+            // every mouse button turns the sign
+            connect(cell, &ClickableLabel::pressed, this,
                     [this, m, s] { st11MouseDown(m + 1, s); });
             m_cells[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = cell;
             cg->addWidget(cell, m + 1, s + 1);

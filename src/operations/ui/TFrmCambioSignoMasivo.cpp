@@ -172,9 +172,10 @@ void TFrmCambioSignoMasivo::btnConfirmarClick() {
     startWork(
         [s, inputs, out](RunControl& control) {
             ToolOutcome o;
-            const auto log = runMassChange(s, inputs, out, control);
-            o.stopped = !log;
-            if (log) o.memo = *log;
+            const auto result = runMassChange(s, inputs, out, control);
+            o.stopped = result.stopped;
+            if (o.stopped) o.stopMessage = massChangeStopText(result);
+            o.memo = result.log;
             return o;
         },
         [this](const ToolOutcome& o) { setMemoLines(Memo1, o.memo); });

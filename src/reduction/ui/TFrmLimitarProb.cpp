@@ -204,8 +204,10 @@ void TFrmLimitarProb::btnConfirmarClick() {
             LimitRun run;
             RunControl control(statusProgress(status), stop.get());
             try {
-                for (const auto& in : inputs) {
-                    const auto out = multi ? folderOutputPath(output, in) : output;
+                const auto outputs = limitOutputPaths(output, inputs, multi);
+                for (std::size_t i = 0; i < inputs.size(); ++i) {
+                    const auto& in = inputs[i];
+                    const auto& out = outputs[i];
                     const LimitResult r = limitFile(in, out, p, s, control);
                     const auto log = limitLog(r, pathText(out.filename()));
                     run.log.insert(run.log.end(), log.begin(), log.end());

@@ -14,6 +14,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "reduction/ui/ToolWindowParts.h"
@@ -30,6 +34,8 @@ TFrmSeleccionProbabilidad::TFrmSeleccionProbabilidad(QWidget& parent)
                  QStringLiteral("Selección de columnas por probabilidad")) {
     m_grid = makeProbabilityGrid();
     const FileRows files = makeFileRows();
+    btnEntrada = files.entrada;
+    btnSalida = files.salida;
     lFicheroEntrada = files.input;
     lFicheroSalida = files.output;
     edtCol = new QLineEdit(QStringLiteral("0"));
@@ -146,7 +152,7 @@ void TFrmSeleccionProbabilidad::btnConfirmarClick() {
     const auto p = gridProbabilities(*m_grid);
     if (!p) return;
     *m_stop = false;
-    btnConfirmar->setEnabled(false);
+    setLocked(true);
     const auto columns = m_columns;
     const ScoreDistances d = distances();
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
@@ -159,44 +165,65 @@ void TFrmSeleccionProbabilidad::btnConfirmarClick() {
         },
         [this](const std::shared_ptr<const ScoredColumns>& scored) {
             if (m_closing) return;
-            btnConfirmar->setEnabled(true);
-            if (scored->cancelled) return;
+            if (scored->cancelled) {
+                setLocked(false);
+                return;
+            }
             m_scored = scored;
             select();
         });
 }
 
+void TFrmSeleccionProbabilidad::setLocked(bool locked) {
+    for (QWidget* w : std::initializer_list<QWidget*>{btnEntrada, btnSalida, btnConfirmar, m_grid,
+                                                      edtCol, edtProb, cbInformar, cboriginalProb})
+        w->setEnabled(!locked);
+    for (QCheckBox* box : m_distance)
+        box->setEnabled(!locked);
+}
+
 void TFrmSeleccionProbabilidad::select() {
+    setLocked(true);
     bar->showMessage(QStringLiteral("Seleccionando columnas.... "));
     const SelectionBlock block = selectBlock(*m_scored, m_settings, [this](const std::string& q) {
         return Dialogs::question(this, qs(q));
     });
-    if (!block.message.empty()) {
+    if (!block.message.empty() || block.stopped) {
+        setLocked(false);
         bar->clearMessage();
-        Dialogs::message(this, qs(block.message));
-        return;
-    }
-    if (block.stopped) {
-        bar->clearMessage();
+        if (!block.message.empty()) Dialogs::message(this, qs(block.message));
         return;
     }
     setMemoLines(Memo1, selectionReport(static_cast<std::int64_t>(m_columns.size()), block));
-    try {
-        bar->showMessage(QStringLiteral("Guardando Columnas "));
-        writeTextLines(toPath(m_output), selectionLines(*m_scored, block, cbInformar->isChecked()));
-        if (cboriginalProb->isChecked()) {
-            bar->showMessage(
-                QStringLiteral("Guardando Columnas del Fichero de Entrada con su Probabilidad"));
-            writeTextLines(toPath(m_input), scoredInputLines(*m_scored));
-        }
-    } catch (const FileError& e) {
-        bar->clearMessage();
-        Dialogs::message(this, qs(e.what()));
-        return;
-    }
-    bar->clearMessage();
-    Dialogs::message(this, QStringLiteral("Proceso Finalizado"));
-    emit runFinished();
+    const std::shared_ptr<const ScoredColumns> scored = m_scored;
+    const bool report = cbInformar->isChecked();
+    const std::filesystem::path output = toPath(m_output);
+    const std::filesystem::path rewritten =
+        cboriginalProb->isChecked() ? toPath(m_input) : std::filesystem::path();
+    const std::shared_ptr<std::atomic<bool>> stop = m_stop;
+    QPointer<QStatusBar> status = bar;
+    m_work = runInBackground(
+        this,
+        [scored, block, report, output, rewritten, stop, status] {
+            RunControl control(statusProgressWithShare(status), stop.get());
+            try {
+                writeSelection(*scored, block, report, output, rewritten, control);
+            } catch (const std::exception& e) {
+                return std::string(e.what());
+            }
+            return std::string();
+        },
+        [this](const std::string& error) {
+            if (m_closing) return;
+            setLocked(false);
+            bar->clearMessage();
+            if (!error.empty()) {
+                Dialogs::message(this, qs(error));
+                return;
+            }
+            Dialogs::message(this, QStringLiteral("Proceso Finalizado"));
+            emit runFinished();
+        });
 }
 
 } // namespace trivenca::ui

@@ -36,8 +36,12 @@ signals:
     void runFinished();
 
 private:
+    // Picks the block (asking on this thread when it must), shows the report
+    // and writes the files off this thread.
     void select();
     ScoreDistances distances() const;
+    // Keeps the player off the files, settings and commands while work runs.
+    void setLocked(bool locked);
 
     QString m_input, m_output;
     std::vector<OutcomeIndex> m_columns;
@@ -46,6 +50,8 @@ private:
     std::shared_ptr<const ScoredColumns> m_scored;
     SelectionSettings m_settings;
     ValuationGrid* m_grid = nullptr;
+    QPushButton* btnEntrada = nullptr;
+    QPushButton* btnSalida = nullptr;
     QLabel* lFicheroEntrada = nullptr;
     QLabel* lFicheroSalida = nullptr;
     QLineEdit* edtCol = nullptr;

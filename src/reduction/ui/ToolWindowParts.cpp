@@ -91,4 +91,14 @@ RunControl::ProgressFn statusProgress(QPointer<QStatusBar> status) {
     };
 }
 
+RunControl::ProgressFn statusProgressWithShare(QPointer<QStatusBar> status) {
+    const auto show = statusProgress(status);
+    return [show](const std::string& text, double fraction) {
+        if (fraction > 0 && fraction < 1 && !text.empty())
+            show(text + " " + std::to_string(static_cast<int>(fraction * 100)) + "%", fraction);
+        else
+            show(text, fraction);
+    };
+}
+
 } // namespace trivenca::ui

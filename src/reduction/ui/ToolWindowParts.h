@@ -56,5 +56,7 @@ QString chooseOutputFile(QWidget* parent, QLabel* shown);
 // Progress of work off the window's thread: each non-empty text goes on the
 // status line, as long as the line still exists.
 RunControl::ProgressFn statusProgress(QPointer<QStatusBar> status);
+// The same, with the share done after the text while the work is part way.
+RunControl::ProgressFn statusProgressWithShare(QPointer<QStatusBar> status);
 
 } // namespace trivenca::ui

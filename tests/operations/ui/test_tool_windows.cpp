@@ -124,6 +124,31 @@ private slots:
         r->reject();
     }
 
+    // A sign cell turns with every mouse button, once a click, as soon as the
+    // button goes down.
+    void rotationSignCellsTakeEveryButton() {
+        auto* r = open<FrmRotacion>("RotacindeSignos1");
+        auto* cell = child<ClickableLabel>(r, "st3x");
+        QCOMPARE(cell->text(), QStringLiteral("X"));
+        const struct {
+            Qt::MouseButton button;
+            const char* after;
+        } steps[] = {{Qt::RightButton, "2"},
+                     {Qt::MiddleButton, "1"},
+                     {Qt::LeftButton, "X"},
+                     {Qt::RightButton, "2"}};
+        for (const auto& step : steps) {
+            QTest::mouseClick(cell, step.button);
+            QCOMPARE(cell->text(), QString::fromLatin1(step.after));
+        }
+        QVERIFY(cell->styleSheet().contains("red"));
+        QTest::mousePress(cell, Qt::RightButton);
+        QCOMPARE(cell->text(), QStringLiteral("1"));
+        QTest::mouseRelease(cell, Qt::RightButton);
+        QCOMPARE(cell->text(), QStringLiteral("1"));
+        r->reject();
+    }
+
     void raiseCategoryOffersTheFileOfAllColumns() {
         writeTextLines(camino() / "in.txt", {"11111111111111"});
         auto* s = open<TFrmSubir>("SubirCategora1");

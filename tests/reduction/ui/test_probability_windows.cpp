@@ -125,6 +125,32 @@ private slots:
         l->reject();
     }
 
+    // Folder mode: an output named like another file of the list is refused
+    // before any file is written.
+    void limitFolderRefusesAnOutputThatIsAnotherInput() {
+        const auto dir = camino() / "lim2";
+        std::filesystem::create_directories(dir);
+        for (const char* f : {"b.txt", "xb.txt"})
+            writeTextLines(dir / f, nineColumns());
+        child<QAction>(w(), "Limitarporprobabilidad2")->trigger();
+        auto* l = w()->findChild<TFrmLimitarProb*>();
+        QVERIFY(l && l->isVisible());
+        Dialogs::script().fileNames << fromPath(dir / "b.txt") << fromPath(dir / "x.txt");
+        QTest::mouseClick(child<QPushButton>(l, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(l, "btnSalida"), Qt::LeftButton);
+        child<QCheckBox>(l, "cbMulti")->click();
+        QCOMPARE(child<QListWidget>(l, "fbFicheros")->count(), 2);
+        QSignalSpy done(l, &TFrmLimitarProb::runFinished);
+        QTest::mouseClick(child<QPushButton>(l, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"El fichero de salida no puede ser el de entrada: xb.txt."});
+        QCOMPARE(readTextLines(dir / "xb.txt"), nineColumns());
+        QVERIFY(!std::filesystem::exists(dir / "xxb.txt"));
+        QCOMPARE(memoLines(l, "Memo1"), QStringList{QString()}); // no file was limited
+        l->reject();
+    }
+
     // Distance 0 scores a column by its own probability; the block of two
     // slides down until its total is no more than the maximum.
     void selectsTheBlockUnderTheMaximum() {
@@ -158,6 +184,54 @@ private slots:
         const QStringList report = memoLines(s, "Memo1");
         QCOMPARE(report.last(), QStringLiteral("3 - 4"));
         QCOMPARE(Dialogs::script().shown.last(), QStringLiteral("Proceso Finalizado"));
+        s->reject();
+    }
+
+    // The block and the rewritten input are written off the window's thread,
+    // with the window locked meanwhile; the files are those of the scores.
+    void selectionWritesItsFilesInTheBackground() {
+        writeTextLines(camino() / "cols.txt", nineColumns());
+        child<QAction>(w(), "SeleccinporProbabilidad1")->trigger();
+        auto* s = w()->findChild<TFrmSeleccionProbabilidad*>();
+        QVERIFY(s && s->isVisible());
+        typeValuations(s);
+        Dialogs::script().fileNames << fromPath(camino() / "cols.txt")
+                                    << fromPath(camino() / "sel.txt");
+        QTest::mouseClick(child<QPushButton>(s, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(s, "btnSalida"), Qt::LeftButton);
+        child<QCheckBox>(s, "cb14")->setChecked(true);
+        child<QLineEdit>(s, "edtCol")->setText("2");
+        child<QLineEdit>(s, "edtProb")->setText("0,3");
+        child<QCheckBox>(s, "cbInformar")->setChecked(true);
+        child<QCheckBox>(s, "cboriginalProb")->setChecked(true);
+        const std::string ones(12, '1');
+        const std::vector<std::string> selected{"12" + ones + ";0,140000000;0,700000000",
+                                                "X1" + ones + ";0,100000000;0,800000000"};
+        const std::vector<std::string> rewritten{
+            "11" + ones + ";0,350000000;0,350000000", "1X" + ones + ";0,210000000;0,560000000",
+            "12" + ones + ";0,140000000;0,700000000", "X1" + ones + ";0,100000000;0,800000000",
+            "XX" + ones + ";0,060000000;0,860000000", "21" + ones + ";0,050000000;0,910000000",
+            "X2" + ones + ";0,040000000;0,950000000", "2X" + ones + ";0,030000000;0,980000000",
+            "22" + ones + ";0,020000000;1,000000000"};
+        const char* locked[] = {"btnConfirmar", "btnEntrada",     "btnSalida",
+                                "cb14",         "cboriginalProb", "edtCol"};
+        QSignalSpy done(s, &TFrmSeleccionProbabilidad::runFinished);
+        // the first run scores, the second reuses the scores and only writes
+        for (int run = 1; run <= 2; ++run) {
+            std::filesystem::remove(camino() / "sel.txt");
+            QTest::mouseClick(child<QPushButton>(s, "btnConfirmar"), Qt::LeftButton);
+            QCOMPARE(done.count(), run - 1); // nothing was written on this thread
+            for (const char* name : locked)
+                QVERIFY2(!child<QWidget>(s, name)->isEnabled(), name);
+            QVERIFY(done.wait(20000));
+            QCOMPARE(readTextLines(camino() / "sel.txt"), selected);
+            QCOMPARE(readTextLines(camino() / "cols.txt"), rewritten);
+            QCOMPARE(readFileBytes(camino() / "cols.txt").substr(38, 2), std::string("\r\n"));
+            for (const char* name : locked)
+                QVERIFY2(child<QWidget>(s, name)->isEnabled(), name);
+            QCOMPARE(Dialogs::script().shown.last(), QStringLiteral("Proceso Finalizado"));
+            QCOMPARE(memoLines(s, "Memo1").last(), QStringLiteral("3 - 4"));
+        }
         s->reject();
     }
 
