@@ -145,6 +145,56 @@ TEST_F(OptimiserTest, AddThenRemoveLeavesEveryTableAsBefore) {
     EXPECT_NEAR(tables->tracked().benefitProb, figures.benefitProb, 1e-12);
 }
 
+// The tracked figures depend on the columns alone: swaps undone in reverse
+// and the same columns added in another order give them back to the bit,
+// so a swap that changes nothing ties with the best exactly.
+TEST_F(OptimiserTest, TrackedFiguresDependOnlyOnTheColumns) {
+    const auto pool = nearColumns(300, 17);
+    const std::vector<OutcomeIndex> combo(pool.begin(), pool.begin() + 25);
+    struct Level {
+        int level;
+        double cost;
+    };
+    for (const Level l : {Level{12, 25}, Level{10, 3}}) {
+        tables->clearCoverage(l.level, l.cost, false);
+        for (const auto c : combo)
+            tables->add(c);
+        const ScanFigures start = tables->tracked();
+        ASSERT_GT(start.benefitProb, 0);
+        std::mt19937_64 rng(8);
+        std::vector<std::pair<std::size_t, OutcomeIndex>> undo;
+        std::vector<OutcomeIndex> now = combo;
+        for (int i = 0; i < 3000; ++i) {
+            const std::size_t slot = rng() % now.size();
+            const OutcomeIndex in = pool[rng() % pool.size()];
+            tables->remove(now[slot]);
+            tables->add(in);
+            undo.emplace_back(slot, now[slot]);
+            now[slot] = in;
+        }
+        EXPECT_NE(tables->tracked().benefitProb, start.benefitProb) << l.level;
+        for (auto u = undo.rbegin(); u != undo.rend(); ++u) {
+            tables->remove(now[u->first]);
+            tables->add(u->second);
+            now[u->first] = u->second;
+        }
+        ASSERT_EQ(now, combo);
+        EXPECT_EQ(tables->tracked().count, start.count) << l.level;
+        EXPECT_EQ(tables->tracked().kProb, start.kProb) << l.level;
+        EXPECT_EQ(tables->tracked().benefitProb, start.benefitProb) << l.level;
+        tables->clearCoverage(l.level, l.cost, false);
+        for (auto c = combo.rbegin(); c != combo.rend(); ++c)
+            tables->add(*c);
+        EXPECT_EQ(tables->tracked().kProb, start.kProb) << l.level;
+        EXPECT_EQ(tables->tracked().benefitProb, start.benefitProb) << l.level;
+        // and they are the scan's figures but for rounding
+        const ScanFigures scan = tables->scan(1);
+        EXPECT_EQ(scan.count, start.count);
+        EXPECT_NEAR(scan.kProb, start.kProb, 1e-13 * start.kProb);
+        EXPECT_NEAR(scan.benefitProb, start.benefitProb, 1e-13 * start.benefitProb);
+    }
+}
+
 TEST_F(OptimiserTest, ThreadedScanEqualsOneThread) {
     auto columns = nearColumns(40, 5);
     tables->setSelectable(std::vector<OutcomeIndex>(columns.begin(), columns.begin() + 25));

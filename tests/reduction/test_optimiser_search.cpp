@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -362,6 +363,97 @@ TEST(OptimiserFiles, PlenosTravelFromTheSelectableToTheResult) {
     EXPECT_FALSE(bare.hasPlenos);
     EXPECT_EQ(optimiserResultLines(bare.columns, bare),
               (std::vector<std::string>{"1111111111111X"}));
+}
+
+// With M = 2 and Rentabilidad, Premio and Beneficio counted, a swap that
+// leaves two of them exactly as they were and worsens the third is taken;
+// with M = 3 it is not.
+struct TieCase {
+    const char* name;
+    SignShares publicShares;
+    double takings;
+    std::vector<OutcomeIndex> start; // the last slot is the one that moves
+    OutcomeIndex candidate;
+    bool rentaWorse; // else Beneficio
+};
+
+SignShares even(double one, double draw, double two) {
+    SignShares s{};
+    for (auto& m : s)
+        m = {one, draw, two};
+    return s;
+}
+
+TEST(OptimiserTies, TwoUnchangedAndOneWorseIsAcceptedWithTwoNeeded) {
+    const double third = 1.0 / 3;
+    const TieCase cases[] = {
+        // every outcome alike: the slot figures of any column are the same;
+        // a column next to the other one covers fewer outcomes in all
+        {"beneficio",
+         even(third, third, third),
+         11000000,
+         {col("11111111111111"), col("22222222222222")},
+         col("X1111111111111"),
+         false},
+        // one winner of 14 everywhere, every prize above the cost of one
+        // column: Premio and the outcomes that win stay; the popular
+        // column's prizes are lower
+        {"rentabilidad",
+         even(0.4, 0.3, 0.3),
+         10000,
+         {col("XXXXXXXXXXXXXX")},
+         col("11111111111111"),
+         true},
+    };
+    auto tables = std::make_unique<OptimiserTables>();
+    const SignShares real = even(third, third, third);
+    for (const TieCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        MoneySettings money;
+        money.takings = t.takings;
+        ASSERT_TRUE(tables->build(t.publicShares, real, optimiserPrizeParams(money)));
+        tables->setSelectable({t.candidate});
+        for (const int needed : {2, 3}) {
+            OptimiserSettings s;
+            for (std::size_t m = 0; m < kMatches; ++m)
+                s.real[m] = real[m];
+            s.needed = needed;
+            s.frozen = static_cast<int>(t.start.size()) - 1;
+            s.maxIterations = 1;
+            Optimiser opt(*tables);
+            ASSERT_TRUE(opt.load(t.start, s));
+            const OptimiserMetrics start = opt.metrics(s, true);
+            const OptimiserMetrics before = opt.metrics(s, false);
+            ASSERT_GT(before.beneficio, 0);
+            std::optional<OptimiserMetrics> after;
+            bool accepted = false;
+            OptimiserHooks hooks;
+            hooks.decided = [&](const Optimiser& o, std::size_t, OutcomeIndex, bool ok) {
+                accepted = ok;
+                if (ok) after = o.metrics(s, false);
+            };
+            OptimiserRng rng(1);
+            const OptimiserSearchResult r =
+                searchOptimiser(opt, start, {t.candidate}, s, rng, nullptr, hooks);
+            EXPECT_EQ(r.iterations, 1);
+            if (needed == 3) {
+                EXPECT_FALSE(accepted);
+                EXPECT_EQ(opt.columns(), t.start);
+                continue;
+            }
+            ASSERT_TRUE(accepted);
+            ASSERT_TRUE(after);
+            EXPECT_EQ(opt.columns().back(), t.candidate);
+            EXPECT_EQ(after->premio, before.premio);
+            if (t.rentaWorse) {
+                EXPECT_EQ(after->beneficio, before.beneficio);
+                EXPECT_LT(after->returnSum, before.returnSum);
+            } else {
+                EXPECT_EQ(after->returnSum, before.returnSum);
+                EXPECT_LT(after->beneficio, before.beneficio);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -229,6 +229,7 @@ private slots:
         child<QAction>(w(), "Optimizacin1")->trigger();
         auto* window = w()->findChild<TFrmMejorador*>();
         checkFits(window);
+        Dialogs::script().answers << true; // leaving without a run asks
         window->close();
     }
 

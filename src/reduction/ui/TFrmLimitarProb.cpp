@@ -95,7 +95,7 @@ TFrmLimitarProb::TFrmLimitarProb(QWidget& parent)
     right->addWidget(Memo1, 2);
     right->addLayout(buttons);
     auto* top = new QHBoxLayout;
-    top->addWidget(m_grid);
+    top->addLayout(gridWithFileName(m_grid));
     top->addLayout(right, 1);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top, 1);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -88,18 +87,14 @@ TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
     // The two valuation tables, each with the name of its file below.
     m_public = new ValuationGrid(u8(" Val. Apostadas "), "AP", "sbAbrir", 15, "50", "25");
     m_real = new ValuationGrid(u8(" Val. Real "), "R", "SpeedButton1", 15, "50", "25");
-    Label55 = new QLabel(u8("(falta selecc.))"));
-    Label55->setObjectName("Label55");
-    Label56 = new QLabel(u8("(falta selecc.))"));
-    Label56->setObjectName("Label56");
+    Label55 = m_public->makeFileLabel("Label55");
+    Label56 = m_real->makeFileLabel("Label56");
     connect(m_public, &ValuationGrid::loaded, this, [this] {
         m_publicLoaded = true;
-        Label55->setText(u8("Cargadas"));
         updateCalcular();
     });
     connect(m_real, &ValuationGrid::loaded, this, [this] {
         m_realLoaded = true;
-        Label56->setText(u8("Cargadas"));
         updateCalcular();
     });
     auto* grids = new QGridLayout;
@@ -513,6 +508,9 @@ QStringList TFrmMejorador::bestText(const OptimiserMetrics& m, int level,
 
 void TFrmMejorador::btnConfirmarClick() {
     if (m_running) return; // "Parar" was pressed; the search is still ending
+    // from here on the window holds a result that was not saved, even when
+    // the run stops at one of its checks
+    m_saved = false;
     auto settings = readSettings();
     if (!settings) return;
     OptimiserSettings s = *settings;
@@ -570,8 +568,8 @@ void TFrmMejorador::btnConfirmarClick() {
         Dialogs::message(this, qs(minDistanceBrokenText(s.minDistance)));
         return;
     }
-    m_saved = false;
     m_shared = std::make_shared<Shared>();
+    m_runLevel = s.level;
     setRunning(true);
     m_timer->start();
     auto shared = m_shared;
@@ -702,7 +700,7 @@ void TFrmMejorador::refresh() {
     m_panels[3]->setText(u8("Hora: ") + now());
     if (m_shared->best) {
         QStringList lines{u8("COMBINACION OPTIMIZADA"), u8("----------------------")};
-        for (const auto& l : metricLines(*m_shared->best, cbprobAc->currentText().toInt()))
+        for (const auto& l : metricLines(*m_shared->best, m_runLevel))
             lines << qs(l);
         lines << QString() << u8("Actualización: ") + m_shared->bestTime
               << u8("Mejoras: ") + QString::number(m_shared->improvements);
@@ -741,20 +739,16 @@ void TFrmMejorador::btnGrabarClick() {
     QApplication::restoreOverrideCursor();
 }
 
-void TFrmMejorador::closeEvent(QCloseEvent* e) {
+// Closing the window comes here too (QDialog's close event rejects), and so
+// does Escape: both ask the same questions.
+void TFrmMejorador::reject() {
     if (m_running) {
-        if (!askToStopWork(this, false)) {
-            e->ignore();
-            return;
-        }
+        if (!askToStopWork(this, false)) return;
         m_shared->stop = true;
         m_run.waitForFinished();
     }
-    if (!m_saved && !Dialogs::question(this, u8("va a salir sin grabar, ¿ continuar ?"))) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+    if (!m_saved && !Dialogs::question(this, u8("va a salir sin grabar, ¿ continuar ?"))) return;
+    QDialog::reject();
 }
 
 TfrmValObjetivo::TfrmValObjetivo(QWidget* parent) : QDialog(parent) {

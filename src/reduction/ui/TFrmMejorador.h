@@ -63,11 +63,12 @@ public slots:
     void btnCancelarClick();
     void btnGrabarClick();
 
+    // Asks before closing while the search runs or when the result is not
+    // saved; No keeps the window.
+    void reject() override;
+
 signals:
     void runFinished();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     // Asks for a column file and reads it, telling the player what it found;
@@ -94,7 +95,8 @@ private:
     bool m_publicLoaded = false, m_realLoaded = false, m_startReady = false;
     bool m_autoDone = false;
     int m_autoColumns = 0;
-    bool m_saved = true;
+    bool m_saved = false; // saved since the last run started (no run: not saved)
+    int m_runLevel = 12;  // K of the running search: cbprobAc stays editable
     bool m_running = false;
     std::shared_ptr<Shared> m_shared;
     QFuture<void> m_run;

@@ -73,7 +73,7 @@ TFrmSeleccionProbabilidad::TFrmSeleccionProbabilidad(QWidget& parent)
     middle->addStretch();
     middle->addWidget(btnConfirmar);
     auto* top = new QHBoxLayout;
-    top->addWidget(m_grid);
+    top->addLayout(gridWithFileName(m_grid));
     top->addLayout(middle);
     top->addWidget(Memo1, 1);
     auto* v = new QVBoxLayout(this);

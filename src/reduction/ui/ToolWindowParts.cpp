@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "simulation/ui/ValuationGrid.h"
 #include "ui/Dialogs.h"
@@ -36,6 +37,14 @@ ValuationGrid* makeProbabilityGrid() {
     return new ValuationGrid(QStringLiteral("Valoración"), QStringLiteral("AP"),
                              QStringLiteral("sbAbrir"), 15, QStringLiteral("50"),
                              QStringLiteral("25"));
+}
+
+QVBoxLayout* gridWithFileName(ValuationGrid* grid) {
+    auto* v = new QVBoxLayout;
+    v->addWidget(grid);
+    v->addWidget(grid->makeFileLabel(QStringLiteral("Label55")));
+    v->addStretch();
+    return v;
 }
 
 std::optional<SignProbabilities> gridProbabilities(ValuationGrid& grid) {

@@ -13,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class QVBoxLayout;
 class QWidget;
 
 namespace trivenca::ui {
@@ -33,6 +34,9 @@ FileRows makeFileRows();
 
 // The valuation grid of the two probability windows, 50/25 by default.
 ValuationGrid* makeProbabilityGrid();
+
+// The grid with the name of its loaded file ("Label55") below it.
+QVBoxLayout* gridWithFileName(ValuationGrid* grid);
 
 // The grid's typed percentages as fractions, or nullopt after telling the
 // player which one is not a number.

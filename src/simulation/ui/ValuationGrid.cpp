@@ -1,5 +1,6 @@
 #include "simulation/ui/ValuationGrid.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,8 +76,16 @@ bool ValuationGrid::load() {
     for (int m = 0; m < m_rows; ++m)
         for (int s = 0; s < 3; ++s)
             m_edits[m][s]->setText(qs(rows[m][s]));
-    emit loaded();
+    emit loaded(file);
     return true;
+}
+
+QLabel* ValuationGrid::makeFileLabel(const QString& objectName) {
+    auto* label = new QLabel(QStringLiteral("(falta selecc.))"));
+    label->setObjectName(objectName);
+    connect(this, &ValuationGrid::loaded, label,
+            [label](const QString& file) { label->setText(QFileInfo(file).fileName()); });
+    return label;
 }
 
 } // namespace trivenca::ui

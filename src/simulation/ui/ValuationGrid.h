@@ -7,6 +7,7 @@
 
 #include "simulation/PrizeModel.h"
 
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -28,9 +29,14 @@ public:
     // Reads a valuation file of 15 lines into the edits; false when no file
     // was chosen or it could not be read.
     bool load();
+    // A new label named `objectName` that reads "(falta selecc.))" until a
+    // file is loaded and then that file's name without its folder; the caller
+    // lays it out.
+    QLabel* makeFileLabel(const QString& objectName);
 
 signals:
-    void loaded();
+    // `file` is the full path of the file just loaded.
+    void loaded(const QString& file);
 
 private:
     int m_rows;

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -45,6 +47,9 @@ class TestOptimiserWindow : public QObject, trivenca::test::ProgramFixture {
                          << fromPath(kFixtures / "opt_selectable.txt");
         child<QToolButton>(o, "sbAbrir")->click();
         child<QToolButton>(o, "SpeedButton1")->click();
+        // each table shows the name of its file, without the folder
+        QCOMPARE(child<QLabel>(o, "Label55")->text(), QStringLiteral("public.txt"));
+        QCOMPARE(child<QLabel>(o, "Label56")->text(), QStringLiteral("real.txt"));
         QTest::mouseClick(child<QPushButton>(o, "btnMadre"), Qt::LeftButton);
         QCOMPARE(child<QLabel>(o, "lFicheroMadre")->text(), QStringLiteral("opt_selectable.txt"));
         QVERIFY(!child<QPushButton>(o, "btnConfirmar")->isEnabled());
@@ -99,6 +104,9 @@ private slots:
         QCOMPARE(child<QCheckBox>(o, "chbHuerfanos")->toolTip(),
                  QStringLiteral("No dejar signos sin representación si éstos están en las "
                                 "Columnas Seleccionables"));
+        for (const char* label : {"Label55", "Label56"})
+            QCOMPARE(child<QLabel>(o, label)->text(), QStringLiteral("(falta selecc.))"));
+        Dialogs::script().answers << true; // no run made: closing asks
         o->close();
     }
 
@@ -201,7 +209,47 @@ private slots:
                  QStringLiteral("El valor 'abc' de Mín. Rentabilidad no es un número."));
         QVERIFY(!child<QPushButton>(o, "btnCancelar")->isEnabled());
         QVERIFY(child<QPushButton>(o, "btnConfirmar")->isEnabled());
+        Dialogs::script().answers << true;
         o->close();
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("va a salir sin grabar, ¿ continuar ?"));
+    }
+
+    // Escape asks what closing asks: to stop a running search, then to leave
+    // without saving, also before any run. No keeps the window. The figures
+    // shown during a run keep the hit level it started with.
+    void escapeAsksLikeClosing() {
+        QPointer<TFrmMejorador> o = open();
+        auto& script = Dialogs::script();
+        const QString unsaved = QStringLiteral("va a salir sin grabar, ¿ continuar ?");
+        QTest::keyClick(o, Qt::Key_Escape);
+        QCOMPARE(script.shown, QStringList{unsaved});
+        QVERIFY(o->isVisible());
+        prepare(o);
+        QSignalSpy done(o.data(), &TFrmMejorador::runFinished);
+        QTest::mouseClick(child<QPushButton>(o, "btnConfirmar"), Qt::LeftButton);
+        child<QComboBox>(o, "cbprobAc")->setCurrentText("10");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            child<QPlainTextEdit>(o, "Mmejores")->toPlainText().contains("Mejoras: "), 120000);
+        const QStringList best = memoLines(o, "Mmejores");
+        QVERIFY(best.contains(QRegularExpression("^COBERTURA>=12: \\d+$")));
+        QVERIFY(best.contains(QRegularExpression("^PROBAB\\.>=12  : \\d+\\.\\d{4}$")));
+        QTest::keyClick(o, Qt::Key_Escape);
+        QCOMPARE(script.shown.last(),
+                 QStringLiteral("Hay un cálculo en marcha. ¿Desea pararlo y cerrar la ventana?"));
+        QVERIFY(o->isVisible());
+        QVERIFY(o->running());
+        QTest::mouseClick(child<QPushButton>(o, "btnCancelar"), Qt::LeftButton);
+        QVERIFY(done.wait(60000));
+        const int shown = script.shown.size();
+        QTest::keyClick(o, Qt::Key_Escape);
+        QCOMPARE(script.shown.size(), shown + 1);
+        QCOMPARE(script.shown.last(), unsaved);
+        QVERIFY(o->isVisible());
+        script.answers << true;
+        QTest::keyClick(o, Qt::Key_Escape);
+        QCOMPARE(script.shown.size(), shown + 2);
+        QTRY_VERIFY(!o || !o->isVisible());
     }
 };
 

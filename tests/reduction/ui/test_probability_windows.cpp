@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 
 #include "reduction/ui/TFrmDifInteligente.h"
 #include "reduction/ui/TFrmLimitarProb.h"
@@ -149,6 +150,34 @@ private slots:
         QVERIFY(!std::filesystem::exists(dir / "xxb.txt"));
         QCOMPARE(memoLines(l, "Memo1"), QStringList{QString()}); // no file was limited
         l->reject();
+    }
+
+    // Both windows show the loaded valuation file's name, without its
+    // folder, under the grid.
+    void valuationFileNameShowsUnderTheGrid() {
+        const auto dir = camino() / "valoraciones";
+        std::filesystem::create_directories(dir);
+        std::vector<std::string> lines(15, "60;25;15");
+        lines[0] = "70;20;10";
+        writeTextLines(dir / "jornada 12.txt", lines);
+        for (const bool limit : {true, false}) {
+            child<QAction>(w(), limit ? "Limitarporprobabilidad2" : "SeleccinporProbabilidad1")
+                ->trigger();
+            QDialog* window = limit ? static_cast<QDialog*>(w()->findChild<TFrmLimitarProb*>())
+                                    : w()->findChild<TFrmSeleccionProbabilidad*>();
+            QVERIFY(window && window->isVisible());
+            auto* label = child<QLabel>(window, "Label55");
+            QCOMPARE(label->text(), QStringLiteral("(falta selecc.))"));
+            // a cancelled dialog leaves the label as it was
+            child<QToolButton>(window, "sbAbrir")->click();
+            QCOMPARE(label->text(), QStringLiteral("(falta selecc.))"));
+            Dialogs::script().fileNames << fromPath(dir / "jornada 12.txt");
+            child<QToolButton>(window, "sbAbrir")->click();
+            QCOMPARE(label->text(), QStringLiteral("jornada 12.txt"));
+            QCOMPARE(child<QLineEdit>(window, "AP11")->text(), QStringLiteral("70"));
+            QCOMPARE(child<QLineEdit>(window, "AP152")->text(), QStringLiteral("15"));
+            window->reject();
+        }
     }
 
     // Distance 0 scores a column by its own probability; the block of two
