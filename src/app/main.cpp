@@ -16,14 +16,11 @@
 
 namespace {
 
-const char* kUsage =
-    "Uso: trivenca [--help] [--version]\n"
-    "Trivenca: pronósticos, condiciones, reducciones y simulaciones de La Quiniela.\n"
-    "\n"
-    "Carpeta de trabajo (configuración, jornada.txt, ficheros/):\n"
-    "  TRIVENCA_HOME si está definida; si no, la carpeta del programa cuando se\n"
-    "  puede escribir en ella; si no, $XDG_DATA_HOME/trivenca\n"
-    "  (~/.local/share/trivenca).\n";
+const std::string kUsage =
+    std::string("Uso: trivenca [--help] [--version]\n"
+                "Trivenca: pronósticos, condiciones, reducciones y simulaciones de La Quiniela.\n"
+                "\n") +
+    trivenca::kWorkingFolderHelp;
 
 } // namespace
 

@@ -25,9 +25,26 @@ fs::path userDataFolder(const std::string& xdgDataHome, const std::string& userH
 
 } // namespace
 
+const char* const kWorkingFolderHelp =
+    "Carpeta de trabajo (configuración, jornada.txt, ficheros/):\n"
+    "  TRIVENCA_HOME si está definida; si no, la carpeta del programa cuando se\n"
+    "  puede escribir en ella y no es una copia instalada (bin/ con\n"
+    "  share/trivenca al lado); si no, $XDG_DATA_HOME/trivenca o, sin esa\n"
+    "  variable, ~/.local/share/trivenca.\n";
+
+bool installedLayout(const fs::path& programFolder,
+                     const std::function<bool(const fs::path&)>& isFolder) {
+    fs::path bin = programFolder.lexically_normal();
+    if (!bin.has_filename()) bin = bin.parent_path(); // "/usr/bin/"
+    return bin.filename() == "bin" && isFolder &&
+           isFolder(bin.parent_path() / "share" / "trivenca");
+}
+
 fs::path chooseWorkingFolder(const WorkingFolderInputs& in) {
     if (!in.home.empty()) return fs::path(in.home);
-    if (in.writable && in.writable(in.programFolder)) return in.programFolder;
+    if (!installedLayout(in.programFolder, in.isFolder) && in.writable &&
+        in.writable(in.programFolder))
+        return in.programFolder;
     return userDataFolder(in.xdgDataHome, in.userHome);
 }
 
@@ -49,6 +66,10 @@ fs::path findCamino(const char* homeVariable, const fs::path& programFolder) {
     in.xdgDataHome = environment("XDG_DATA_HOME");
     in.userHome = environment("HOME");
     in.writable = folderWritable;
+    in.isFolder = [](const fs::path& p) {
+        std::error_code ec;
+        return fs::is_directory(p, ec);
+    };
     const fs::path folder = chooseWorkingFolder(in);
     if (in.home.empty() && folder != programFolder) {
         // first start of an installed copy: its own data folder, made now so

@@ -17,14 +17,23 @@ struct WorkingFolderInputs {
     std::string xdgDataHome;             // XDG_DATA_HOME
     std::string userHome;                // HOME
     std::function<bool(const std::filesystem::path&)> writable;
+    std::function<bool(const std::filesystem::path&)> isFolder;
 };
 
+// An installed copy: the program lives in a folder named "bin" with
+// ../share/trivenca beside it.
+bool installedLayout(const std::filesystem::path& programFolder,
+                     const std::function<bool(const std::filesystem::path&)>& isFolder);
+
 // TRIVENCA_HOME when set; otherwise the program's folder when the user may
-// write there (a build tree or a portable copy keeps its files beside the
-// program); otherwise the user's data folder, $XDG_DATA_HOME/trivenca or
-// ~/.local/share/trivenca, so an installed copy never needs to write under
-// /usr.
+// write there and the copy is not an installed one (a build tree or a
+// portable copy keeps its files beside the program); otherwise the user's
+// data folder, $XDG_DATA_HOME/trivenca or ~/.local/share/trivenca, so an
+// installed copy never writes under /usr, not even when started as root.
 std::filesystem::path chooseWorkingFolder(const WorkingFolderInputs& in);
+
+// The rule above in words, for the --help of every program.
+extern const char* const kWorkingFolderHelp;
 
 // The folder of the running executable (from /proc/self/exe; the current
 // folder when that cannot be read). Companion programs are looked up here.

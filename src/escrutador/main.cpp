@@ -15,10 +15,13 @@
 
 namespace {
 
-const char* kHelp = "Uso: escrutador [--home CARPETA] [COLUMNAS.txt...]\n"
-                    "Escruta ficheros de columnas contra el resultado de la jornada, también\n"
-                    "en directo con partidos sin decidir. CARPETA es la carpeta de trabajo de\n"
-                    "Trivenca (por omisión TRIVENCA_HOME o la carpeta del programa).\n";
+const std::string kHelp = std::string("Uso: escrutador [--home CARPETA] [COLUMNAS.txt...]\n"
+                                      "Escruta ficheros de columnas contra el resultado de la\n"
+                                      "jornada, también en directo con partidos sin decidir.\n"
+                                      "CARPETA es la carpeta de trabajo de Trivenca; sin --home,\n"
+                                      "se elige así.\n"
+                                      "\n") +
+                          trivenca::kWorkingFolderHelp;
 
 } // namespace
 
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "Opción desconocida: %s\n%s", a.c_str(), kHelp);
+            std::fprintf(stderr, "Opción desconocida: %s\n%s", a.c_str(), kHelp.c_str());
             return 1;
         }
         files << QString::fromLocal8Bit(argv[i]);

@@ -16,11 +16,14 @@
 
 namespace {
 
-const char* kHelp = "Uso: estavenca [--home CARPETA] [COMBINACION.trv]\n"
-                    "Muestra las columnas ganadoras guardadas (Estadistica.dat o\n"
-                    "Ganadoras1x2.txt), cómo se reparten y cuántas conservarían las\n"
-                    "condiciones de una combinación. CARPETA es la carpeta de trabajo de\n"
-                    "Trivenca (por omisión TRIVENCA_HOME o la carpeta del programa).\n";
+const std::string kHelp = std::string("Uso: estavenca [--home CARPETA] [COMBINACION.trv]\n"
+                                      "Muestra las columnas ganadoras guardadas (Estadistica.dat\n"
+                                      "o Ganadoras1x2.txt), cómo se reparten y cuántas\n"
+                                      "conservarían las condiciones de una combinación.\n"
+                                      "CARPETA es la carpeta de trabajo de Trivenca; sin --home,\n"
+                                      "se elige así.\n"
+                                      "\n") +
+                          trivenca::kWorkingFolderHelp;
 
 } // namespace
 
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if ((a.size() > 1 && a[0] == '-') || !combination.isEmpty()) {
-            std::fprintf(stderr, "Argumento no válido: %s\n%s", a.c_str(), kHelp);
+            std::fprintf(stderr, "Argumento no válido: %s\n%s", a.c_str(), kHelp.c_str());
             return 1;
         }
         combination = QString::fromLocal8Bit(argv[i]);

@@ -17,6 +17,13 @@ constexpr double kListingPoints = 10.0;
 constexpr double kTitlePoints = 12.0;
 constexpr double kFrame = 0.2; // thickness of a frame line, mm
 constexpr int kColumnsPerStrip = 80;
+// A strip holds a line a match and a blank line after matches 4, 8 and 11;
+// strips on a page are one line apart.
+constexpr int kStripLines = kMatches + 3;
+
+int listingRows() {
+    return static_cast<int>((kA4Height - 2 * kTop) / lineHeight(kListingPoints));
+}
 
 const char* const kTableLetters[] = {"A", "B", "C"};
 
@@ -586,9 +593,10 @@ std::vector<ReportPage> combinationPages(const PrintoutInput& in) {
         blocks.push_back(linesBlock(signPercentageLines(in.percentages, in.fixture)));
     std::vector<ReportPage> pages = flow(blocks);
 
+    if (!in.listing) return pages;
     // The listing: strips of 80 columns, whole strips a page.
     const double lh = lineHeight(kListingPoints);
-    const int rows = static_cast<int>((kA4Height - 2 * kTop) / lh);
+    const int rows = listingRows();
     int row = rows;
     for (std::size_t first = 0; first < in.columns.size(); first += kColumnsPerStrip) {
         const std::size_t last = std::min(in.columns.size(), first + kColumnsPerStrip);
@@ -604,6 +612,12 @@ std::vector<ReportPage> combinationPages(const PrintoutInput& in) {
         row += static_cast<int>(lines.size()) + 1;
     }
     return pages;
+}
+
+std::size_t listingPageCount(std::size_t columns) {
+    const std::size_t strips = (columns + kColumnsPerStrip - 1) / kColumnsPerStrip;
+    const auto perPage = static_cast<std::size_t>((listingRows() + 1) / (kStripLines + 1));
+    return (strips + perPage - 1) / perPage;
 }
 
 } // namespace trivenca

@@ -42,6 +42,7 @@ struct PrintoutInput {
     // Drawings of the columns of the last condition run.
     std::array<std::uint8_t, kDrawingSlots> drawingPresent{};
     std::vector<std::string> columns; // the columns listed after the summary
+    bool listing = true;              // false: the summary only, columns unlisted
     std::optional<ReductionFigures> reduction;
     SignPercentages percentages{};
 };
@@ -81,7 +82,14 @@ std::vector<std::string> listingStrips(const std::vector<std::string>& lines);
 
 // Every page of the printout: the summary first, then the column listing
 // (80 columns a strip, whole strips a page). No listing pages when there
-// are no columns.
+// are no columns or the listing is left out.
 std::vector<ReportPage> combinationPages(const PrintoutInput& input);
+
+// The pages the column listing of that many columns takes, counted without
+// laying them out.
+std::size_t listingPageCount(std::size_t columns);
+
+// A longer listing is printed only when the player confirms it.
+inline constexpr std::size_t kListingPagesWithoutAsking = 100;
 
 } // namespace trivenca

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "common/ColumnFile.h"
+#include "common/TextFile.h"
 
 namespace trivenca {
 
@@ -45,7 +46,9 @@ QrColumns qrColumnsFromLines(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const std::string where = " (línea " + std::to_string(i + 1) + ").";
-        if (line.size() < 16) throw QrFileError("Las columnas deben traer el Pleno al 15" + where);
+        // a short line, a blank one among the columns included, has no Pleno
+        if (line.size() < 16 || line.find_first_not_of(" \t") == std::string::npos)
+            throw QrFileError("Las columnas deben traer el Pleno al 15" + where);
         for (int m = 0; m < kMatches; ++m) {
             const char c = line[static_cast<std::size_t>(m)];
             if (!isSign(c))
@@ -66,7 +69,15 @@ QrColumns qrColumnsFromLines(const std::vector<std::string>& lines) {
 }
 
 QrColumns readQrColumns(const std::filesystem::path& path) {
-    return qrColumnsFromLines(readColumnLines(path, 16));
+    // Read here rather than as a common column file, whose own message for a
+    // short line would hide the missing Pleno; blank lines at the end are
+    // dropped as there.
+    std::vector<std::string> lines = splitLines(readFileBytes(path));
+    while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos)
+        lines.pop_back();
+    for (auto& line : lines)
+        if (line.size() > 16) line.resize(16);
+    return qrColumnsFromLines(lines);
 }
 
 std::vector<std::string> qrPayloads(const QrColumns& in) {

@@ -3,8 +3,10 @@
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include <unistd.h>
 
@@ -25,6 +27,8 @@ TEST(StartUp, WorkingFolderChoice) {
         bool programWritable;
         const char* xdg;
         const char* expected;
+        const char* program = "/opt/trivenca";
+        bool shareBeside = false; // <program>/../share/trivenca is a folder
     };
     const Case cases[] = {
         {"/tmp/casa", true, "", "/tmp/casa"},
@@ -34,19 +38,35 @@ TEST(StartUp, WorkingFolderChoice) {
         {"", false, "", "/home/ana/.local/share/trivenca"},
         // a relative XDG_DATA_HOME is ignored, as the XDG rules say
         {"", false, "datos", "/home/ana/.local/share/trivenca"},
+        // an installed copy keeps out of its program folder even when it may
+        // write there, as when started as root
+        {"", true, "/xdg", "/xdg/trivenca", "/usr/bin", true},
+        {"", true, "", "/home/ana/.local/share/trivenca", "/usr/bin/", true},
+        {"", true, "", "/home/ana/.local/share/trivenca", "/usr/local/bin", true},
+        {"/tmp/casa", true, "/xdg", "/tmp/casa", "/usr/bin", true},
+        // a "bin" without share/trivenca beside it, or share/trivenca beside
+        // a folder with another name, is a copy of its own
+        {"", true, "/xdg", "/home/ana/trivenca/bin", "/home/ana/trivenca/bin", false},
+        {"", true, "/xdg", "/opt/trivenca", "/opt/trivenca", true},
     };
     for (const auto& c : cases) {
         WorkingFolderInputs in;
         in.home = c.home;
-        in.programFolder = "/opt/trivenca";
+        in.programFolder = c.program;
         in.xdgDataHome = c.xdg;
         in.userHome = "/home/ana";
         in.writable = [&](const fs::path& p) {
-            EXPECT_EQ(p, fs::path("/opt/trivenca"));
+            EXPECT_EQ(p, fs::path(c.program));
             return c.programWritable;
         };
+        in.isFolder = [&](const fs::path& p) {
+            return c.shareBeside &&
+                   p.lexically_normal() ==
+                       (fs::path(c.program).lexically_normal() / ".." / "share" / "trivenca")
+                           .lexically_normal();
+        };
         EXPECT_EQ(chooseWorkingFolder(in), fs::path(c.expected))
-            << c.home << " " << c.programWritable << " " << c.xdg;
+            << c.home << " " << c.programWritable << " " << c.xdg << " " << c.program;
     }
     EXPECT_EQ(findCamino("/tmp/casa", "/opt/trivenca"), fs::path("/tmp/casa"));
     EXPECT_EQ(caminoText("/opt/trivenca"), "/opt/trivenca/");
@@ -74,6 +94,28 @@ TEST(StartUp, ReadOnlyProgramFolderSendsFilesToTheUserDataFolder) {
         return 0;
     });
     EXPECT_EQ(result, 0);
+}
+
+TEST(StartUp, AnInstalledCopyWritesNothingBesideItsProgram) {
+    // usr/bin may be written (as by root); usr/share/trivenca marks the copy
+    // as installed
+    const fs::path root = freshDir("installed_copy");
+    const fs::path program = root / "usr" / "bin";
+    fs::create_directories(program);
+    fs::create_directories(root / "usr" / "share" / "trivenca" / "ejemplos");
+    ASSERT_TRUE(folderWritable(program));
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> previous =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    const fs::path camino = findCamino(nullptr, program);
+    if (previous)
+        ::setenv("XDG_DATA_HOME", previous->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(camino, root / "data" / "trivenca");
+    EXPECT_TRUE(fs::is_directory(camino / "ficheros"));
+    EXPECT_TRUE(fs::is_empty(program));
 }
 
 TEST(StartUp, CombinationsOpenInTheExamplesUntilTheWorkingFolderHasOne) {

@@ -11,23 +11,27 @@ tree=$root$prefix
 fail() { echo "FALLO: $*" >&2; exit 1; }
 
 for program in trivenca trivenca-cli escrutador estavenca; do
-  if [ ! -x "$tree/bin/$program" ]; then
-    # the companions are optional in a build that lacks them
-    case $program in escrutador|estavenca) continue ;; esac
-    fail "falta $prefix/bin/$program"
-  fi
+  [ -x "$tree/bin/$program" ] || fail "falta $prefix/bin/$program"
   # whole answers first: grep -q would close the pipe under a long one
   version=$("$tree/bin/$program" --version) || fail "$program --version"
   help=$("$tree/bin/$program" --help) || fail "$program --help"
   printf '%s\n' "$version" | grep -q '6\.4\.6' || fail "$program --version: $version"
   printf '%s\n' "$help" | grep -q '^Uso' || fail "$program --help"
+  # the programs with a working folder describe how it is chosen
+  case $program in
+    trivenca|escrutador|estavenca)
+      for words in 'TRIVENCA_HOME' 'copia instalada' '\$XDG_DATA_HOME/trivenca' \
+                   '~/\.local/share/trivenca'; do
+        printf '%s\n' "$help" | grep -q "$words" || fail "$program --help no dice $words"
+      done ;;
+  esac
 done
 
 desktop=$tree/share/applications/trivenca.desktop
 [ -f "$desktop" ] || fail "falta la entrada de escritorio"
 desktop-file-validate "$desktop" || fail "entrada de escritorio no válida"
 [ -f "$tree/share/icons/hicolor/scalable/apps/trivenca.svg" ] || fail "falta el icono SVG"
-for size in 16 32 48 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
   png=$tree/share/icons/hicolor/${size}x${size}/apps/trivenca.png
   [ -f "$png" ] || fail "falta el icono de $size"
   head -c 8 "$png" | od -An -c | grep -q 'P   N   G' || fail "$png no es PNG"

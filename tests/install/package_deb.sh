@@ -24,5 +24,11 @@ for lib in $needed; do
   printf '%s\n' "$depends" | grep -qx "$owner" || { echo "FALLO: $lib ($owner) no está en Depends" >&2; exit 1; }
 done
 printf '%s\n' "$depends" | grep -qx qt6-qpa-plugins || { echo "FALLO: falta qt6-qpa-plugins" >&2; exit 1; }
+# the Spanish texts of Qt's dialogs are recommended, not required
+recommends=$(dpkg-deb --field "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+printf '%s\n' "$recommends" | grep -qx qt6-translations-l10n || { echo "FALLO: qt6-translations-l10n no está en Recommends" >&2; exit 1; }
+if printf '%s\n' "$depends" | grep -qx qt6-translations-l10n; then
+  echo "FALLO: qt6-translations-l10n está en Depends" >&2; exit 1
+fi
 "$here/check_tree.sh" "$root" /usr
 echo "paquete: $deb"

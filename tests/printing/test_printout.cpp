@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,31 @@ TEST(Printout, OneSummaryPageThenWholeListingPages) {
         in.columns.assign(c.columns, std::string(14, '1'));
         EXPECT_EQ(combinationPages(in).size(), c.pages) << c.columns;
     }
+}
+
+TEST(Printout, ListingPagesAreCountedWithoutLayingThemOut) {
+    PrintoutInput in = fixedInput();
+    struct Case {
+        std::size_t columns;
+        std::size_t listingPages;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{80, 1}, Case{240, 1}, Case{241, 2},
+                         Case{800, 4}, Case{24000, 100}, Case{24001, 101}}) {
+        EXPECT_EQ(listingPageCount(c.columns), c.listingPages) << c.columns;
+        in.columns.assign(c.columns, std::string(14, 'X'));
+        in.listing = true;
+        EXPECT_EQ(combinationPages(in).size(), 1 + c.listingPages) << c.columns;
+        in.listing = false;
+        EXPECT_EQ(combinationPages(in).size(), 1u) << c.columns;
+    }
+    // Leaving the listing out keeps the summary of the reduced columns.
+    in.reduced = true;
+    in.columns.assign(24001, std::string(14, '1'));
+    in.listing = false;
+    const auto lines = reportTextLines(combinationPages(in));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("Porcentajes jugados a cada signo.") != std::string::npos;
+    }));
 }
 
 TEST(Printout, ReducedPrintsSummaryAndPercentagesOnlyWithColumns) {

@@ -63,6 +63,17 @@ TEST_P(QrRefusedTest, TheWholeFileIsRefusedNamingTheLine) {
     } catch (const QrFileError& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().message);
     }
+    // the same lines read from a file, with a blank line at its end
+    const auto dir = test::freshDir("qr_refused");
+    std::vector<std::string> lines = GetParam().lines;
+    lines.emplace_back("");
+    writeTextLines(dir / "c.txt", lines);
+    try {
+        readQrColumns(dir / "c.txt");
+        FAIL() << "taken from the file";
+    } catch (const QrFileError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,6 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"1111111111111121", "111111111111112"},
                     "Las columnas deben traer el Pleno al 15 (línea 2)."},
         RefusedCase{{"11111111111111"}, "Las columnas deben traer el Pleno al 15 (línea 1)."},
+        // shorter than the 14 signs, and a blank line among the columns
+        RefusedCase{{"1111111111111121", "1X2"},
+                    "Las columnas deben traer el Pleno al 15 (línea 2)."},
+        RefusedCase{{"1111111111111121", "", "1111111111111121"},
+                    "Las columnas deben traer el Pleno al 15 (línea 2)."},
+        RefusedCase{
+            {"1111111111111121", "1111111111111121", "                ", "1111111111111121"},
+            "Las columnas deben traer el Pleno al 15 (línea 3)."},
         RefusedCase{{"1111111111111121", "1111111111111121", "11x1111111111121"},
                     "El partido 3 no lleva 1, X ni 2: la columna no se puede apostar (línea 3)."},
         RefusedCase{{"11111111111111X1", "11111111111111XX"},

@@ -1418,8 +1418,9 @@ void TFprincipal::Imprimir2Click() {
         in.drawingPresent = DrawingPresent;
         const std::string bytes =
             reduced ? chosenColumnBytes(m_store, std::string(), false) : liveColumnBytes(m_store);
-        for (const auto& line : splitLines(bytes))
-            in.columns.push_back(line.substr(0, kMatches));
+        in.columns = splitLines(bytes);
+        for (auto& column : in.columns)
+            if (column.size() > std::size_t{kMatches}) column.resize(kMatches);
         if (reduced) {
             in.percentages = reducedSignPercentages(m_store);
             if (LastEvaluation) in.reduction = reductionFigures(*LastEvaluation);

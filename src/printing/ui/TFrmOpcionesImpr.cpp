@@ -91,7 +91,7 @@ TFrmOpcionesImpr::TFrmOpcionesImpr(QWidget* parent, const QString& monoFont,
     v->addLayout(buttons);
 }
 
-std::vector<ReportPage> TFrmOpcionesImpr::pages() const {
+PrintoutInput TFrmOpcionesImpr::input() const {
     PrintoutInput in = m_source(rbReducidas->isChecked());
     in.reduced = rbReducidas->isChecked();
     in.title = ss(Edit1->text());
@@ -100,6 +100,26 @@ std::vector<ReportPage> TFrmOpcionesImpr::pages() const {
     if (!comment.isEmpty())
         for (const QString& line : comment.split('\n'))
             in.comment.push_back(ss(line));
+    return in;
+}
+
+std::optional<std::vector<ReportPage>> TFrmOpcionesImpr::confirmedPages() {
+    PrintoutInput in = input();
+    const std::size_t listing = listingPageCount(in.columns.size());
+    if (listing > kListingPagesWithoutAsking) {
+        const QString question =
+            QStringLiteral("La lista de columnas ocupa %1 páginas. ¿Imprimirla entera?")
+                .arg(listing);
+        switch (Dialogs::questionWithCancel(this, question)) {
+        case Dialogs::Choice::Yes:
+            break;
+        case Dialogs::Choice::No:
+            in.listing = false;
+            break;
+        case Dialogs::Choice::Cancel:
+            return std::nullopt;
+        }
+    }
     return combinationPages(in);
 }
 
@@ -108,7 +128,9 @@ void TFrmOpcionesImpr::cbTextoClick() {
 }
 
 void TFrmOpcionesImpr::BitBtn1Click() {
-    const auto report = pages();
+    const auto confirmed = confirmedPages();
+    if (!confirmed) return;
+    const auto& report = *confirmed;
     if (cbTexto->isChecked()) {
         try {
             writeTextLines(toPath(edtRuta->text()), reportTextLines(report));
@@ -129,8 +151,10 @@ void TFrmOpcionesImpr::btnExportarPdfClick() {
     const QString path = Dialogs::saveFileName(this, QStringLiteral("Exportar PDF"), QString(),
                                                QStringLiteral("pdf|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty()) return;
+    const auto confirmed = confirmedPages();
+    if (!confirmed) return;
     const QString title = Edit1->text().isEmpty() ? QStringLiteral("Trivenca") : Edit1->text();
-    const QString problem = writeReportPdf(path, pages(), m_font, title);
+    const QString problem = writeReportPdf(path, *confirmed, m_font, title);
     if (!problem.isEmpty()) Dialogs::message(this, problem);
 }
 

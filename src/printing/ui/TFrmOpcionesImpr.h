@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 #include "printing/CombinationPrintout.h"
 #include "printing/ui/ReportPainter.h"
@@ -30,15 +31,19 @@ public:
     TFrmOpcionesImpr(QWidget* parent, const QString& monoFont,
                      std::function<PrintoutInput(bool reduced)> source);
 
-    // The pages as the options now stand.
-    std::vector<ReportPage> pages() const;
-
 public slots:
     void cbTextoClick();
     void BitBtn1Click();
     void btnExportarPdfClick();
 
 private:
+    // What the summary prints as the options now stand.
+    PrintoutInput input() const;
+    // The pages to print; a listing of more than kListingPagesWithoutAsking
+    // pages is printed only if the player says so. Nullopt when the player
+    // cancels.
+    std::optional<std::vector<ReportPage>> confirmedPages();
+
     QString m_font;
     std::function<PrintoutInput(bool)> m_source;
     QRadioButton* rbCondicionadas = nullptr;

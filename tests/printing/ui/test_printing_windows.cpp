@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "support/WindowTest.h"
@@ -101,6 +103,34 @@ private slots:
         QVERIFY(!anyLine(reportTextLines(previews.pages[0]), "Porcentajes jugados"));
     }
 
+    void aLongListingIsPrintedOnlyWhenThePlayerSaysSo() {
+        // 59049 columns: 739 strips of 80, three a page
+        develop(10);
+        const QString question =
+            QStringLiteral("La lista de columnas ocupa 247 páginas. ¿Imprimirla entera?");
+        struct Case {
+            Dialogs::Choice choice;
+            qsizetype previews;
+            std::size_t pages;
+        };
+        for (const Case c : {Case{Dialogs::Choice::No, 1, 1}, Case{Dialogs::Choice::Cancel, 0, 0},
+                             Case{Dialogs::Choice::Yes, 1, 248}}) {
+            Dialogs::script().reset();
+            Dialogs::script().choices << c.choice;
+            Previews previews;
+            auto* options = openOptions();
+            QTest::mouseClick(child<QPushButton>(options, "BitBtn1"), Qt::LeftButton);
+            QCOMPARE(Dialogs::script().shown, QStringList{question});
+            QCOMPARE(qsizetype(previews.pages.size()), c.previews);
+            if (c.previews) QCOMPARE(previews.pages[0].size(), c.pages);
+            // cancelling leaves the options open, as before the click
+            QCOMPARE(options->isVisible(), c.choice == Dialogs::Choice::Cancel);
+            if (options->isVisible()) options->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!w()->findChild<TFrmOpcionesImpr*>());
+        }
+    }
+
     void exportsAPdf() {
         develop(2);
         auto* options = openOptions();
@@ -114,6 +144,18 @@ private slots:
             QFile::copy(path, QString::fromLocal8Bit(shots) + "/resumen.pdf");
         QVERIFY(pdf.rfind("%PDF", 0) == 0);
         QVERIFY(Dialogs::script().shown.isEmpty());
+        // a PDF reader opens it: the summary page and one page of the nine columns
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.waitForFinished(30000));
+        QCOMPARE(info.exitCode(), 0);
+        const QString answer = QString::fromLocal8Bit(info.readAllStandardOutput());
+        const QRegularExpressionMatch pages =
+            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                               QRegularExpression::MultilineOption)
+                .match(answer);
+        QVERIFY2(pages.hasMatch(), qPrintable(answer));
+        QCOMPARE(pages.captured(1).toInt(), 2);
     }
 
     void qrFromAColumnFile() {
