@@ -183,15 +183,8 @@ private slots:
     // Distance 0 scores a column by its own probability; the block of two
     // slides down until its total is no more than the maximum.
     void selectsTheBlockUnderTheMaximum() {
-        writeTextLines(camino() / "cols.txt", nineColumns());
-        child<QAction>(w(), "SeleccinporProbabilidad1")->trigger();
-        auto* s = w()->findChild<TFrmSeleccionProbabilidad*>();
-        QVERIFY(s && s->isVisible());
-        typeValuations(s);
-        Dialogs::script().fileNames << fromPath(camino() / "cols.txt")
-                                    << fromPath(camino() / "sel.txt");
-        QTest::mouseClick(child<QPushButton>(s, "btnEntrada"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(s, "btnSalida"), Qt::LeftButton);
+        auto* s = openSelection();
+        QVERIFY(s->isVisible());
         QSignalSpy done(s, &TFrmSeleccionProbabilidad::runFinished);
         QTest::mouseClick(child<QPushButton>(s, "btnConfirmar"), Qt::LeftButton);
         QCOMPARE(Dialogs::script().shown,
@@ -219,15 +212,8 @@ private slots:
     // The block and the rewritten input are written off the window's thread,
     // with the window locked meanwhile; the files are those of the scores.
     void selectionWritesItsFilesInTheBackground() {
-        writeTextLines(camino() / "cols.txt", nineColumns());
-        child<QAction>(w(), "SeleccinporProbabilidad1")->trigger();
-        auto* s = w()->findChild<TFrmSeleccionProbabilidad*>();
-        QVERIFY(s && s->isVisible());
-        typeValuations(s);
-        Dialogs::script().fileNames << fromPath(camino() / "cols.txt")
-                                    << fromPath(camino() / "sel.txt");
-        QTest::mouseClick(child<QPushButton>(s, "btnEntrada"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(s, "btnSalida"), Qt::LeftButton);
+        auto* s = openSelection();
+        QVERIFY(s->isVisible());
         child<QCheckBox>(s, "cb14")->setChecked(true);
         child<QLineEdit>(s, "edtCol")->setText("2");
         child<QLineEdit>(s, "edtProb")->setText("0,3");
@@ -362,6 +348,22 @@ private slots:
         const QFuture<void> running = e->work();
         delete e;
         QTRY_VERIFY(running.isFinished());
+    }
+
+private:
+    // Opens the selection window on nine columns of cols.txt, with typed
+    // valuations and sel.txt as its output.
+    TFrmSeleccionProbabilidad* openSelection() {
+        writeTextLines(camino() / "cols.txt", nineColumns());
+        child<QAction>(w(), "SeleccinporProbabilidad1")->trigger();
+        auto* s = w()->findChild<TFrmSeleccionProbabilidad*>();
+        if (!s) qFatal("the window did not open");
+        typeValuations(s);
+        Dialogs::script().fileNames << fromPath(camino() / "cols.txt")
+                                    << fromPath(camino() / "sel.txt");
+        QTest::mouseClick(child<QPushButton>(s, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(s, "btnSalida"), Qt::LeftButton);
+        return s;
     }
 };
 

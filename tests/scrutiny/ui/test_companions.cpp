@@ -86,14 +86,9 @@ private slots:
     // Each sign typed scrutinises again: the totals follow the result as it
     // comes in, and the prize counts only what is decided.
     void scrutinyFollowsTheSignsAsTheyAreTyped() {
-        writeTextLines(camino() / "a.txt",
-                       {"1X21X21X21X21X21", "1X21X21X21X2111", "22222222222222"});
-        writeTextLines(camino() / "b.txt", {"1X21X21X21X2222"});
         TFrmEscrutador window(camino());
         window.show();
-        window.addFiles({fromPath(camino() / "a.txt"), fromPath(camino() / "b.txt")});
-        window.waitForLoading();
-        QTRY_COMPARE(window.scrutiny().columns, 4);
+        loadTwoFiles(window);
         auto* prize14 = child<QLineEdit>(&window, "edtPremio14");
         auto* prize13 = child<QLineEdit>(&window, "edtPremio13");
         auto* prize15 = child<QLineEdit>(&window, "edtPremio15");
@@ -125,14 +120,9 @@ private slots:
     // Signs already typed stay scrutinised while the Pleno goals are half
     // typed, and past a character that is no sign.
     void typingKeepsTheSignsAlreadyIn() {
-        writeTextLines(camino() / "a.txt",
-                       {"1X21X21X21X21X21", "1X21X21X21X2111", "22222222222222"});
-        writeTextLines(camino() / "b.txt", {"1X21X21X21X2222"});
         TFrmEscrutador window(camino());
         window.show();
-        window.addFiles({fromPath(camino() / "a.txt"), fromPath(camino() / "b.txt")});
-        window.waitForLoading();
-        QTRY_COMPARE(window.scrutiny().columns, 4);
+        loadTwoFiles(window);
         child<QLineEdit>(&window, "edtPremio14")->setText("1000");
         child<QLineEdit>(&window, "edtPremio13")->setText("100");
         child<QLineEdit>(&window, "edtPremio15")->setText("5000");
@@ -226,6 +216,17 @@ private slots:
         child<QCheckBox>(&window, "cbDesde")->setChecked(true);
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(child<QLabel>(&window, "lConservadas")->text(), QString("conservadas: 1 de 2"));
+    }
+
+private:
+    // Loads a.txt (three columns, two with a Pleno) and b.txt (one column).
+    void loadTwoFiles(TFrmEscrutador& window) {
+        writeTextLines(camino() / "a.txt",
+                       {"1X21X21X21X21X21", "1X21X21X21X2111", "22222222222222"});
+        writeTextLines(camino() / "b.txt", {"1X21X21X21X2222"});
+        window.addFiles({fromPath(camino() / "a.txt"), fromPath(camino() / "b.txt")});
+        window.waitForLoading();
+        QTRY_COMPARE(window.scrutiny().columns, 4);
     }
 };
 

@@ -196,15 +196,9 @@ private slots:
     void classicWindowOpensTheAnalysisWithItsCurrentRules() {
         std::filesystem::create_directories(camino() / "ficheros");
         writeTextLines(pointsFilePath(camino()), {"RENTA;-999999;999999;2;N;"});
-        child<QAction>(w(), "Simulador2")->trigger();
-        auto* sim = w()->findChild<TFrmSimulador*>();
-        QVERIFY(sim && !qobject_cast<TFrmSimulador2*>(sim));
+        auto* sim = openSimulator<TFrmSimulador>("Simulador2");
+        QVERIFY(!qobject_cast<TFrmSimulador2*>(sim));
         auto& script = Dialogs::script();
-        script.fileNames << fromPath(kFixtures / "sim_columns.txt")
-                         << fromPath(kFixtures / "public.txt") << fromPath(kFixtures / "real.txt");
-        QTest::mouseClick(child<QPushButton>(sim, "btnEntrada"), Qt::LeftButton);
-        child<QToolButton>(sim, "sbAbrir")->click();
-        child<QToolButton>(sim, "SpeedButton1")->click();
         child<QLineEdit>(sim, "edtSimulaciones")->setText("2000");
         sim->setSeed(5);
         auto* simuAuto = child<QPushButton>(sim, "SimuAuto");
@@ -280,9 +274,13 @@ private slots:
     }
 
 private:
-    TFrmSimulador2* openPro() {
-        child<QAction>(w(), "SimuladorPRO1")->trigger();
-        auto* sim = w()->findChild<TFrmSimulador2*>();
+    TFrmSimulador2* openPro() { return openSimulator<TFrmSimulador2>("SimuladorPRO1"); }
+
+    // Opens a simulator window from its menu entry with the fixture's
+    // columns and both valuation files loaded.
+    template <class Window> Window* openSimulator(const char* action) {
+        child<QAction>(w(), action)->trigger();
+        auto* sim = w()->findChild<Window*>();
         if (!sim) qFatal("the window did not open");
         auto& script = Dialogs::script();
         script.fileNames << fromPath(kFixtures / "sim_columns.txt")
