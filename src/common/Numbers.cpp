@@ -28,6 +28,13 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
+std::string quotable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
 std::optional<int> parseInteger(std::string_view text) {
     std::string t = trimmed(text);
     if (t.empty()) return std::nullopt;

@@ -37,4 +37,8 @@ std::string padLeft(const std::string& text, std::size_t width);
 
 std::string trimmed(std::string_view text);
 
+// A text from a file as a message may quote it: control characters (a NUL
+// would cut the message short) become '?'.
+std::string quotable(std::string_view text);
+
 } // namespace trivenca

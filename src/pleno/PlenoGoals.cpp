@@ -66,7 +66,8 @@ void setPlenoNumbers(PlenoSettings& settings, const PlenoValuationTexts& texts) 
     const auto number = [](const std::string& text, const std::string& where) {
         const auto v = parseDecimal(text);
         if (!v || !std::isfinite(*v))
-            throw std::invalid_argument("'" + text + "' no es un número válido (" + where + ").");
+            throw std::invalid_argument("'" + quotable(text) + "' no es un número válido (" +
+                                        where + ").");
         return *v;
     };
     static const char* kSignNames[3] = {"1", "X", "2"};

@@ -47,7 +47,7 @@ SignProbabilities probabilitiesFromTexts(const std::vector<std::vector<std::stri
                                          : std::string{};
             const auto v = parseDecimal(text);
             if (!v)
-                throw ProbabilityError("'" + text + "' no es un número válido (partido " +
+                throw ProbabilityError("'" + quotable(text) + "' no es un número válido (partido " +
                                        std::to_string(m + 1) + ", signo " + kSignNames[s] + ").");
             p[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = *v / 100.0;
         }

@@ -173,15 +173,13 @@ CsvReadResult readRankingCsv(const std::vector<std::string>& lines) {
         }
         const std::string where = "La línea " + std::to_string(n + 1) + " del fichero csv ";
         if (fields.size() < 10) {
-            out.error = where + "no tiene los diez campos del análisis.";
-            return out;
+            return {{}, where + "no tiene los diez campos del análisis."};
         }
         const auto renta = parseDecimal(fields[2]), prm = parseDecimal(fields[3]),
                    bene = parseDecimal(fields[4]), desv = parseDecimal(fields[9]);
         if (!renta || !prm || !bene || !desv || !std::isfinite(*renta) || !std::isfinite(*prm) ||
             !std::isfinite(*bene) || !std::isfinite(*desv) || std::abs(*prm) > 9e15) {
-            out.error = where + "tiene una cifra que no es un número.";
-            return out;
+            return {{}, where + "tiene una cifra que no es un número."};
         }
         RankRecord r;
         r.fichero = fields[1];

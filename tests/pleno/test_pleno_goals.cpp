@@ -180,6 +180,17 @@ TEST(PlenoGoals, CopyFromInputAndFiles) {
     auto bad = texts;
     bad.goals[0][1] = "abc";
     EXPECT_THROW(setPlenoNumbers(n, bad), std::invalid_argument);
+    // a value with a NUL or another control character is quoted readably,
+    // so the message is not cut short
+    bad.goals[0][1] = std::string("2\0"
+                                  "5\x1d",
+                                  4);
+    try {
+        setPlenoNumbers(n, bad);
+        FAIL();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("'2?5?' no es un número válido", 0), 0u) << e.what();
+    }
     writeFileAtomic(dir / "v18.txt", v + "1;2;3;4\r\n5;6;7;8\r\n9;10;11;12\r\n13;14;15;16\r\n");
     EXPECT_TRUE(readPlenoValuations(dir / "v18.txt").fourRows);
 

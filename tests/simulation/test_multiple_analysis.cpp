@@ -109,7 +109,11 @@ TEST(Ranking, CsvWithABadFigureNamesItsLine) {
         {"header", "1; a; 5; 6; 7; 1; 1; 1; 1; 0;", "2; b; cinco; 6; 7; 1; 1; 1; 1; 0;"});
     ASSERT_TRUE(r.error);
     EXPECT_NE(r.error->find("línea 3"), std::string::npos);
-    EXPECT_TRUE(readRankingCsv({"header", "1; a; 5; 6"}).error);
+    EXPECT_TRUE(r.records.empty()); // the good line before it is not taken either
+    const auto shortLine =
+        readRankingCsv({"header", "1; a; 5; 6; 7; 1; 1; 1; 1; 0;", "1; a; 5; 6"});
+    ASSERT_TRUE(shortLine.error);
+    EXPECT_TRUE(shortLine.records.empty());
 }
 
 struct ScanCase {
