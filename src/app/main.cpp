@@ -11,6 +11,7 @@
 #include "app/ui/AppWindows.h"
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     if (trivenca::answerStandardOption(argc, argv, "trivenca", kUsage, std::cout)) return 0;
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QString::fromUtf8(trivenca::kProgramTitle));
+    trivenca::ui::installManualKey(app);
 
     const auto camino = trivenca::workingFolder();
     trivenca::ui::AppWindows windows = trivenca::ui::createAppWindows(camino);

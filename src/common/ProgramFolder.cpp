@@ -97,6 +97,17 @@ fs::path examplesFolder() {
     return {};
 }
 
+fs::path manualFolder() {
+    std::error_code ec;
+    const fs::path installed = executableFolder() / ".." / "share" / "trivenca" / "manual";
+    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec);
+#ifdef TRIVENCA_SOURCE_DOCS
+    const fs::path source = TRIVENCA_SOURCE_DOCS;
+    if (fs::is_directory(source, ec)) return source;
+#endif
+    return {};
+}
+
 std::string ensureFicherosFolder(const fs::path& camino) {
     std::error_code ec;
     const fs::path folder = camino / "ficheros";

@@ -57,6 +57,13 @@ std::filesystem::path findCamino(const char* homeVariable,
 // Empty when neither exists.
 std::filesystem::path examplesFolder();
 
+// The player's manual (manual.md and the pages it links): share/trivenca/manual
+// beside the installed bin folder, or the source tree's docs in a build tree.
+// It lives under share/trivenca rather than share/doc because systems that
+// drop documentation on install must still have it. Empty when neither
+// exists.
+std::filesystem::path manualFolder();
+
 // Makes CAMINO/ficheros when it is missing. Empty when the folder is there;
 // otherwise the message the player is shown.
 std::string ensureFicherosFolder(const std::filesystem::path& camino);

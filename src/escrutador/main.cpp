@@ -10,6 +10,7 @@
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("escrutador"));
+    trivenca::ui::installManualKey(app);
     const std::filesystem::path camino =
         home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
     trivenca::ui::TFrmEscrutador window(camino);

@@ -11,6 +11,7 @@
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("estavenca"));
+    trivenca::ui::installManualKey(app);
     const std::filesystem::path camino =
         home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
     trivenca::ui::TFrmEstavenca window(camino, [](const std::filesystem::path& path) {

@@ -79,6 +79,7 @@
 #include "ui/Background.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Dialogs.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -129,6 +130,7 @@ const MenuEntry kMenu[] = {
     {"Herramientas", "Limitar por probabilidad", "Limitarporprobabilidad2", false},
     {"Herramientas", "Diferencias Inteligentes", "DiferenciasInteligentes2", false},
     {"Herramientas", "Optimización", "Optimizacin1", false},
+    {"Ayuda", "Manual de usuario", "ManualUsuario1", false},
     {"Ayuda", "Datos Contacto", "DatosContacto1", false},
 };
 
@@ -157,6 +159,7 @@ const QSet<QString> kAvailable = {"Salir1",
                                   "Desarrollarasimples1",
                                   "Boleto1",
                                   "DatosContacto1",
+                                  "ManualUsuario1",
                                   "ToolButton4",
                                   "ToolButton5",
                                   "ToolButton11",
@@ -203,8 +206,8 @@ const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TB
                                        "TBreducir",    "tbReductorMantDist", "TBvisualizar"};
 
 // Commands that stay usable while work runs on the columns.
-const QSet<QString> kAlwaysUsable = {"Salir1", "Boleto1", "DatosContacto1", "ToolButton5",
-                                     "ToolButton11"};
+const QSet<QString> kAlwaysUsable = {"Salir1",      "Boleto1",      "DatosContacto1",
+                                     "ToolButton5", "ToolButton11", "ManualUsuario1"};
 
 const char* kMatchEditNames[kMatches] = {"edtpar1",  "edtPar2",  "edtpar3",  "edtPar4", "edtPar5",
                                          "edtPar6",  "edtpar7",  "edtPar8",  "edtPar9", "edtPar10",
@@ -348,6 +351,8 @@ void TFprincipal::buildMenus() {
     connect(m_actions["Boleto1"], &QAction::triggered, this, &TFprincipal::Boleto1Click);
     connect(m_actions["DatosContacto1"], &QAction::triggered, this,
             &TFprincipal::DatosContacto1Click);
+    connect(m_actions["ManualUsuario1"], &QAction::triggered, this,
+            [this] { showManual(this, manualSectionFor(this)); });
     connect(m_actions["Condicionar1"], &QAction::triggered, this, &TFprincipal::Condicionar1Click);
     connect(m_actions["BoletoBase1"], &QAction::triggered, this, &TFprincipal::BoletoBase1Click);
     connect(m_actions["BoletoBase2"], &QAction::triggered, this, &TFprincipal::BoletoBase2Click);

@@ -30,6 +30,7 @@
 #include "ui/Background.h"
 #include "ui/ColumnMemo.h"
 #include "ui/Dialogs.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -125,10 +126,8 @@ AnnealingWindow::AnnealingWindow(QWidget& parent, const AnnealingLinks& links, K
         SpeedButton2->setObjectName("SpeedButton2");
         SpeedButton2->setText(QStringLiteral("?"));
         SpeedButton2->setToolTip(QStringLiteral("Ayuda de la pantalla"));
-        connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-            Dialogs::message(
-                this, QStringLiteral("El manual de usuario no está disponible en esta versión."));
-        });
+        connect(SpeedButton2, &QToolButton::clicked, this,
+                [this] { showManual(this, manualSectionFor(this)); });
         buttons->addWidget(SpeedButton2);
     }
     buttons->addStretch();

@@ -27,6 +27,7 @@
 #include "simulation/ui/ValuationGrid.h"
 #include "ui/Background.h"
 #include "ui/Dialogs.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -267,7 +268,7 @@ TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
     help->setToolTip(u8("Ayuda de la pantalla"));
     help->setFixedWidth(30);
     connect(help, &QPushButton::clicked, this,
-            [this] { Dialogs::message(this, u8("El manual de usuario no está instalado.")); });
+            [this] { showManual(this, manualSectionFor(this)); });
     auto* commands = new QHBoxLayout;
     commands->addWidget(btnConfirmar);
     commands->addWidget(btnCancelar);

@@ -24,6 +24,7 @@
 #include "simulation/ui/ValuationGrid.h"
 #include "ui/Background.h"
 #include "ui/Dialogs.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -204,6 +205,14 @@ TFrmEM::TFrmEM(QWidget& parent, const ProgramSettings& settings, Mode mode)
     buttons->addWidget(btnCancelar);
     buttons->addWidget(btnGrabar);
     buttons->addWidget(btnCargarFicheros);
+    auto* help = button("SpeedButton2", "?");
+    help->setToolTip(QStringLiteral("Ayuda de la pantalla"));
+    help->setFixedWidth(30);
+    connect(help, &QPushButton::clicked, this, [this] {
+        showManual(this, m_mode == Calculo ? QStringLiteral("calculo-em")
+                                           : QStringLiteral("em-ficheros"));
+    });
+    buttons->addWidget(help);
     right->addLayout(buttons);
     right->addStretch(1);
     auto* top = new QHBoxLayout;
