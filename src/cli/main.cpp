@@ -1,9 +1,11 @@
 // trivenca-cli: the engines of Trivenca without windows, for scripts, tests
 // and benchmarks.
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 
@@ -12,6 +14,7 @@
 #include "cli/Cli.h"
 #include "common/ColumnFile.h"
 #include "common/Numbers.h"
+#include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "common/TextFile.h"
 
@@ -189,6 +192,47 @@ const char* kUsage =
     "         [--valuations FICHERO] [--file-order] [--least-first] -o SALIDA.txt\n"
     "                            pleno al 15 a goles en cada columna\n";
 
+// The lines of the usage above that describe one command: each of its
+// blocks starts with two spaces and its name, and runs on while the lines
+// are indented further.
+std::string commandUsage(const std::string& command) {
+    std::string out;
+    bool inBlock = false;
+    std::size_t start = 0;
+    const std::string usage = kUsage;
+    while (start < usage.size()) {
+        std::size_t end = usage.find('\n', start);
+        if (end == std::string::npos) end = usage.size();
+        const std::string line = usage.substr(start, end - start);
+        start = end + 1;
+        const bool blockStart = line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ';
+        if (blockStart) {
+            const std::string name = line.substr(2, line.find(' ', 2) - 2);
+            inBlock = name == command;
+            if (inBlock)
+                out += (out.empty() ? "Uso: trivenca-cli " : "     trivenca-cli ") +
+                       line.substr(2) + "\n";
+        } else if (inBlock && line.size() > 2 && line.compare(0, 3, "   ") == 0) {
+            out += line + "\n";
+        } else {
+            inBlock = false;
+        }
+    }
+    return out;
+}
+
+// `trivenca-cli ORDEN --help`: the command's usage and where its options are
+// explained at length.
+std::string commandHelp(const std::string& command) {
+    std::string text = commandUsage(command);
+    const std::filesystem::path manual = trivenca::manualFolder();
+    text += "Opciones y ejemplos: ";
+    text += manual.empty() ? std::string("cli.md del manual de Trivenca")
+                           : (manual / "cli.md").string();
+    text += ", sección " + command + ".\n";
+    return text;
+}
+
 void onInterrupt(int) {
     trivenca::cli::stopFlag().store(true);
 }
@@ -243,6 +287,11 @@ int main(int argc, char** argv) {
     if (it == commands.end()) {
         std::cerr << "Orden desconocida: " << command << "\n" << kUsage;
         return 1;
+    }
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+        std::cout << commandHelp(command);
+        return 0;
     }
     try {
         return it->second(std::move(args));

@@ -37,6 +37,12 @@ for size in 16 24 32 48 64 128 256; do
   head -c 8 "$png" | od -An -c | grep -q 'P   N   G' || fail "$png no es PNG"
 done
 [ -f "$tree/share/doc/trivenca/README.md" ] || fail "falta el README"
+# the manual the help buttons open, with every page it links to
+manual=$tree/share/trivenca/manual
+for f in manual.md cli.md; do
+  [ -f "$manual/$f" ] || fail "falta el manual $f"
+done
+grep -q '<a name="ventana-principal">' "$manual/manual.md" || fail "manual.md sin sus secciones"
 examples=$tree/share/trivenca/ejemplos
 for f in ejemplo.trv apostadas.txt reales.txt columnas_con_pleno.txt; do
   [ -f "$examples/$f" ] || fail "falta el ejemplo $f"
