@@ -5,9 +5,14 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common/ProgramFolder.h"
 #include "ui/Dialogs.h"
@@ -100,6 +105,25 @@ QString notFoundText(const std::filesystem::path& folder) {
         .arg(where);
 }
 
+// The manual's headings carry their anchors as inline <a name> tags, which
+// the Markdown reader inserts as HTML with the paragraph's plain font: they
+// get the size and weight of their level again.
+void styleHeadings(QTextDocument& document) {
+    const qreal base =
+        document.defaultFont().pointSizeF() > 0 ? document.defaultFont().pointSizeF() : 10.0;
+    const qreal scale[4] = {1.0, 1.8, 1.45, 1.2};
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level <= 0) continue;
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        format.setFontPointSize(base * scale[std::min(level, 3)]);
+        QTextCursor cursor(block);
+        cursor.select(QTextCursor::BlockUnderCursor);
+        cursor.mergeCharFormat(format);
+    }
+}
+
 } // namespace
 
 std::filesystem::path& ManualWindow::folder() {
@@ -127,6 +151,12 @@ ManualWindow::ManualWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     connect(index, &QPushButton::clicked, this, [this] { showSection({}); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // every page shown, also through a link or "Atrás"; the headings grow, so
+    // the section is looked up again
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        styleHeadings(*m_browser->document());
+        if (!url.fragment().isEmpty()) m_browser->scrollToAnchor(url.fragment());
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(back);
