@@ -43,6 +43,10 @@ for f in manual.md cli.md; do
   [ -f "$manual/$f" ] || fail "falta el manual $f"
 done
 grep -q '<a name="ventana-principal">' "$manual/manual.md" || fail "manual.md sin sus secciones"
+# an installed program finds the installed manual, not the sources'
+help=$("$tree/bin/trivenca-cli" reduce --help) || fail "trivenca-cli reduce --help"
+printf '%s\n' "$help" | grep -q 'share/trivenca/manual/cli\.md' ||
+  fail "trivenca-cli no encuentra el manual instalado: $help"
 examples=$tree/share/trivenca/ejemplos
 for f in ejemplo.trv apostadas.txt reales.txt columnas_con_pleno.txt; do
   [ -f "$examples/$f" ] || fail "falta el ejemplo $f"

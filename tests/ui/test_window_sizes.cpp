@@ -50,6 +50,7 @@
 #include "simulation/ui/TFrmSimulador2.h"
 #include "support/WindowTest.h"
 #include "ui/Cell.h"
+#include "ui/ManualWindow.h"
 #include "ui/Translations.h"
 
 using namespace trivenca;
@@ -282,6 +283,13 @@ private slots:
             }
             delete em;
         }
+    }
+
+    void manualWindow() {
+        child<QAction>(w(), "ManualUsuario1")->trigger();
+        auto* manual = w()->findChild<ManualWindow*>();
+        QVERIFY(manual);
+        checkFits(manual);
     }
 
     void annealingReducers() {
