@@ -221,11 +221,80 @@ std::string commandUsage(const std::string& command) {
     return out;
 }
 
-// `trivenca-cli ORDEN --help`: the command's usage and where its options are
-// explained at length.
+// The prose of a command's section of the command-line reference, as plain
+// text: the usage block that opens it is left out (the usage above says it),
+// code lines are indented, links keep their words. Empty when the page or the
+// section is missing.
+std::string referenceSection(const std::filesystem::path& page, const std::string& command) {
+    std::string text;
+    try {
+        text = trivenca::readFileBytes(page);
+    } catch (const std::exception&) {
+        return {};
+    }
+    // history and backtest share one section
+    const std::string anchor =
+        "<a name=\"cli-" + std::string(command == "backtest" ? "history" : command) + "\">";
+    const std::size_t at = text.find(anchor);
+    if (at == std::string::npos) return {};
+    std::size_t start = text.find('\n', at);
+    std::string out;
+    bool inCode = false, sawProse = false, skipping = false;
+    while (start != std::string::npos && start + 1 < text.size()) {
+        std::size_t end = text.find('\n', start + 1);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start + 1, end - start - 1);
+        start = end < text.size() ? end : std::string::npos;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("## ", 0) == 0 || line.rfind("[Volver", 0) == 0) break;
+        if (line.rfind("```", 0) == 0) {
+            inCode = !inCode;
+            // the first block, before any prose, is the usage
+            if (inCode && !sawProse)
+                skipping = true;
+            else if (!inCode)
+                skipping = false;
+            continue;
+        }
+        if (skipping) continue;
+        if (inCode) {
+            out += "    " + line + "\n";
+            continue;
+        }
+        if (!line.empty()) sawProse = true;
+        std::string plain;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '`') continue;
+            if (line[i] == '[') {
+                const std::size_t close = line.find("](", i);
+                const std::size_t paren =
+                    close == std::string::npos ? close : line.find(')', close);
+                if (paren != std::string::npos) {
+                    plain += line.substr(i + 1, close - i - 1);
+                    i = paren;
+                    continue;
+                }
+            }
+            plain += line[i];
+        }
+        out += plain + "\n";
+    }
+    while (out.size() > 1 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
+        out.pop_back();
+    while (!out.empty() && out.front() == '\n')
+        out.erase(out.begin());
+    return out;
+}
+
+// `trivenca-cli ORDEN --help`: the command's usage, what its section of the
+// command-line reference says about its options, and where that page is.
 std::string commandHelp(const std::string& command) {
     std::string text = commandUsage(command);
     const std::filesystem::path manual = trivenca::manualFolder();
+    if (!manual.empty()) {
+        const std::string details = referenceSection(manual / "cli.md", command);
+        if (!details.empty()) text += "\n" + details + "\n";
+    }
     text += "Opciones y ejemplos: ";
     text += manual.empty() ? std::string("cli.md del manual de Trivenca")
                            : (manual / "cli.md").string();

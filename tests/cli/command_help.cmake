@@ -1,5 +1,6 @@
 # Every command named by `trivenca-cli --help` answers `ORDEN --help` with
-# its own usage (exit 0, nothing run) and the page that explains it.
+# its own usage (exit 0, nothing run), what the command-line reference says
+# about it and the page that says it.
 execute_process(COMMAND ${CLI} --help OUTPUT_VARIABLE usage RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "--help: exit ${rc}")
@@ -28,6 +29,14 @@ foreach(command ${commands})
   string(FIND "${out}" "cli.md, sección ${command}." page)
   if(page EQUAL -1)
     message(FATAL_ERROR "${command} --help does not name its page:\n${out}")
+  endif()
+  # from a build tree the reference is found, and its section follows the
+  # usage as plain text
+  string(FIND "${out}" "\n\n" details)
+  string(FIND "${out}" "```" fence)
+  string(FIND "${out}" "<a name" tag)
+  if(details EQUAL -1 OR NOT fence EQUAL -1 OR NOT tag EQUAL -1)
+    message(FATAL_ERROR "${command} --help lacks its section as plain text:\n${out}")
   endif()
 endforeach()
 # the option may follow others; what the command would write is not written
