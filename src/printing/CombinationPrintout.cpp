@@ -711,7 +711,9 @@ std::vector<ReportPage> combinationPages(const PrintoutInput& in) {
     const bool withReduction = in.reduced && !in.columns.empty();
     if (withReduction && in.reduction)
         blocks.push_back(linesBlock(reductionSummaryLines(*in.reduction)));
+    // The comment is prose: a row of its own, below what it comments on.
     blocks.push_back(linesBlock(in.comment));
+    blocks.back().fullRow = true;
     if (withReduction)
         blocks.push_back(linesBlock(signPercentageLines(in.percentages, in.fixture)));
     std::vector<ReportPage> pages = flow(blocks);
