@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QPrintPreviewWidget>
 
 #include "ui/ColumnMemo.h"
@@ -21,10 +22,14 @@ namespace trivenca::ui {
 void paintReportPage(QPainter& painter, const ReportPage& page, const QString& monoFont,
                      double dpmm) {
     painter.save();
-    painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
+    // A cosmetic outline keeps a frame line at least a dot wide on the
+    // screen, where the preview shrinks it below one; on paper it is
+    // hidden inside the line.
+    painter.setPen(QPen(Qt::black, 0));
     for (const auto& b : page.boxes)
         painter.drawRect(QRectF(b.x * dpmm, b.y * dpmm, b.width * dpmm, b.height * dpmm));
+    painter.setPen(Qt::NoPen);
     for (const auto& image : page.images) {
         if (image.modules <= 0) continue;
         const double cell = image.size * dpmm / image.modules;
