@@ -243,7 +243,9 @@ Block matchesBlock(const PrintoutInput& in) {
     for (std::size_t i = 0; i < 21; ++i)
         fixture.push_back(i < in.fixture.size() ? in.fixture[i] : std::string());
     b.add(0, top, fixture);
-    int col = b.width + 1;
+    // a blank cell between the names and the frame, so the frame is clear
+    // of the longest name by more than a letter's width
+    int col = b.width + 2;
     b.add(col, top, matchRowLines(in.forecast, true));
     b.frame(col, top, 3, kMatchRows);
     col += 5;
@@ -285,7 +287,7 @@ Block relatedBlock(const PrintoutInput& in) {
     int row = top + kMatchRows + 1;
     for (std::size_t r = 0; r < 4; ++r) {
         if (!anyBox(c.relatedColumns[r])) continue;
-        const int col = width + 1 + static_cast<int>(r) * 5;
+        const int col = width + 2 + static_cast<int>(r) * 5;
         b.add(col, top, matchRowLines(c.relatedColumns[r], false));
         b.frame(col, top, 3, kMatchRows);
         b.add(0, row++,

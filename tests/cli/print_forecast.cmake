@@ -71,8 +71,8 @@ foreach(m RANGE 13)
   if(found STREQUAL "")
     message(FATAL_ERROR "match ${name} is not printed")
   endif()
-  # the forecast: the first three cells after the longest name and a blank
-  math(EXPR start "${width} + 1")
+  # the forecast: the first three cells after the longest name and two blanks
+  math(EXPR start "${width} + 2")
   string(APPEND found "    ")
   string(SUBSTRING "${found}" ${start} 3 printedSigns)
   if(NOT printedSigns STREQUAL expected)

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 
 #include "ui/ColumnMemo.h"
 #include "ui/Text.h"
@@ -132,6 +133,9 @@ ReportPreview::ReportPreview(std::vector<ReportPage> pages, const QString& monoF
         QPainter painter(target);
         paintReport(painter, *target, m_pages, m_font);
     });
+    // Room for the page on the player's screen, the frame included.
+    const QRect screenArea = (parent ? parent->screen() : screen())->availableGeometry();
+    resize(std::min(1000, screenArea.width() - 40), screenArea.height() - 60);
     // Open at the page's width: a whole A4 page in the window is too small
     // to read. The dialog's own action, so its tool bar shows the choice.
     const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QtTest>
 
 #include "support/WindowTest.h"
@@ -247,7 +248,7 @@ private slots:
     }
 
     void previewOpensAtThePageWidth() {
-        auto* preview = new ReportPreview(framedPages(), QStringLiteral("Courier New"), w());
+        auto* preview = new TFrmImprimir(framedPages(), QStringLiteral("Courier New"), w());
         preview->show();
         QCoreApplication::processEvents();
         auto* widget = preview->findChild<QPrintPreviewWidget*>();
@@ -256,7 +257,8 @@ private slots:
         // kept for a look, like the window shots
         if (const QByteArray shots = qgetenv("TRIVENCA_SHOTS"); !shots.isEmpty()) {
             QTest::qWait(300);
-            preview->grab().save(QString::fromLocal8Bit(shots) + "/vista_previa.png");
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shots) +
+                                                                 "/vista_previa.png");
         }
         preview->close();
     }
