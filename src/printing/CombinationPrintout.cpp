@@ -25,6 +25,9 @@ constexpr int kStripMarkLines = 2;
 // The rows a per-match column takes: the matches with the fixture's blank
 // lines after matches 4, 8 and 11, so each sign sits beside its match.
 constexpr int kMatchRows = kMatches + 3;
+// The columns a base column takes beside the fixture: its signs, its frame
+// and its range "9-14 aciertos".
+constexpr int kBaseColumnWidth = 15;
 
 int summaryColumns() {
     return static_cast<int>((kA4Width - 2 * kLeft) / monoAdvance(kSummaryPoints));
@@ -238,10 +241,17 @@ Block matchesBlock(const PrintoutInput& in) {
         anyBase = anyBase || anyBox(base.boxes);
     // Headings of the base columns, then an empty row for the frames' tops.
     const int top = anyBase ? 3 : 1;
+    int bases = 0;
+    for (const auto& base : c.baseColumns)
+        bases += anyBox(base.boxes) ? 1 : 0;
+    // A name is cut only where it would push the signs off the paper, far
+    // beyond any team's name.
+    const auto nameRoom = static_cast<std::size_t>(summaryColumns() - 7 - kBaseColumnWidth * bases);
     Block b;
     std::vector<std::string> fixture;
     for (std::size_t i = 0; i < 21; ++i)
-        fixture.push_back(i < in.fixture.size() ? in.fixture[i] : std::string());
+        fixture.push_back(
+            utf8Left(i < in.fixture.size() ? in.fixture[i] : std::string(), nameRoom));
     b.add(0, top, fixture);
     // a blank cell between the names and the frame, so the frame is clear
     // of the longest name by more than a letter's width
@@ -259,7 +269,7 @@ Block matchesBlock(const PrintoutInput& in) {
         b.add(col + 1, top, matchRowLines(base.boxes, false));
         b.frame(col + 1, top, 3, kMatchRows);
         b.add(col, top + kMatchRows + 1, range);
-        col += std::max(15, static_cast<int>(utf8Length(range)) + 2);
+        col += std::max(kBaseColumnWidth, static_cast<int>(utf8Length(range)) + 2);
     }
     return b;
 }
@@ -278,7 +288,9 @@ Block relatedBlock(const PrintoutInput& in) {
     std::vector<std::string> nameRows(kMatchRows);
     int width = 23;
     for (int m = 1; m <= kMatches; ++m) {
-        const std::string& n = names[static_cast<std::size_t>(m - 1)];
+        // cut only where the four columns would leave the paper
+        const std::string n = utf8Left(names[static_cast<std::size_t>(m - 1)],
+                                       static_cast<std::size_t>(summaryColumns() - 22));
         nameRows[static_cast<std::size_t>(fixtureMemoLine(m))] = n;
         width = std::max(width, static_cast<int>(utf8Length(n)));
     }

@@ -460,7 +460,12 @@ TEST(PrintoutLayout, EverySignOnItsMatchRowInTheShippedExample) {
 TEST(PrintoutLayout, NoTextOnAFrameOrBeyondTheMargins) {
     PrintoutInput narrow = fixedInput();
     narrow.title.clear();
-    for (const PrintoutInput& in : {everyConditionInput(), exampleInput(), fixedInput(), narrow})
+    // names typed far longer than any team's
+    PrintoutInput wide = everyConditionInput();
+    for (auto& line : wide.fixture)
+        if (!line.empty()) line += " " + std::string(150, 'n');
+    for (const PrintoutInput& in :
+         {everyConditionInput(), exampleInput(), fixedInput(), narrow, wide})
         expectTextClearOfFramesAndMargins(combinationPages(in));
 }
 
