@@ -55,7 +55,8 @@ int runQr(Args args) {
     for (const auto& p : payloads)
         std::cout << p << "\n";
     const auto summary = qrSummaryLines(codes.size(), columns.pleno);
-    std::cout << summary[1] << "\n" << summary[0] << "\n";
+    for (const auto& line : summary)
+        std::cout << line << "\n";
     return 0;
 }
 

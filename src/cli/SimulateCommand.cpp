@@ -112,7 +112,8 @@ int runSimulate(Args args) {
     std::cout << "Desviación: " << formatDecimal(r.meanDeviation, 2) << " / "
               << formatDecimal(r.maxDeviation, 2) << "\n";
     for (const auto& [label, text] : r.texts) {
-        if (pro && text.empty()) continue; // figures this simulator does not keep
+        if (pro && text.empty()) continue;         // figures this simulator does not keep
+        if (label == "Col. Analizadas:") continue; // already the first line
         std::string line = label;
         if (line.back() != ':') line += ':';
         line += " " + text;

@@ -18,8 +18,20 @@ constexpr double kTitlePoints = 12.0;
 constexpr double kFrame = 0.2; // thickness of a frame line, mm
 constexpr int kColumnsPerStrip = 80;
 // A strip holds a line a match and a blank line after matches 4, 8 and 11;
-// strips on a page are one line apart.
+// every strip after the first starts with two lines of asterisks, so the
+// reader sees where the next eighty columns begin.
 constexpr int kStripLines = kMatches + 3;
+constexpr int kStripMarkLines = 2;
+// The rows a per-match column takes: the matches with the fixture's blank
+// lines after matches 4, 8 and 11, so each sign sits beside its match.
+constexpr int kMatchRows = kMatches + 3;
+// The columns a base column takes beside the fixture: its signs, its frame
+// and its range "9-14 aciertos".
+constexpr int kBaseColumnWidth = 15;
+
+int summaryColumns() {
+    return static_cast<int>((kA4Width - 2 * kLeft) / monoAdvance(kSummaryPoints));
+}
 
 int listingRows() {
     return static_cast<int>((kA4Height - 2 * kTop) / lineHeight(kListingPoints));
@@ -45,6 +57,8 @@ struct Block {
     int width = 0;
     int height = 0;
     bool fullRow = false;
+    // Plain lines that may go on over a page break.
+    bool splittable = false;
 
     void add(int col, int row, std::vector<std::string> lines, bool bold = false) {
         int w = 0;
@@ -57,8 +71,14 @@ struct Block {
     void add(int col, int row, const std::string& line, bool bold = false) {
         add(col, row, std::vector<std::string>{line}, bold);
     }
-    // A frame around an area of cells.
-    void frame(int col, int row, int w, int h) { frames.push_back({col, row, w, h}); }
+    // A frame around an area of cells, drawn through the middle of the cells
+    // around it: the row above and below and the column either side are
+    // left empty, so no letter touches the frame.
+    void frame(int col, int row, int w, int h) {
+        frames.push_back({col, row, w, h});
+        width = std::max(width, col + w + 1);
+        height = std::max(height, row + h + 1);
+    }
     bool empty() const {
         for (const auto& t : texts)
             for (const auto& l : t.lines)
@@ -71,13 +91,6 @@ bool anyBox(const SignBoxes& boxes) {
     for (const auto& m : boxes)
         if (m[0] || m[1] || m[2]) return true;
     return false;
-}
-
-std::vector<std::string> patternLines(const SignBoxes& boxes) {
-    std::vector<std::string> lines;
-    for (const auto& m : boxes)
-        lines.push_back(signPattern(m));
-    return lines;
 }
 
 std::string padTo(std::string s, std::size_t width) {
@@ -128,72 +141,170 @@ Block headed(const std::string& heading) {
     return b;
 }
 
+// Byte offsets of the code points of a UTF-8 text, and its size last.
+std::vector<std::size_t> codePointStarts(const std::string& s) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(s.size());
+    return starts;
+}
+
+// A line cut into lines of at most `width` characters, at the last space
+// that fits; a word longer than the width is cut where it reaches it. Only
+// the spaces where a line breaks are left out.
+std::vector<std::string> wrapLine(const std::string& line, int width) {
+    std::vector<std::string> out;
+    std::string rest = line;
+    const auto w = static_cast<std::size_t>(std::max(1, width));
+    while (utf8Length(rest) > w) {
+        const auto starts = codePointStarts(rest);
+        // the last space among the first width + 1 characters
+        std::size_t cut = 0;
+        for (std::size_t k = w; k > 0; --k)
+            if (rest[starts[k]] == ' ') {
+                cut = k;
+                break;
+            }
+        std::size_t next = 0;
+        if (cut > 0) {
+            std::size_t end = cut;
+            while (end > 0 && rest[starts[end - 1]] == ' ')
+                --end;
+            if (end == 0) {
+                // only spaces before the break: keep them, break the word
+                cut = w;
+                next = w;
+            } else {
+                next = cut;
+                while (next < starts.size() - 1 && rest[starts[next]] == ' ')
+                    ++next;
+                cut = end;
+            }
+        } else {
+            cut = w;
+            next = w;
+        }
+        out.push_back(rest.substr(0, starts[cut]));
+        rest = rest.substr(starts[next]);
+    }
+    out.push_back(rest);
+    return out;
+}
+
+std::vector<std::string> wrapLines(const std::vector<std::string>& lines, int width) {
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+        for (auto& piece : wrapLine(l, width))
+            out.push_back(std::move(piece));
+    return out;
+}
+
 Block titleBlock(const PrintoutInput& in) {
     Block b;
     b.fullRow = true;
-    b.texts.push_back({0, 0, {in.title}, kTitlePoints, ReportFont::Sans, true});
-    b.width = 1;
-    b.height = 3;
-    if (in.title.empty()) b.texts.clear();
+    if (in.title.empty()) return b;
+    // The title is monospaced too, so its wrap follows the font it is
+    // printed in.
+    const int width = static_cast<int>((kA4Width - 2 * kLeft) / monoAdvance(kTitlePoints));
+    const auto lines = wrapLine(in.title, width);
+    b.texts.push_back({0, 0, lines, kTitlePoints, ReportFont::Mono, true});
+    for (const auto& l : lines)
+        b.width = std::max(b.width, static_cast<int>(static_cast<double>(utf8Length(l)) *
+                                                         monoAdvance(kTitlePoints) /
+                                                         monoAdvance(kSummaryPoints) +
+                                                     0.999));
+    const double rows =
+        static_cast<double>(lines.size()) * lineHeight(kTitlePoints) / lineHeight(kSummaryPoints);
+    b.height = static_cast<int>(rows + 0.999) + 1;
     return b;
 }
 
-Block fixtureBlock(const PrintoutInput& in) {
-    Block b;
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < 21; ++i)
-        lines.push_back(i < in.fixture.size() ? in.fixture[i] : std::string());
-    b.add(0, 0, lines);
-    return b;
-}
-
-Block forecastBlock(const PrintoutInput& in) {
-    Block b;
-    std::vector<std::string> lines;
-    for (const auto& m : in.forecast) {
-        const std::string p = forecastPattern(m);
-        if (!p.empty()) lines.push_back(p);
+// The base column boxes of a match in the rows of the fixture: a line for
+// each of its 17 lines, the match's pattern on its match's line.
+std::vector<std::string> matchRowLines(const SignBoxes& boxes, bool forecast) {
+    std::vector<std::string> lines(kMatchRows);
+    for (int m = 1; m <= kMatches; ++m) {
+        const auto& box = boxes[static_cast<std::size_t>(m - 1)];
+        lines[static_cast<std::size_t>(fixtureMemoLine(m))] =
+            forecast ? forecastPattern(box) : signPattern(box);
     }
-    b.add(0, 0, lines);
-    b.frame(0, 0, 3, static_cast<int>(lines.size()));
-    return b;
+    return lines;
 }
 
-Block baseColumnBlock(const BaseColumnSettings& base, int which) {
+// The fixture with the base forecast and the four base columns beside it,
+// every sign on its match's row.
+Block matchesBlock(const PrintoutInput& in) {
+    const ConditionSettings& c = in.conditions;
+    bool anyBase = false;
+    for (const auto& base : c.baseColumns)
+        anyBase = anyBase || anyBox(base.boxes);
+    // Headings of the base columns, then an empty row for the frames' tops.
+    const int top = anyBase ? 3 : 1;
+    int bases = 0;
+    for (const auto& base : c.baseColumns)
+        bases += anyBox(base.boxes) ? 1 : 0;
+    // A name is cut only where it would push the signs off the paper, far
+    // beyond any team's name.
+    const auto nameRoom = static_cast<std::size_t>(summaryColumns() - 7 - kBaseColumnWidth * bases);
     Block b;
-    if (!anyBox(base.boxes)) return b;
-    const std::string name = std::string("CB") + static_cast<char>('A' + which);
-    b.add(0, 0, name, true);
-    b.add(0, 1, name + ":");
-    b.add(1, 2, patternLines(base.boxes));
-    b.frame(1, 2, 3, kMatches);
-    b.add(0, 2 + kMatches, base.minimum + "-" + base.maximum + " aciertos");
+    std::vector<std::string> fixture;
+    for (std::size_t i = 0; i < 21; ++i)
+        fixture.push_back(
+            utf8Left(i < in.fixture.size() ? in.fixture[i] : std::string(), nameRoom));
+    b.add(0, top, fixture);
+    // a blank cell between the names and the frame, so the frame is clear
+    // of the longest name by more than a letter's width
+    int col = b.width + 2;
+    b.add(col, top, matchRowLines(in.forecast, true));
+    b.frame(col, top, 3, kMatchRows);
+    col += 5;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const BaseColumnSettings& base = c.baseColumns[i];
+        if (!anyBox(base.boxes)) continue;
+        const std::string name = std::string("CB") + static_cast<char>('A' + i);
+        const std::string range = base.minimum + "-" + base.maximum + " aciertos";
+        b.add(col, 0, name, true);
+        b.add(col, 1, name + ":");
+        b.add(col + 1, top, matchRowLines(base.boxes, false));
+        b.frame(col + 1, top, 3, kMatchRows);
+        b.add(col, top + kMatchRows + 1, range);
+        col += std::max(kBaseColumnWidth, static_cast<int>(utf8Length(range)) + 2);
+    }
     return b;
 }
 
 Block relatedBlock(const PrintoutInput& in) {
     const ConditionSettings& c = in.conditions;
     Block b;
-    const bool headed = anyBox(c.relatedColumns[0]);
-    if (headed) {
-        b.add(0, 0, "* COL.RELACIONADAS", true);
-        const MatchNames names = namesFromFixtureMemo(in.fixture);
-        b.add(0, 1, std::vector<std::string>(names.begin(), names.end()));
+    bool any = false;
+    for (const auto& r : c.relatedColumns)
+        any = any || anyBox(r);
+    // Signs without the names of their matches would say nothing: the
+    // names come with any related column.
+    if (!any) return b;
+    b.add(0, 0, "* COL.RELACIONADAS", true);
+    const MatchNames names = namesFromFixtureMemo(in.fixture);
+    std::vector<std::string> nameRows(kMatchRows);
+    int width = 23;
+    for (int m = 1; m <= kMatches; ++m) {
+        // cut only where the four columns would leave the paper
+        const std::string n = utf8Left(names[static_cast<std::size_t>(m - 1)],
+                                       static_cast<std::size_t>(summaryColumns() - 22));
+        nameRows[static_cast<std::size_t>(fixtureMemoLine(m))] = n;
+        width = std::max(width, static_cast<int>(utf8Length(n)));
     }
-    int names = 0;
-    for (const auto& n : namesFromFixtureMemo(in.fixture))
-        names = std::max(names, static_cast<int>(utf8Length(n)));
-    const int first = std::max(names, 23) + 1;
-    int row = 1 + kMatches;
+    constexpr int top = 2; // a row for the frames' tops
+    b.add(0, top, nameRows);
+    int row = top + kMatchRows + 1;
     for (std::size_t r = 0; r < 4; ++r) {
-        const bool any = anyBox(c.relatedColumns[r]);
-        const int col = first + static_cast<int>(r) * 5;
-        b.add(col, 1, patternLines(c.relatedColumns[r]));
-        if (any || (r == 0 && headed)) b.frame(col, 1, 3, kMatches);
-        if (any)
-            b.add(0, row++,
-                  std::string(1, static_cast<char>('A' + r)) +
-                      " Aciertos: " + numberList(c.RelatedListAccepted[r].data(), 15));
+        if (!anyBox(c.relatedColumns[r])) continue;
+        const int col = width + 2 + static_cast<int>(r) * 5;
+        b.add(col, top, matchRowLines(c.relatedColumns[r], false));
+        b.frame(col, top, 3, kMatchRows);
+        b.add(0, row++,
+              std::string(1, static_cast<char>('A' + r)) +
+                  " Aciertos: " + numberList(c.RelatedListAccepted[r].data(), 15));
     }
     return b;
 }
@@ -260,21 +371,23 @@ Block symmetryBlock(const PrintoutInput& in) {
     return b;
 }
 
+// Only a table whose range is not its mode's default filters columns; the
+// values of the others would only crowd the page.
 Block valuationBlock(const PrintoutInput& in) {
     Block b;
     int col = 0;
     for (int t = 0; t < 3; ++t) {
         const ValuationSettings& table = in.conditions.valuations[static_cast<std::size_t>(t)];
-        const auto lines = valuationLines(table);
         const auto range = valuationRange(table, t);
-        if (lines.empty() && range[0].empty()) continue;
-        b.add(col, 1, std::string("Tabla ") + kTableLetters[t], true);
-        b.add(col, 2, lines);
-        if (!range[0].empty()) {
-            b.add(col, 2 + static_cast<int>(lines.size()), range[0]);
-            b.add(col + 9, 2 + static_cast<int>(lines.size()), range[1]);
-        }
-        col += 26;
+        if (range[0].empty()) continue;
+        const auto lines = valuationLines(table);
+        const int start = b.width > 0 ? col : 0;
+        b.add(start, 1, std::string("Tabla ") + kTableLetters[t], true);
+        b.add(start, 2, lines);
+        const int rangeRow = 2 + static_cast<int>(lines.size());
+        b.add(start, rangeRow, range[0]);
+        b.add(start + 9, rangeRow, range[1]);
+        col = b.width + 3;
     }
     if (!b.texts.empty()) b.add(0, 0, "* VALORACIÓN:", true);
     return b;
@@ -303,54 +416,81 @@ Block figuresBlock(const PrintoutInput& in) {
     return b;
 }
 
-Block linesBlock(const std::vector<std::string>& lines, bool fullRow = false) {
+Block linesBlock(const std::vector<std::string>& lines) {
     Block b;
-    b.add(0, 0, lines);
-    b.fullRow = fullRow;
+    b.add(0, 0, wrapLines(lines, summaryColumns()));
+    b.splittable = true;
     return b;
 }
 
 // Lays blocks left to right in rows, in reading order, moving each block
 // into the room an empty one leaves; a block that does not fit the width
-// starts a new row, one that does not fit the height a new page.
+// starts a new row, one that does not fit the height a new page, and plain
+// lines that do not fit go on over the page break.
 std::vector<ReportPage> flow(const std::vector<Block>& blocks) {
     const double cw = monoAdvance(kSummaryPoints);
     const double lh = lineHeight(kSummaryPoints);
-    const int columns = static_cast<int>((kA4Width - 2 * kLeft) / cw);
+    const int columns = summaryColumns();
     const int rows = static_cast<int>((kA4Height - 2 * kTop) / lh);
     std::vector<ReportPage> pages(1);
     int x = 0, y = 0, rowHeight = 0;
-    for (const Block& b : blocks) {
-        if (b.empty()) continue;
-        if (x > 0 && (b.fullRow || x + b.width > columns)) {
-            x = 0;
-            y += rowHeight + 1;
-            rowHeight = 0;
-        }
-        if (y > 0 && y + b.height > rows) {
-            pages.emplace_back();
-            x = y = rowHeight = 0;
-        }
+    const auto newRow = [&] {
+        x = 0;
+        y += rowHeight + 1;
+        rowHeight = 0;
+    };
+    const auto place = [&](const Block& b) {
         ReportPage& page = pages.back();
         for (const auto& t : b.texts)
             page.texts.push_back({kLeft + (x + t.col) * cw, kTop + (y + t.row) * lh, t.lines,
                                   t.points, t.font, t.bold});
         for (const auto& f : b.frames) {
-            const double fx = kLeft + (x + f.col) * cw - 0.5, fy = kTop + (y + f.row) * lh - 0.3;
-            const double fw = f.width * cw + 1.0, fh = f.height * lh + 0.6;
-            page.boxes.push_back({fx, fy, fw, kFrame});
-            page.boxes.push_back({fx, fy + fh, fw + kFrame, kFrame});
-            page.boxes.push_back({fx, fy, kFrame, fh});
-            page.boxes.push_back({fx + fw, fy, kFrame, fh});
+            // through the middle of the empty cells around the framed ones
+            const double x0 = kLeft + (x + f.col - 0.5) * cw - kFrame / 2;
+            const double y0 = kTop + (y + f.row - 0.5) * lh - kFrame / 2;
+            const double w = (f.width + 1) * cw + kFrame;
+            const double h = (f.height + 1) * lh + kFrame;
+            page.boxes.push_back({x0, y0, w, kFrame});
+            page.boxes.push_back({x0, y0 + h - kFrame, w, kFrame});
+            page.boxes.push_back({x0, y0, kFrame, h});
+            page.boxes.push_back({x0 + w - kFrame, y0, kFrame, h});
         }
         rowHeight = std::max(rowHeight, b.height);
-        if (b.fullRow) {
-            x = 0;
-            y += rowHeight + 1;
-            rowHeight = 0;
-        } else {
+        if (b.fullRow)
+            newRow();
+        else
             x += b.width + 3;
+    };
+    for (const Block& block : blocks) {
+        if (block.empty()) continue;
+        if (x > 0 && (block.fullRow || x + block.width > columns)) newRow();
+        if (block.splittable && y + block.height > rows) {
+            // as many lines as the page holds, the rest on the next pages
+            if (x > 0) newRow();
+            const std::vector<std::string>& lines = block.texts.front().lines;
+            std::size_t from = 0;
+            while (from < lines.size()) {
+                if (y >= rows) {
+                    pages.emplace_back();
+                    x = y = rowHeight = 0;
+                }
+                const std::size_t count =
+                    std::min(lines.size() - from, static_cast<std::size_t>(rows - y));
+                Block part;
+                part.add(0, 0,
+                         std::vector<std::string>(lines.begin() + static_cast<long>(from),
+                                                  lines.begin() + static_cast<long>(from + count)));
+                part.fullRow = true;
+                place(part);
+                from += count;
+            }
+            continue;
         }
+        if (y > 0 && y + block.height > rows) {
+            pages.emplace_back();
+            x = y = rowHeight = 0;
+        }
+        place(block);
     }
     return pages;
 }
@@ -561,10 +701,7 @@ std::vector<ReportPage> combinationPages(const PrintoutInput& in) {
     const ConditionSettings& c = in.conditions;
     std::vector<Block> blocks;
     blocks.push_back(titleBlock(in));
-    blocks.push_back(fixtureBlock(in));
-    blocks.push_back(forecastBlock(in));
-    for (std::size_t i = 0; i < 4; ++i)
-        blocks.push_back(baseColumnBlock(c.baseColumns[i], static_cast<int>(i)));
+    blocks.push_back(matchesBlock(in));
     blocks.push_back(relatedBlock(in));
     blocks.push_back(groupsBlock(in));
     blocks.push_back(listBlock("* GENERAL:", {{"V:", list15(c.VariantsAccepted)},
@@ -588,7 +725,9 @@ std::vector<ReportPage> combinationPages(const PrintoutInput& in) {
     const bool withReduction = in.reduced && !in.columns.empty();
     if (withReduction && in.reduction)
         blocks.push_back(linesBlock(reductionSummaryLines(*in.reduction)));
+    // The comment is prose: a row of its own, below what it comments on.
     blocks.push_back(linesBlock(in.comment));
+    blocks.back().fullRow = true;
     if (withReduction)
         blocks.push_back(linesBlock(signPercentageLines(in.percentages, in.fixture)));
     std::vector<ReportPage> pages = flow(blocks);
@@ -598,25 +737,29 @@ std::vector<ReportPage> combinationPages(const PrintoutInput& in) {
     const double lh = lineHeight(kListingPoints);
     const int rows = listingRows();
     int row = rows;
+    const std::string stars(76, '*');
     for (std::size_t first = 0; first < in.columns.size(); first += kColumnsPerStrip) {
         const std::size_t last = std::min(in.columns.size(), first + kColumnsPerStrip);
         const std::vector<std::string> chunk(in.columns.begin() + static_cast<long>(first),
                                              in.columns.begin() + static_cast<long>(last));
-        const auto lines = listingStrips(columnBlockLines(chunk));
+        std::vector<std::string> lines;
+        if (first > 0) lines.assign(kStripMarkLines, stars);
+        for (auto& l : listingStrips(columnBlockLines(chunk)))
+            lines.push_back(std::move(l));
         if (row + static_cast<int>(lines.size()) > rows) {
             pages.emplace_back();
             row = 0;
         }
         pages.back().texts.push_back(
             {kLeft, kTop + row * lh, lines, kListingPoints, ReportFont::Mono, false});
-        row += static_cast<int>(lines.size()) + 1;
+        row += static_cast<int>(lines.size());
     }
     return pages;
 }
 
 std::size_t listingPageCount(std::size_t columns) {
     const std::size_t strips = (columns + kColumnsPerStrip - 1) / kColumnsPerStrip;
-    const auto perPage = static_cast<std::size_t>((listingRows() + 1) / (kStripLines + 1));
+    const auto perPage = static_cast<std::size_t>(listingRows() / (kStripMarkLines + kStripLines));
     return (strips + perPage - 1) / perPage;
 }
 

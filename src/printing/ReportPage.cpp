@@ -120,11 +120,19 @@ std::vector<std::string> reportTextLines(const std::vector<ReportPage>& pages) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const ReportPage& page = pages[p];
         if (p > 0) out.push_back("\f");
+        // The grid of the size most lines are printed in: a title in a
+        // larger size is put on the cells nearest its letters.
         double points = 8;
+        std::size_t most = 0;
         for (const auto& text : page.texts) {
-            if (text.font == ReportFont::Mono) {
+            if (text.font != ReportFont::Mono) continue;
+            std::size_t lines = 0;
+            for (const auto& other : page.texts)
+                if (other.font == ReportFont::Mono && other.points == text.points)
+                    lines += other.lines.size();
+            if (lines > most) {
+                most = lines;
                 points = text.points;
-                break;
             }
         }
         const double cellWidth = monoAdvance(points);

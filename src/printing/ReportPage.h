@@ -45,9 +45,9 @@ double lineHeight(double points);
 double monoAdvance(double points);
 
 // The pages as plain text: each page is laid on a grid of character cells,
-// from its topmost and leftmost text, of the monospace font of its first
-// monospace text (a text in another font or size is
-// put on the cell nearest its position), trailing blanks cut; pages are
+// from its topmost and leftmost text, of the monospace size that most of its
+// lines are printed in (a text in another font or size is put on the cell
+// nearest its position, a letter a cell), trailing blanks cut; pages are
 // separated by a form feed line. Boxes and images are left out.
 std::vector<std::string> reportTextLines(const std::vector<ReportPage>& pages);
 

@@ -113,6 +113,8 @@ std::optional<QString> Dialogs::inputText(QWidget* parent, const QString& title,
 QString Dialogs::chooseFont(QWidget* parent, const QString& current) {
     if (script().active) return script().fonts.isEmpty() ? current : script().fonts.takeFirst();
     QFontDialog dialog(QFont(current), parent);
+    // Column listings and the printout line their signs up by the letter.
+    dialog.setOption(QFontDialog::MonospacedFonts);
     dialog.exec();
     // The dialog's answer is not consulted: the font it ends on is taken.
     return dialog.currentFont().family();

@@ -31,7 +31,8 @@ public:
     // Input box; nullopt when cancelled.
     static std::optional<QString> inputText(QWidget* parent, const QString& title,
                                             const QString& label, const QString& initial = {});
-    // Font dialog; the family it ends on, which is `current` when cancelled.
+    // Font dialog offering monospaced fonts only; the family it ends on,
+    // which is `current` when cancelled.
     static QString chooseFont(QWidget* parent, const QString& current);
 
     // "txt|*.txt|csv|*.csv|" -> "txt (*.txt);;csv (*.csv)".

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/CombinationFile.h"
 #include "common/TextFile.h"
 #include "fixture/Fixture.h"
 #include "printing/CombinationPrintout.h"
@@ -248,6 +251,297 @@ TEST(Printout, ReducedPrintsSummaryAndPercentagesOnlyWithColumns) {
     in.columns.clear();
     EXPECT_FALSE(has(combinationPages(in), "Porcentajes jugados a cada signo."));
     EXPECT_FALSE(has(combinationPages(in), " %     Ac.  Col."));
+}
+
+// Every condition switched on, each per-match column different from one
+// match to the next, a long title and a 300-character comment.
+PrintoutInput everyConditionInput() {
+    PrintoutInput in = fixedInput();
+    in.title = "Jornada de prueba con todas las condiciones encendidas y un título que no cabe "
+               "en una sola línea de la página impresa";
+    for (int m = 0; m < kMatches; ++m) {
+        const auto u = static_cast<std::size_t>(m);
+        const int bits = m % 7 + 1; // 1..7: never empty, never the same twice in a row
+        in.forecast[u] = {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto sign = static_cast<std::size_t>((m + static_cast<int>(k)) % 3);
+            in.conditions.baseColumns[k].boxes[u] = {sign == 0, sign == 1, sign == 2};
+            const auto other = static_cast<std::size_t>((m + 2 * static_cast<int>(k) + 1) % 3);
+            in.conditions.relatedColumns[k][u] = {other == 0, other == 1, other == 2};
+        }
+        in.conditions.groups[m % 3].boxes[u] = {true, m % 2 == 0, false};
+    }
+    for (auto& base : in.conditions.baseColumns) {
+        base.minimum = "9";
+        base.maximum = "14";
+    }
+    for (auto& list : in.conditions.RelatedListAccepted)
+        list[3] = list[12] = 1;
+    for (auto& g : in.conditions.groups)
+        g.bounds = {"1", "5", "0", "3", "2", "14"};
+    in.conditions.EquisAccepted = flags({3, 4, 5});
+    in.conditions.DosAccepted = flags({2, 3});
+    in.conditions.RunOnesAccepted = flags({1, 2, 3, 4});
+    in.conditions.RunVariantsAccepted = flags({5, 6});
+    for (std::size_t f = 0; f < in.conditions.PairFormatAccepted.size(); ++f)
+        in.conditions.PairFormatAccepted[f][f % 7] =
+            in.conditions.PairFormatAccepted[f][7 - f % 7] = 1;
+    in.conditions.SymmetryAccepted[2] = in.conditions.SymmetryAccepted[5] = 1;
+    for (int m = 0; m < kMatches; ++m)
+        in.conditions.symmetryMatches[static_cast<std::size_t>(m)] = std::to_string(14 - m);
+    for (int a = 0; a < 15; ++a)
+        for (int b = 0; a + b <= 14; ++b) {
+            in.drawingPresent[static_cast<std::size_t>(a * 15 + b)] = 1;
+            if ((a + b) % 4 == 0)
+                in.conditions.DrawingAccepted[static_cast<std::size_t>(a * 15 + b)] = 1;
+        }
+    for (int t = 0; t < 3; ++t) {
+        auto& table = in.conditions.valuations[static_cast<std::size_t>(t)];
+        for (auto& v : table.values)
+            v = {"45,5", "30", "24,5"};
+        if (t == 1) table.setSums(false);
+        table.minimum = t == 1 ? "-16" : "100";
+        table.maximum = t == 1 ? "-12" : "1500";
+    }
+    in.conditions.pairFiguresActive = in.conditions.trioFiguresActive = true;
+    in.conditions.pairFigures.fill(true);
+    in.conditions.trioFigures.fill(true);
+    std::string comment;
+    for (int w = 1; comment.size() < 300; ++w)
+        comment += (w > 1 ? " " : "") + std::string("palabra") + std::to_string(w);
+    in.comment = {comment.substr(0, 300), "Segunda línea"};
+    in.reduced = true;
+    in.reduction = ReductionFigures{};
+    in.reduction->percent14 = "100";
+    in.reduction->percent13 = in.reduction->percent12 = "95,5";
+    in.reduction->percent11 = in.reduction->percent10 = "0,00";
+    in.columns.clear();
+    for (int c = 0; c < 250; ++c) {
+        std::string column;
+        for (int m = 0, n = c; m < kMatches; ++m, n /= 3)
+            column += "1X2"[n % 3];
+        in.columns.push_back(column);
+    }
+    in.percentages = signPercentages(in.columns);
+    return in;
+}
+
+// The shipped example as `trivenca-cli print` fills it.
+PrintoutInput exampleInput() {
+    const Combination c = readCombination(
+        std::string(TRIVENCA_TEST_DATA) + "/../examples/ejemplo.trv", Combination{});
+    PrintoutInput in;
+    in.fixture = fixtureMemoFromNames(c.names);
+    in.forecast = c.forecast.boxes;
+    in.conditions = c.conditions;
+    return in;
+}
+
+// One printed line where the page model puts it.
+struct Placed {
+    std::size_t page;
+    double x, y, advance, height;
+    std::string text;
+    // The ink: from the first to the last letter that is not a blank.
+    double left() const { return x + static_cast<double>(text.find_first_not_of(' ')) * advance; }
+    double right() const {
+        const std::size_t last = text.find_last_not_of(' ');
+        const std::string ink = text.substr(0, last + 1);
+        return x + static_cast<double>(utf8Length(ink)) * advance;
+    }
+};
+
+std::vector<Placed> placedLines(const std::vector<ReportPage>& pages) {
+    std::vector<Placed> out;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        for (const auto& t : pages[p].texts)
+            for (std::size_t i = 0; i < t.lines.size(); ++i)
+                if (t.lines[i].find_first_not_of(' ') != std::string::npos)
+                    out.push_back({p, t.x, t.y + static_cast<double>(i) * lineHeight(t.points),
+                                   monoAdvance(t.points), lineHeight(t.points), t.lines[i]});
+    return out;
+}
+
+std::string trimmedText(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The lines printed on the same row as `at` and to its right, left to right.
+std::vector<const Placed*> rowAfter(const std::vector<Placed>& lines, const Placed& at) {
+    std::vector<const Placed*> row;
+    for (const auto& l : lines)
+        if (l.page == at.page && std::abs(l.y - at.y) < 0.01 && l.x > at.x) row.push_back(&l);
+    std::sort(row.begin(), row.end(), [](const Placed* a, const Placed* b) { return a->x < b->x; });
+    return row;
+}
+
+// Each match's name (the nth time it is printed) with, on its row and in
+// order, the expected sign patterns, each column at one x for every match.
+void expectPatternsBesideTheirMatches(const std::vector<Placed>& lines, const PrintoutInput& in,
+                                      std::size_t occurrence,
+                                      const std::vector<const SignBoxes*>& columns) {
+    const MatchNames names = namesFromFixtureMemo(in.fixture);
+    std::vector<double> columnX(columns.size(), -1);
+    for (int m = 0; m < kMatches; ++m) {
+        const std::string& name = names[static_cast<std::size_t>(m)];
+        std::size_t seen = 0;
+        const Placed* at = nullptr;
+        for (const auto& l : lines)
+            if (l.text == name && seen++ == occurrence) {
+                at = &l;
+                break;
+            }
+        ASSERT_NE(at, nullptr) << name;
+        const auto row = rowAfter(lines, *at);
+        std::size_t next = 0;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string pattern = signPattern((*columns[c])[static_cast<std::size_t>(m)]);
+            if (pattern.empty()) continue;
+            ASSERT_LT(next, row.size()) << "nothing beside " << name << " for column " << c;
+            const Placed& cell = *row[next++];
+            EXPECT_EQ(trimmedText(cell.text), trimmedText(pattern))
+                << "match " << m + 1 << ", column " << c;
+            if (columnX[c] < 0) columnX[c] = cell.x;
+            EXPECT_NEAR(cell.x, columnX[c], 0.01) << "match " << m + 1 << ", column " << c;
+        }
+    }
+}
+
+// No letter outside the margins, none on a frame or within 0.3 mm of one.
+void expectTextClearOfFramesAndMargins(const std::vector<ReportPage>& pages) {
+    constexpr double gap = 0.3;
+    const auto lines = placedLines(pages);
+    for (const auto& l : lines) {
+        EXPECT_GE(l.left(), 8.0 - 1e-6) << l.text;
+        EXPECT_LE(l.right(), kA4Width - 8.0 + 1e-6) << l.text;
+        EXPECT_GE(l.y, 10.0 - 1e-6) << l.text;
+        EXPECT_LE(l.y + l.height, kA4Height - 10.0 + 1e-6) << l.text;
+        for (const auto& b : pages[l.page].boxes) {
+            const bool apart = l.right() + gap <= b.x || b.x + b.width + gap <= l.left() ||
+                               l.y + l.height + gap <= b.y || b.y + b.height + gap <= l.y;
+            EXPECT_TRUE(apart) << "'" << l.text << "' on page " << l.page + 1
+                               << " touches the frame at " << b.x << ", " << b.y;
+        }
+    }
+    for (const auto& page : pages)
+        for (const auto& b : page.boxes) {
+            EXPECT_GE(b.x, 8.0);
+            EXPECT_LE(b.x + b.width, kA4Width - 8.0);
+            EXPECT_GE(b.y, 10.0);
+            EXPECT_LE(b.y + b.height, kA4Height - 10.0);
+        }
+}
+
+TEST(PrintoutLayout, EverySignOnItsMatchRowWithEveryConditionOn) {
+    const PrintoutInput in = everyConditionInput();
+    const auto lines = placedLines(combinationPages(in));
+    const auto& c = in.conditions;
+    expectPatternsBesideTheirMatches(lines, in, 0,
+                                     {&in.forecast, &c.baseColumns[0].boxes,
+                                      &c.baseColumns[1].boxes, &c.baseColumns[2].boxes,
+                                      &c.baseColumns[3].boxes});
+    // the related columns beside the names printed with them
+    expectPatternsBesideTheirMatches(
+        lines, in, 1,
+        {&c.relatedColumns[0], &c.relatedColumns[1], &c.relatedColumns[2], &c.relatedColumns[3]});
+}
+
+TEST(PrintoutLayout, EverySignOnItsMatchRowInTheShippedExample) {
+    const PrintoutInput in = exampleInput();
+    const auto lines = placedLines(combinationPages(in));
+    std::vector<const SignBoxes*> columns{&in.forecast};
+    for (const auto& base : in.conditions.baseColumns)
+        columns.push_back(&base.boxes);
+    expectPatternsBesideTheirMatches(lines, in, 0, columns);
+}
+
+TEST(PrintoutLayout, NoTextOnAFrameOrBeyondTheMargins) {
+    PrintoutInput narrow = fixedInput();
+    narrow.title.clear();
+    // names typed far longer than any team's
+    PrintoutInput wide = everyConditionInput();
+    for (auto& line : wide.fixture)
+        if (!line.empty()) line += " " + std::string(150, 'n');
+    for (const PrintoutInput& in :
+         {everyConditionInput(), exampleInput(), fixedInput(), narrow, wide})
+        expectTextClearOfFramesAndMargins(combinationPages(in));
+}
+
+TEST(PrintoutLayout, LongTitleAndCommentArePrintedWhole) {
+    PrintoutInput in = everyConditionInput();
+    const std::string comment = in.comment[0];   // 300 characters of words
+    in.comment.push_back(std::string(400, 'w')); // a word longer than a line
+    // a comment longer than a page goes on on the next one
+    for (int i = 0; i < 120; ++i)
+        in.comment.push_back("renglón " + std::to_string(i));
+    const auto pages = combinationPages(in);
+    expectTextClearOfFramesAndMargins(pages);
+    const auto lines = placedLines(pages);
+    const auto squeezed = [](const std::string& s) {
+        std::string out;
+        for (const char c : s)
+            if (c != ' ') out += c;
+        return out;
+    };
+    std::string printed;
+    for (const auto& l : lines)
+        printed += squeezed(l.text);
+    // every letter, in order
+    EXPECT_EQ(printed.rfind(squeezed(in.title), 0), 0u);
+    std::string typed;
+    for (const auto& line : in.comment)
+        typed += squeezed(line);
+    EXPECT_NE(printed.find(typed), std::string::npos);
+    // the 300 characters wrap between words, never inside one
+    std::istringstream words(comment);
+    for (std::string w; words >> w;) {
+        const bool whole = std::any_of(lines.begin(), lines.end(), [&](const Placed& l) {
+            const std::string padded = " " + l.text + " ";
+            return padded.find(" " + w + " ") != std::string::npos;
+        });
+        EXPECT_TRUE(whole) << w;
+    }
+    EXPECT_GT(pages.size(), 2u);
+}
+
+TEST(PrintoutLayout, EachStripAfterTheFirstStartsWithTwoLinesOfAsterisks) {
+    PrintoutInput in = fixedInput();
+    in.columns.assign(250, std::string(14, 'X')); // four strips: three on a page, one more
+    const auto pages = combinationPages(in);
+    ASSERT_EQ(pages.size(), 3u);
+    const std::string stars(76, '*');
+    std::size_t strips = 0;
+    for (std::size_t p = 1; p < pages.size(); ++p)
+        for (const auto& t : pages[p].texts) {
+            ASSERT_GE(t.lines.size(), 17u);
+            const bool marked = t.lines[0] == stars && t.lines[1] == stars;
+            EXPECT_EQ(marked, strips > 0) << "strip " << strips;
+            EXPECT_EQ(std::count(t.lines.begin(), t.lines.end(), stars), strips > 0 ? 2 : 0);
+            ++strips;
+        }
+    EXPECT_EQ(strips, 4u);
+}
+
+TEST(Printout, ValuationHeadingOnlyForATableWhoseRangeFilters) {
+    const auto headed = [](const PrintoutInput& in) {
+        for (const auto& l : reportTextLines(combinationPages(in)))
+            if (l.find("* VALORACIÓN:") != std::string::npos) return true;
+        return false;
+    };
+    PrintoutInput in = fixedInput();
+    for (auto& table : in.conditions.valuations)
+        for (auto& v : table.values)
+            v = {"50", "30", "20"};
+    EXPECT_FALSE(headed(in)) << "values typed, ranges left at their defaults";
+    in.conditions.valuations[1].setSums(false);
+    EXPECT_FALSE(headed(in)) << "a product table at its own defaults";
+    for (std::size_t t = 0; t < 3; ++t) {
+        PrintoutInput one = in;
+        one.conditions.valuations[t].minimum = "-20";
+        EXPECT_TRUE(headed(one)) << "table " << t;
+    }
 }
 
 TEST(Printout, PdfHasOnePageObjectAPage) {

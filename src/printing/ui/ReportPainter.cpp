@@ -1,24 +1,36 @@
 #include "printing/ui/ReportPainter.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 
 #include "ui/ColumnMemo.h"
 #include "ui/Text.h"
 
+#include <algorithm>
+
 namespace trivenca::ui {
 
-namespace {
-
-void paintPage(QPainter& painter, const ReportPage& page, const QString& monoFont, double dpmm) {
+void paintReportPage(QPainter& painter, const ReportPage& page, const QString& monoFont,
+                     double dpmm) {
     painter.save();
-    painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
+    // A cosmetic outline keeps a frame line at least a dot wide on the
+    // screen, where the preview shrinks it below one; on paper it is
+    // hidden inside the line.
+    painter.setPen(QPen(Qt::black, 0));
     for (const auto& b : page.boxes)
         painter.drawRect(QRectF(b.x * dpmm, b.y * dpmm, b.width * dpmm, b.height * dpmm));
+    painter.setPen(Qt::NoPen);
     for (const auto& image : page.images) {
         if (image.modules <= 0) continue;
         const double cell = image.size * dpmm / image.modules;
@@ -31,28 +43,64 @@ void paintPage(QPainter& painter, const ReportPage& page, const QString& monoFon
     }
     painter.setPen(Qt::black);
     for (const auto& text : page.texts) {
-        QFont font = text.font == ReportFont::Mono ? columnFont(monoFont) : QFont("Arial");
+        const double step = lineHeight(text.points) * dpmm;
+        QFont font = text.font == ReportFont::Mono ? printingFont(monoFont) : QFont("Arial");
         font.setPointSizeF(text.points);
         font.setBold(text.bold);
+        if (text.font == ReportFont::Sans) {
+            painter.setFont(font);
+            const QFontMetricsF metrics(font, painter.device());
+            for (std::size_t i = 0; i < text.lines.size(); ++i)
+                painter.drawText(
+                    QPointF(text.x * dpmm,
+                            text.y * dpmm + static_cast<double>(i) * step + metrics.ascent()),
+                    qs(text.lines[i]));
+            continue;
+        }
+        // The page was laid out on cells of a monospace font; a font whose
+        // letters are wider or taller than a cell is made smaller, so no
+        // letter leaves its cell whatever font prints it.
+        const double cell = monoAdvance(text.points) * dpmm;
+        const QFontMetricsF first(font, painter.device());
+        const double wide = first.horizontalAdvance(QLatin1Char('M'));
+        const double tall = first.ascent() + first.descent();
+        const double shrink = std::min({1.0, cell / wide, step / tall});
+        if (shrink < 1.0) font.setPointSizeF(text.points * shrink);
         painter.setFont(font);
         const QFontMetricsF metrics(font, painter.device());
-        const double step = lineHeight(text.points) * dpmm;
-        for (std::size_t i = 0; i < text.lines.size(); ++i)
-            painter.drawText(QPointF(text.x * dpmm, text.y * dpmm + static_cast<double>(i) * step +
-                                                        metrics.ascent()),
-                             qs(text.lines[i]));
+        // the letters in the middle of the line's height
+        const double baseline =
+            (step - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+        for (std::size_t i = 0; i < text.lines.size(); ++i) {
+            const double y = text.y * dpmm + static_cast<double>(i) * step + baseline;
+            const QString line = qs(text.lines[i]);
+            // a letter a cell, so the columns line up exactly with the
+            // frames laid out for them
+            for (qsizetype k = 0; k < line.size(); ++k)
+                if (line[k] != QLatin1Char(' '))
+                    painter.drawText(QPointF(text.x * dpmm + static_cast<double>(k) * cell, y),
+                                     QString(line[k]));
+        }
     }
     painter.restore();
 }
 
-} // namespace
+QFont printingFont(const QString& monoFont) {
+    QFont font = columnFont(monoFont);
+    // A proportional font would not keep the listing's columns in line.
+    if (!QFontInfo(font).fixedPitch()) {
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setFamily(fixed.family());
+    }
+    return font;
+}
 
 void paintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector<ReportPage>& pages,
                  const QString& monoFont) {
     const double dpmm = device.logicalDpiX() / 25.4;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0) device.newPage();
-        paintPage(painter, pages[p], monoFont, dpmm);
+        paintReportPage(painter, pages[p], monoFont, dpmm);
     }
 }
 
@@ -85,6 +133,19 @@ ReportPreview::ReportPreview(std::vector<ReportPage> pages, const QString& monoF
         QPainter painter(target);
         paintReport(painter, *target, m_pages, m_font);
     });
+    // Room for the page on the player's screen, the frame included.
+    const QRect screenArea = (parent ? parent->screen() : screen())->availableGeometry();
+    resize(std::min(1000, screenArea.width() - 40), screenArea.height() - 60);
+    // Open at the page's width: a whole A4 page in the window is too small
+    // to read. The dialog's own action, so its tool bar shows the choice.
+    const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");
+    for (QAction* action : findChildren<QAction*>())
+        if (action->text() == fitWidth) {
+            action->trigger();
+            break;
+        }
+    if (auto* widget = findChild<QPrintPreviewWidget*>())
+        widget->setZoomMode(QPrintPreviewWidget::FitToWidth);
 }
 
 void ReportPreview::run() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QString>
@@ -13,6 +14,15 @@ class QPagedPaintDevice;
 class QPainter;
 
 namespace trivenca::ui {
+
+// The font a report's monospace texts are printed in: the column font, or
+// the system's monospace font when the column font is proportional.
+QFont printingFont(const QString& monoFont);
+
+// Draws one page on a painter whose device has `dotsPerMm` dots a
+// millimetre, the page's top left corner at the device's.
+void paintReportPage(QPainter& painter, const ReportPage& page, const QString& monoFont,
+                     double dotsPerMm);
 
 // Draws report pages on a paged device (printer, PDF writer) whose page is
 // the whole A4 sheet; `monoFont` is the column font (ColumnFontName).

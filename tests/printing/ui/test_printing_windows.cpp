@@ -1,17 +1,23 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QtTest>
 
 #include "support/WindowTest.h"
 
 #include "common/TextFile.h"
+#include "printing/ui/ReportPainter.h"
 #include "printing/ui/TFrmGenerarFicherosQR.h"
 #include "printing/ui/TFrmOpcionesImpr.h"
 
@@ -38,6 +44,30 @@ bool anyLine(const std::vector<std::string>& lines, const std::string& text) {
     for (const auto& l : lines)
         if (l.find(text) != std::string::npos) return true;
     return false;
+}
+
+// A summary with frames around the forecast and four base columns, a long
+// comment and the listing of a few columns.
+std::vector<ReportPage> framedPages() {
+    PrintoutInput in;
+    in.title = "Jornada de prueba con un título largo que la página tiene que partir en dos "
+               "líneas para que quepa entero";
+    for (int m = 0; m < kMatches; ++m) {
+        const auto u = static_cast<std::size_t>(m);
+        in.fixture.resize(17);
+        in.fixture[static_cast<std::size_t>(fixtureMemoLine(m + 1))] =
+            "Local" + std::to_string(m + 1) + " - Visitante";
+        in.forecast[u] = {true, m % 2 == 0, m % 3 == 0};
+        for (std::size_t k = 0; k < 4; ++k) {
+            in.conditions.baseColumns[k].boxes[u] = {true, (m + k) % 2 == 0, true};
+            in.conditions.relatedColumns[k][u] = {(m + k) % 3 == 0, true, false};
+        }
+    }
+    in.comment = {std::string(40, 'W') + " " + std::string(140, 'M')};
+    in.columns.assign(100, "1X21X21X21X2MW");
+    for (auto& c : in.columns)
+        c = c.substr(0, 12) + "12";
+    return combinationPages(in);
 }
 
 } // namespace
@@ -156,6 +186,95 @@ private slots:
                 .match(answer);
         QVERIFY2(pages.hasMatch(), qPrintable(answer));
         QCOMPARE(pages.captured(1).toInt(), 2);
+    }
+
+    // The page is laid out on the cells of a monospace font; whatever font
+    // the player chose, and however it is substituted, its letters stay in
+    // their cells: clear of every frame and inside the margins.
+    void printedLettersStayClearOfFramesAndMargins() {
+        const auto pages = framedPages();
+        constexpr double dpmm = 12; // about 300 dots an inch
+        for (const QString font :
+             {"Courier New", "DejaVu Sans Mono", "Nimbus Mono PS", "DejaVu Sans", "No existe"}) {
+            for (std::size_t p = 0; p < pages.size(); ++p) {
+                ReportPage textOnly = pages[p];
+                textOnly.boxes.clear();
+                QImage image(int(kA4Width * dpmm), int(kA4Height * dpmm),
+                             QImage::Format_Grayscale8);
+                image.setDotsPerMeterX(int(dpmm * 1000));
+                image.setDotsPerMeterY(int(dpmm * 1000));
+                image.fill(Qt::white);
+                {
+                    QPainter painter(&image);
+                    paintReportPage(painter, textOnly, font, dpmm);
+                }
+                const auto inkIn = [&](double x, double y, double w, double h) {
+                    const int x0 = std::max(0, int(x * dpmm)), y0 = std::max(0, int(y * dpmm));
+                    const int x1 = std::min(image.width(), int((x + w) * dpmm));
+                    const int y1 = std::min(image.height(), int((y + h) * dpmm));
+                    for (int yy = y0; yy < y1; ++yy) {
+                        const uchar* row = image.constScanLine(yy);
+                        for (int xx = x0; xx < x1; ++xx)
+                            if (row[xx] < 128) return true;
+                    }
+                    return false;
+                };
+                int ink = 0;
+                for (int yy = 0; yy < image.height(); ++yy)
+                    for (int xx = 0; xx < image.width(); ++xx)
+                        ink += image.constScanLine(yy)[xx] < 128;
+                QVERIFY2(ink > 1000, qPrintable(font));
+                for (const auto& b : pages[p].boxes)
+                    QVERIFY2(!inkIn(b.x - 0.1, b.y - 0.1, b.width + 0.2, b.height + 0.2),
+                             qPrintable(QStringLiteral("%1: page %2, frame at %3, %4 mm")
+                                            .arg(font)
+                                            .arg(p + 1)
+                                            .arg(b.x)
+                                            .arg(b.y)));
+                const struct {
+                    const char* name;
+                    double x, y, w, h;
+                } margins[] = {{"left", 0, 0, 8, kA4Height},
+                               {"right", kA4Width - 8, 0, 8, kA4Height},
+                               {"top", 0, 0, kA4Width, 10},
+                               {"bottom", 0, kA4Height - 10, kA4Width, 10}};
+                for (const auto& m : margins)
+                    QVERIFY2(!inkIn(m.x, m.y, m.w, m.h),
+                             qPrintable(QStringLiteral("%1: ink in the %2 margin of page %3")
+                                            .arg(font, m.name)
+                                            .arg(p + 1)));
+            }
+        }
+    }
+
+    void previewOpensAtThePageWidth() {
+        auto* preview = new TFrmImprimir(framedPages(), QStringLiteral("Courier New"), w());
+        preview->show();
+        QCoreApplication::processEvents();
+        auto* widget = preview->findChild<QPrintPreviewWidget*>();
+        QVERIFY(widget);
+        QCOMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        // kept for a look, like the window shots
+        if (const QByteArray shots = qgetenv("TRIVENCA_SHOTS"); !shots.isEmpty()) {
+            QTest::qWait(300);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shots) +
+                                                                 "/vista_previa.png");
+        }
+        preview->close();
+    }
+
+    void fontChooserOffersMonospacedFontsOnly() {
+        Dialogs::script().active = false;
+        bool monospacedOnly = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            monospacedOnly = dialog->testOption(QFontDialog::MonospacedFonts);
+            dialog->reject();
+        });
+        Dialogs::chooseFont(w(), QStringLiteral("Courier New"));
+        Dialogs::script().active = true;
+        QVERIFY(monospacedOnly);
     }
 
     void qrFromAColumnFile() {
