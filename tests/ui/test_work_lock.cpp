@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,6 +46,7 @@
 #include "reduction/ui/TFrmMejorador.h"
 #include "reduction/ui/TFrmReductorMantDist.h"
 #include "reduction/ui/TFrmSeleccionProbabilidad.h"
+#include "reduction/ui/Tdialogo.h"
 #include "reduction/ui/TfrmInformacionDist.h"
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
@@ -80,6 +83,9 @@ public:
         });
         m_entered.acquire();
     }
+    // Lets held work run again, for as long as the caller keeps the event
+    // loop still.
+    void widen() { QThreadPool::globalInstance()->setMaxThreadCount(std::max(m_threads, 2)); }
     void release() {
         m_gate.release();
         m_blocker.waitForFinished();
@@ -392,6 +398,15 @@ private slots:
             start->click();
             const bool started = window->working();
             QStringList during = enabledInputs(window);
+            // TRIVENCA_SHOTS names a folder for a picture of each window at
+            // work. Painting may want the pool's threads: the work is told to
+            // stop and let go first, its end waiting in the event queue.
+            if (const QString shots = qEnvironmentVariable("TRIVENCA_SHOTS"); !shots.isEmpty()) {
+                window->stopWork();
+                hold.widen();
+                window->grab().save(shots + "/trabajando-" + QString(c.name).replace(' ', '_') +
+                                    ".png");
+            }
             // each window's stop commands, and nothing else
             QStringList unexpected;
             for (const QString& name : during)
@@ -510,6 +525,11 @@ private slots:
         idle->show();
         w()->CancelRequested = false;
         QTest::keyClick(idle, Qt::Key_F7);
+        QVERIFY(w()->CancelRequested);
+        // the reduction dialog, whose reduction the main window runs once it
+        // closes, takes F7 for it too
+        w()->CancelRequested = false;
+        QTest::keyClick(child<Tdialogo>(w(), "dialogo"), Qt::Key_F7);
         QVERIFY(w()->CancelRequested);
         // and in a tool window at work, only that window's
         w()->CancelRequested = false;
