@@ -446,6 +446,7 @@ void TFrmEM::computeNext() {
                 log(qs(logTime()) + QStringLiteral(" Cálculo interrumpido."));
                 m_queue.clear();
                 endWork();
+                btnGrabar->setEnabled(false); // as during the run: nothing new to write
                 return;
             }
             m_data = job.data;
