@@ -37,6 +37,7 @@
 #include "simulation/ui/TFrmSimulador.h"
 #include "simulation/ui/TFrmSimulador2.h"
 #include "ui/ColumnMemo.h"
+#include "ui/WorkDialog.h"
 
 #include <QAction>
 
@@ -817,7 +818,7 @@ bool TFprincipal::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_F7 && widget && widget->window() == this) CancelRequested = true;
+        if (key->key() == Qt::Key_F7 && widget) stopKey(widget);
         // The season is only chosen from the list: typed characters are
         // dropped, while arrows, F4 and the other keys that open or walk the
         // list still work.
@@ -827,19 +828,51 @@ bool TFprincipal::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// F7 in a tool window stops that window's work (or the work of the tool
+// window it belongs to); anywhere else, in any Trivenca window, the main
+// window's.
+void TFprincipal::stopKey(QWidget* pressedIn) {
+    for (QWidget* w = pressedIn->window(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        auto* tool = qobject_cast<WorkDialog*>(w);
+        if (tool && tool->working()) {
+            tool->stopWork();
+            return;
+        }
+    }
+    CancelRequested = true;
+}
+
 void TFprincipal::closeEvent(QCloseEvent* event) {
     if (!m_closing) {
         if (!settleUnsavedChanges()) {
             event->ignore();
             return;
         }
-        if (m_busy) {
-            // Left running, the work would outlive the window and keep the
-            // process alive with nothing on screen.
-            if (!askToStopWork(this, true)) {
+        // The tool windows go with the program: one question for all the
+        // work that runs (left running, it would outlive the window and keep
+        // the process alive with nothing on screen), then each idle window's
+        // own question about a result not saved; nothing stops until every
+        // answer lets the program go.
+        QList<QPointer<WorkDialog>> tools;
+        bool toolWork = false;
+        for (WorkDialog* w : WorkDialog::all()) {
+            tools << w;
+            toolWork = toolWork || w->working();
+        }
+        if ((m_busy || toolWork) && !askToStopWork(this, true)) {
+            event->ignore();
+            return;
+        }
+        for (const QPointer<WorkDialog>& w : tools) {
+            if (w && w->isVisible() && !w->working() && !w->mayLeave()) {
                 event->ignore();
                 return;
             }
+        }
+        for (const QPointer<WorkDialog>& w : tools)
+            if (w) w->stopWorkAndWait();
+        if (m_busy) {
             CancelRequested = true;
             m_work.waitForFinished();
         }
@@ -1512,6 +1545,8 @@ void TFprincipal::BReducirClick() {
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(m_dialog, &QDialog::finished, this, [this, connection](int) {
         disconnect(*connection);
+        // keys, F7 above all, come here again and not to the closed dialog
+        activateWindow();
         runReduction();
     });
     m_dialog->open();

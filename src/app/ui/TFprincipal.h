@@ -181,6 +181,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void stopKey(QWidget* pressedIn);
 
 private:
     // Lets the lower condition pages scroll when the screen is too short for

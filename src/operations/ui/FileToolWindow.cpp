@@ -46,10 +46,7 @@ ToolOutcome guarded(const std::function<ToolOutcome()>& work) {
 }
 
 FileToolWindow::FileToolWindow(QWidget& parent, const char* name, const QString& title)
-    : QDialog(&parent) {
-    setObjectName(name);
-    setWindowTitle(title);
-    setModal(true);
+    : WorkDialog(parent, QString::fromLatin1(name), title) {
     btnConfirmar = makeButton("btnConfirmar", QStringLiteral("Confirmar"));
     BitBtn2 = makeButton("BitBtn2", QStringLiteral("Cancelar"));
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
@@ -58,6 +55,7 @@ FileToolWindow::FileToolWindow(QWidget& parent, const char* name, const QString&
         else
             reject();
     });
+    keepDuringWork({BitBtn2});
     Memo1 = makeMemo("Memo1");
     bar = new QStatusBar;
     bar->setObjectName("bar");
@@ -66,20 +64,9 @@ FileToolWindow::FileToolWindow(QWidget& parent, const char* name, const QString&
 
 FileToolWindow::~FileToolWindow() {
     *m_stop = true;
-    if (m_work.isRunning()) m_work.waitForFinished();
-}
-
-bool FileToolWindow::running() const {
-    return m_work.isRunning();
-}
-
-void FileToolWindow::done(int result) {
-    if (m_work.isRunning()) {
-        if (!askToStopWork(this, false)) return;
-        *m_stop = true;
-        m_work.waitForFinished();
-    }
-    QDialog::done(result);
+    m_work.waitForFinished();
+    // closed during the work: its end, which gives the cursor back, never comes
+    if (m_waitCursor) QApplication::restoreOverrideCursor();
 }
 
 QPushButton* FileToolWindow::makeButton(const char* name, const QString& caption) {
@@ -248,7 +235,9 @@ void FileToolWindow::startWork(std::function<ToolOutcome(RunControl&)> work,
     for (auto* w : m_lockWhileRunning)
         w->setEnabled(false);
     btnConfirmar->setEnabled(false);
+    beginWork();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor = true;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     QPointer<FileToolWindow> self(this);
     const auto report = [self](const std::string& text, double fraction) {
@@ -263,7 +252,7 @@ void FileToolWindow::startWork(std::function<ToolOutcome(RunControl&)> work,
             },
             Qt::QueuedConnection);
     };
-    m_work = runInBackground(
+    m_work = QFuture<void>(runInBackground(
         this,
         [work = std::move(work), stop, report] {
             RunControl control(report, stop.get());
@@ -271,6 +260,9 @@ void FileToolWindow::startWork(std::function<ToolOutcome(RunControl&)> work,
         },
         [this, after = std::move(after)](const ToolOutcome& o) {
             QApplication::restoreOverrideCursor();
+            m_waitCursor = false;
+            endWork();
+            if (m_closing) return; // the window goes: nothing left to show
             for (auto* w : m_lockWhileRunning)
                 w->setEnabled(true);
             filesChanged();
@@ -288,7 +280,7 @@ void FileToolWindow::startWork(std::function<ToolOutcome(RunControl&)> work,
                 if (!o.finalMessage.empty()) Dialogs::message(this, qs(o.finalMessage));
             }
             emit workFinished();
-        });
+        }));
 }
 
 } // namespace trivenca::ui

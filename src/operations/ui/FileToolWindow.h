@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/RunControl.h"
+#include "ui/WorkDialog.h"
 
 class QButtonGroup;
 class QGridLayout;
@@ -49,9 +50,10 @@ struct ValuationBox {
 
 // The frame the file tools share: "Entrada:"/"Salida:" buttons with their
 // labels, "Confirmar", "Cancelar" (stops the work while it runs, else
-// closes), a status bar and a result memo. The work runs off the UI thread;
-// closing while it runs asks whether to stop it.
-class FileToolWindow : public QDialog {
+// closes), a status bar and a result memo. The work runs off the UI thread
+// with the window's inputs locked; closing while it runs asks whether to stop
+// it.
+class FileToolWindow : public WorkDialog {
     Q_OBJECT
 public:
     FileToolWindow(QWidget& parent, const char* name, const QString& title);
@@ -59,14 +61,12 @@ public:
 
     QString inputPath() const { return m_input; }
     QString outputPath() const { return m_output; }
-    bool running() const;
+    bool running() const { return working(); }
 
 signals:
     void workFinished();
 
 protected:
-    void done(int result) override;
-
     // Adds a file button and its label on a row of the grid; the chosen path
     // goes to `target`, the label shows its name. `save` uses a save dialog.
     QPushButton* addFileRow(QGridLayout* grid, int row, const char* buttonName,
@@ -118,12 +118,12 @@ protected:
     QPushButton* BitBtn2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QStatusBar* bar = nullptr;
-    // Controls disabled while the work runs.
+    // Controls disabled while the work runs; every input is, through the
+    // base, whether listed here or not.
     QList<QWidget*> m_lockWhileRunning;
 
 private:
-    QFuture<ToolOutcome> m_work;
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    bool m_waitCursor = false;
 };
 
 // Runs a tool's engine call, turning its exceptions into the message the

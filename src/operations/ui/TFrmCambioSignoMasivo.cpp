@@ -104,16 +104,26 @@ void TFrmCambioSignoMasivo::cbMultiClick() {
 
 void TFrmCambioSignoMasivo::fillFileList() {
     fbFicheros->clear();
+    m_listFolder.clear();
     if (m_input.isEmpty()) return;
     const QDir dir = QFileInfo(m_input).absoluteDir();
-    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
-        fbFicheros->addItem(name);
+    m_listFolder = dir.absolutePath();
+    // each entry keeps its whole path: the run reads the files listed, not
+    // files of the same name in whatever folder the input is in by then
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        auto* item = new QListWidgetItem(name, fbFicheros);
+        item->setData(Qt::UserRole, dir.absoluteFilePath(name));
+    }
 }
 
 void TFrmCambioSignoMasivo::filesChanged() {
     const bool change = rbTipo && rbTipo->checkedId() == 0;
     btnConfirmar->setEnabled(!running() && !m_output.isEmpty() && (!change || !m_input.isEmpty()));
-    if (cbMulti && cbMulti->isChecked() && fbFicheros->count() == 0) fillFileList();
+    // a list of another folder than the input's is never run
+    if (cbMulti && cbMulti->isChecked() &&
+        (fbFicheros->count() == 0 ||
+         m_listFolder != QFileInfo(m_input).absoluteDir().absolutePath()))
+        fillFileList();
 }
 
 void TFrmCambioSignoMasivo::sbAbrirClick() {
@@ -160,9 +170,8 @@ void TFrmCambioSignoMasivo::btnConfirmarClick() {
     if (s.mode == MassChangeMode::Change) {
         if (cbMulti->isChecked()) {
             s.multiFile = true;
-            const QDir dir = QFileInfo(m_input).absoluteDir();
             for (int i = 0; i < fbFicheros->count(); ++i)
-                inputs.push_back(toPath(dir.filePath(fbFicheros->item(i)->text())));
+                inputs.push_back(toPath(fbFicheros->item(i)->data(Qt::UserRole).toString()));
         } else {
             inputs.push_back(toPath(m_input));
         }

@@ -32,6 +32,7 @@ private:
     QButtonGroup* rbTipo = nullptr;
     QCheckBox* cbMulti = nullptr;
     QListWidget* fbFicheros = nullptr;
+    QString m_listFolder; // the folder fbFicheros was filled from
     QLineEdit* edtColGenerar = nullptr;
     QLineEdit* edtNumFicheros = nullptr;
     QList<QWidget*> m_randomOnly, m_changeOnly;

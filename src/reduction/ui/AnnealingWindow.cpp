@@ -92,9 +92,8 @@ const QStringList kNotes = {
 } // namespace
 
 AnnealingWindow::AnnealingWindow(QWidget& parent, const AnnealingLinks& links, Kind kind)
-    : QDialog(&parent), m_links(links), m_kind(kind),
+    : WorkDialog(parent, QString(), QString()), m_links(links), m_kind(kind),
       m_control(std::make_shared<AnnealingControl>()) {
-    setModal(true);
     auto* top = new QHBoxLayout;
     top->addWidget(buildParameters());
     top->addWidget(buildState());
@@ -109,6 +108,8 @@ AnnealingWindow::AnnealingWindow(QWidget& parent, const AnnealingLinks& links, K
         QStringLiteral("Ver columnas y porcentajes hasta el momento y continuar"));
     btnResumen->setEnabled(false);
     Button2 = button("Button2", QStringLiteral("Terminar"));
+    // what ends the search or shows where it stands
+    keepDuringWork({btnAceptar, btnResumen, Button2});
     connect(btnGenerar, &QPushButton::clicked, this, &AnnealingWindow::btnGenerarClick);
     connect(btnAceptar, &QPushButton::clicked, this, &AnnealingWindow::btnAceptarClick);
     connect(btnResumen, &QPushButton::clicked, this, &AnnealingWindow::btnResumenClick);
@@ -200,6 +201,7 @@ QWidget* AnnealingWindow::buildParameters() {
                                                              : QStringLiteral("Fijar Columnas:"));
     connect(btnEntrada, &QPushButton::clicked, this, &AnnealingWindow::btnEntradaClick);
     lFicheroEntrada = new QLabel(QStringLiteral("(falta seleccionar)"));
+    lockDuringWork({lFicheroEntrada}); // a click drops the initial solution
     lFicheroEntrada->setObjectName("lFicheroEntrada");
     lFicheroEntrada->installEventFilter(this);
     g->addWidget(btnEntrada, row, 0);
@@ -240,6 +242,8 @@ QWidget* AnnealingWindow::buildParameters() {
         connect(spBajarPorcentaje, &QToolButton::clicked, this,
                 &AnnealingWindow::spBajarPorcentajeClick);
         line(QStringLiteral("Porcentaje de reducción:"), edtPorReduccion, spBajarPorcentaje);
+        // lowering the target below the best reached ends the search with it
+        keepDuringWork({spBajarPorcentaje});
         cbIntExt = new QComboBox;
         cbIntExt->setObjectName("cbIntExt");
         cbIntExt->addItems({QStringLiteral("Internas"), QStringLiteral("Internas + Externas"),
@@ -359,6 +363,10 @@ void AnnealingWindow::waitForSearch() {
     m_work.waitForFinished();
 }
 
+void AnnealingWindow::stopWork() {
+    m_control->stop = true;
+}
+
 void AnnealingWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_running) return;
@@ -428,6 +436,10 @@ void AnnealingWindow::setStatus(const QString& text) {
 
 void AnnealingWindow::setRunning(bool running) {
     m_running = running;
+    if (running)
+        beginWork();
+    else
+        endWork();
     btnGenerar->setEnabled(!running);
     if (btnSoloDist) btnSoloDist->setEnabled(!running);
     btnAceptar->setVisible(running);
@@ -745,6 +757,7 @@ void AnnealingWindow::start(bool distanceOnly) {
             setRunning(false);
             m_panel0->clear();
             m_panel1->clear();
+            if (m_closing) return; // stopped by closing the window: nothing to show
             if (!out.failure.empty()) {
                 Dialogs::message(this, qs(out.failure));
             } else if (out.result.end == AnnealingResult::End::Failed) {
@@ -788,16 +801,6 @@ void AnnealingWindow::showResult(const std::vector<std::string>& best, bool summ
                 m_links.showReduced(chosen, e.get(), kNotes,
                                     [store] { clearReductionMarks(*store); });
         });
-}
-
-void AnnealingWindow::closeEvent(QCloseEvent* event) {
-    waitForSearch();
-    QDialog::closeEvent(event);
-}
-
-void AnnealingWindow::reject() {
-    waitForSearch();
-    QDialog::reject();
 }
 
 } // namespace trivenca::ui

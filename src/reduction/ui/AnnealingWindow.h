@@ -12,6 +12,7 @@
 #include "conditions/ConditionSettings.h"
 #include "reduction/Annealing.h"
 #include "reduction/Guarantee.h"
+#include "ui/WorkDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -48,7 +49,7 @@ struct AnnealingLinks {
 // crystalliser show it with their own controls. The search runs off the UI
 // thread; the buttons act on it through its flags and the state boxes are
 // refreshed every two seconds.
-class AnnealingWindow : public QDialog {
+class AnnealingWindow : public WorkDialog {
     Q_OBJECT
 public:
     ~AnnealingWindow() override;
@@ -58,9 +59,10 @@ public:
     // message to show for an entry that is not a number.
     AnnealingSettings readSettings() const;
 
+    // "Terminar", F7 and closing end a running search.
+    void stopWork() override;
+
 public slots:
-    // Closing ends a running search first.
-    void reject() override;
     void btnGenerarClick();
     void btnAceptarClick();
     void btnResumenClick();
@@ -88,7 +90,6 @@ protected:
     AnnealingWindow(QWidget& parent, const AnnealingLinks& links, Kind kind);
 
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -107,7 +108,6 @@ private:
     bool m_running = false;
     bool m_distanceOnly = false;
     std::shared_ptr<AnnealingControl> m_control;
-    QFuture<void> m_work;
     std::vector<std::string> m_initial; // initial solution, or the fixed columns
     std::vector<std::string> m_fileCandidates;
     QString m_fileCandidatesName;

@@ -117,6 +117,7 @@ TFrmDifInteligente::TFrmDifInteligente(QWidget& parent, const std::filesystem::p
     limpiar->setObjectName("Button1");
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
     cancelar->setObjectName("BitBtn1");
+    keepDuringWork({cancelar});
 
     files.grid->addWidget(new QLabel(QStringLiteral("Prefijo:")), 2, 0);
     files.grid->addWidget(edtprefijo, 2, 1, Qt::AlignLeft);
@@ -282,6 +283,7 @@ void TFrmDifInteligente::btnConfirmarClick() {
     if (s.adjust) mDistancias->clear();
     *m_stop = false;
     btnConfirmar->setEnabled(false);
+    beginWork();
     const std::shared_ptr<const SmartInput> input = m_input;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     QPointer<TFrmDifInteligente> self(this);
@@ -304,6 +306,7 @@ void TFrmDifInteligente::btnConfirmarClick() {
             return result;
         },
         [this, adjust = s.adjust](const SmartRunResult& result) {
+            endWork();
             if (m_closing) return;
             btnConfirmar->setEnabled(true);
             if (adjust) {

@@ -19,10 +19,9 @@
 namespace trivenca::ui {
 
 TFrmGarantia::TFrmGarantia(QWidget& parent, const QString& fontName)
-    : QDialog(&parent), m_fontName(fontName) {
-    setObjectName("FrmGarantia");
-    setWindowTitle(QStringLiteral("Garantías de una combinación"));
-    setModal(true);
+    : WorkDialog(parent, QStringLiteral("FrmGarantia"),
+                 QStringLiteral("Garantías de una combinación")),
+      m_fontName(fontName) {
     const auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromUtf8(caption));
         b->setObjectName(name);
@@ -64,15 +63,7 @@ TFrmGarantia::TFrmGarantia(QWidget& parent, const QString& fontName)
 
 TFrmGarantia::~TFrmGarantia() {
     *m_stop = true;
-}
-
-void TFrmGarantia::done(int result) {
-    if (m_work.isRunning()) {
-        if (!askToStopWork(this, false)) return;
-        *m_stop = true;
-        m_work.waitForFinished();
-    }
-    QDialog::done(result);
+    m_work.waitForFinished();
 }
 
 bool TFrmGarantia::load(std::vector<std::string>& rows, QLabel* label, const QString& status) {
@@ -118,12 +109,12 @@ void TFrmGarantia::report(bool jumps) {
     mdatos->setPalette(p);
     m_status->showMessage(jumps ? QStringLiteral("Calculando saltos... ")
                                 : QStringLiteral("Calculando garantías... "));
-    for (auto* b : m_buttons)
-        b->setEnabled(false);
+    *m_stop = false;
+    beginWork();
     const auto mothers = m_mothers;
     const auto daughters = m_daughters;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
-    m_work = runInBackground(
+    m_work = QFuture<void>(runInBackground(
         this,
         [mothers, daughters, jumps, stop] {
             RunControl control({}, stop.get());
@@ -131,13 +122,16 @@ void TFrmGarantia::report(bool jumps) {
                          : classicGuaranteeLines(evaluatePrizes(mothers, daughters, control));
         },
         [this](const std::vector<std::string>& lines) {
-            if (*m_stop) return; // stopped by closing: the window is going
-            for (auto* b : m_buttons)
-                b->setEnabled(true);
+            endWork();
             m_status->clearMessage();
+            if (m_closing) return;
+            if (*m_stop) { // F7: a report of part of the columns would mislead
+                m_status->showMessage(QStringLiteral("Cálculo interrumpido."));
+                return;
+            }
             setMemoLines(mdatos, lines);
             emit reportFinished();
-        });
+        }));
 }
 
 } // namespace trivenca::ui

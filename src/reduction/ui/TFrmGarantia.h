@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/WorkDialog.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,7 +20,7 @@ namespace trivenca::ui {
 
 // "Garantías de una combinación": how a played file ("Hija") fares against
 // every column of a file of possible results ("Madre").
-class TFrmGarantia : public QDialog {
+class TFrmGarantia : public WorkDialog {
     Q_OBJECT
 public:
     TFrmGarantia(QWidget& parent, const QString& fontName);
@@ -33,10 +35,6 @@ public slots:
 signals:
     void reportFinished();
 
-protected:
-    // Closing while a report runs asks whether to stop it; No keeps both.
-    void done(int result) override;
-
 private:
     bool load(std::vector<std::string>& rows, QLabel* label, const QString& status);
     void report(bool jumps);
@@ -48,9 +46,6 @@ private:
     QPlainTextEdit* mdatos = nullptr;
     QStatusBar* m_status = nullptr;
     QList<QPushButton*> m_buttons;
-    QFuture<void> m_work;
-    // shared with a report in progress, which may outlive the window
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace trivenca::ui

@@ -67,6 +67,7 @@ TFrmLimitarProb::TFrmLimitarProb(QWidget& parent)
     btnConfirmar = makeConfirmButton(QStringLiteral("Confirmar"));
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
     cancelar->setObjectName("BitBtn2");
+    keepDuringWork({cancelar});
     Memo1 = makeLogMemo();
     bar = makeStatusBar();
 
@@ -194,6 +195,7 @@ void TFrmLimitarProb::btnConfirmarClick() {
     Memo1->clear();
     *m_stop = false;
     btnConfirmar->setEnabled(false);
+    beginWork();
     const bool multi = cbMulti->isChecked();
     const std::filesystem::path output = toPath(m_output);
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
@@ -219,6 +221,7 @@ void TFrmLimitarProb::btnConfirmarClick() {
             return run;
         },
         [this](const LimitRun& run) {
+            endWork();
             if (m_closing) return;
             btnConfirmar->setEnabled(true);
             bar->clearMessage();

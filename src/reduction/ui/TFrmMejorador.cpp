@@ -60,11 +60,9 @@ struct TFrmMejorador::Shared {
 };
 
 TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
-    : QDialog(&parent), m_settings(settings), m_tables(std::make_unique<OptimiserTables>()),
-      m_sendMail(sendMail), m_shared(std::make_shared<Shared>()) {
-    setObjectName("FrmMejorador");
-    setWindowTitle(u8("Optimización de combinaciones"));
-    setModal(true);
+    : WorkDialog(parent, QStringLiteral("FrmMejorador"), u8("Optimización de combinaciones")),
+      m_settings(settings), m_tables(std::make_unique<OptimiserTables>()), m_sendMail(sendMail),
+      m_shared(std::make_shared<Shared>()) {
     m_optimiser = std::make_unique<Optimiser>(*m_tables);
     const auto button = [](const char* name, const char* caption) {
         auto* b = new QPushButton(u8(caption));
@@ -257,6 +255,7 @@ TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
 
     btnConfirmar = button("btnConfirmar", "Calcular");
     btnCancelar = button("btnCancelar", "Parar");
+    keepDuringWork({btnCancelar});
     btnGrabar = button("btnGrabar", "Guardar Resultado");
     btnConfirmar->setEnabled(false);
     btnCancelar->setEnabled(false);
@@ -487,6 +486,10 @@ std::optional<OptimiserSettings> TFrmMejorador::readSettings() {
 
 void TFrmMejorador::setRunning(bool running) {
     m_running = running;
+    if (running)
+        beginWork();
+    else
+        endWork();
     btnCancelar->setEnabled(running);
     btnGrabar->setEnabled(!running && !m_combination.empty());
     for (QWidget* w : {static_cast<QWidget*>(btnMadre), static_cast<QWidget*>(btnComb),
@@ -605,7 +608,7 @@ void TFrmMejorador::btnConfirmarClick() {
             return r;
         },
         [this, s](const Start& r) {
-            if (!r.done) { // stopped before the search began
+            if (!r.done || m_closing) { // stopped before the search began
                 m_timer->stop();
                 m_panels[0]->clear();
                 setRunning(false);
@@ -740,16 +743,16 @@ void TFrmMejorador::btnGrabarClick() {
     QApplication::restoreOverrideCursor();
 }
 
-// Closing the window comes here too (QDialog's close event rejects), and so
-// does Escape: both ask the same questions.
-void TFrmMejorador::reject() {
-    if (m_running) {
-        if (!askToStopWork(this, false)) return;
-        m_shared->stop = true;
-        m_run.waitForFinished();
-    }
-    if (!m_saved && !Dialogs::question(this, u8("va a salir sin grabar, ¿ continuar ?"))) return;
-    QDialog::reject();
+void TFrmMejorador::stopWork() {
+    m_shared->stop = true;
+}
+
+void TFrmMejorador::waitForWork() {
+    m_run.waitForFinished();
+}
+
+bool TFrmMejorador::mayLeave() {
+    return m_saved || Dialogs::question(this, u8("va a salir sin grabar, ¿ continuar ?"));
 }
 
 TfrmValObjetivo::TfrmValObjetivo(QWidget* parent) : QDialog(parent) {

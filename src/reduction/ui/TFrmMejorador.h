@@ -15,6 +15,7 @@
 #include "common/Mail.h"
 #include "reduction/Optimiser.h"
 #include "reduction/OptimiserFiles.h"
+#include "ui/WorkDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,7 +37,7 @@ class ValuationGrid;
 // "Optimización de combinaciones": swaps columns of a combination for
 // selectable columns while the chosen figures do not get worse and the
 // limits hold, until "Parar".
-class TFrmMejorador : public QDialog {
+class TFrmMejorador : public WorkDialog {
     Q_OBJECT
 public:
     // How a mail goes out; tests put their own.
@@ -63,12 +64,15 @@ public slots:
     void btnCancelarClick();
     void btnGrabarClick();
 
-    // Asks before closing while the search runs or when the result is not
-    // saved; No keeps the window.
-    void reject() override;
+    // Asks before the window goes with a result not saved; No keeps it.
+    bool mayLeave() override;
+    void stopWork() override;
 
 signals:
     void runFinished();
+
+protected:
+    void waitForWork() override;
 
 private:
     // Asks for a column file and reads it, telling the player what it found;

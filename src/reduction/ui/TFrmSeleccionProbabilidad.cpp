@@ -175,6 +175,10 @@ void TFrmSeleccionProbabilidad::btnConfirmarClick() {
 }
 
 void TFrmSeleccionProbabilidad::setLocked(bool locked) {
+    if (locked)
+        beginWork();
+    else
+        endWork();
     for (QWidget* w : std::initializer_list<QWidget*>{btnEntrada, btnSalida, btnConfirmar, m_grid,
                                                       edtCol, edtProb, cbInformar, cboriginalProb})
         w->setEnabled(!locked);

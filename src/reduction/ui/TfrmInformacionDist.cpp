@@ -35,6 +35,7 @@ TfrmInformacionDist::TfrmInformacionDist(QWidget& parent, const QString& fontNam
     btnParar = new QPushButton(QStringLiteral("Parar"));
     btnParar->setObjectName("btnParar");
     btnParar->setEnabled(false);
+    keepDuringWork({btnParar});
     Memo1 = new QPlainTextEdit;
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
@@ -125,6 +126,7 @@ void TfrmInformacionDist::btnConfirmarClick() {
     btnConfirmar->setEnabled(false);
     btnEntrada->setEnabled(false);
     btnParar->setEnabled(true);
+    beginWork();
     m_status->showMessage(QStringLiteral("Calculando..."));
     const auto columns = m_columns;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
@@ -145,6 +147,7 @@ void TfrmInformacionDist::btnConfirmarClick() {
             return nearestDistances(columns, control);
         },
         [this](const DistanceInfo& info) {
+            endWork();
             if (m_closing) return;
             btnConfirmar->setEnabled(true);
             btnEntrada->setEnabled(true);

@@ -48,9 +48,8 @@ QCheckBox* box(const char* name, const QString& caption, bool checked) {
 } // namespace
 
 TFrmEM::TFrmEM(QWidget& parent, const ProgramSettings& settings, Mode mode)
-    : QDialog(&parent), m_settings(settings), m_mode(mode) {
-    setObjectName("FrmEM");
-    setWindowTitle(u8("Cálculo E.M. de todos los Premios"));
+    : WorkDialog(parent, QStringLiteral("FrmEM"), u8("Cálculo E.M. de todos los Premios")),
+      m_settings(settings), m_mode(mode) {
     setModal(false);
     const auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(u8(caption));
@@ -169,6 +168,7 @@ TFrmEM::TFrmEM(QWidget& parent, const ProgramSettings& settings, Mode mode)
     btnConfirmar->setEnabled(false);
     btnCancelar = button("btnCancelar", "Parar");
     btnCancelar->setEnabled(false);
+    keepDuringWork({btnCancelar});
     btnGrabar = button("btnGrabar", "Grabar");
     btnGrabar->setEnabled(false);
     btnCargarFicheros = button("btnCargarFicheros", "Cargar Ficheros");
@@ -245,6 +245,11 @@ TFrmEM::TFrmEM(QWidget& parent, const ProgramSettings& settings, Mode mode)
 
 TFrmEM::~TFrmEM() {
     *m_stop = true;
+    m_run.waitForFinished();
+    m_write.waitForFinished();
+}
+
+void TFrmEM::waitForWork() {
     m_run.waitForFinished();
     m_write.waitForFinished();
 }
@@ -394,23 +399,31 @@ void TFrmEM::btnConfirmarClick() {
         m_queue.push_back(m_input);
     }
     m_tables = std::make_shared<PrizeTables>(); // built again for the first file
+    // one work from the first file to the last one written: nothing the run
+    // reads can change, and no second run can start, until it ends
+    *m_stop = false;
+    beginWork();
     computeNext();
 }
 
 void TFrmEM::computeNext() {
-    if (m_queue.empty()) return;
+    if (m_queue.empty() || *m_stop) {
+        m_queue.clear();
+        endWork();
+        return;
+    }
     const std::filesystem::path input = m_queue.back();
     m_queue.pop_back();
     SimulationColumns cols;
     try {
         cols = readSimulationColumns(input);
     } catch (const FileError& e) {
+        m_queue.clear();
+        endWork();
         Dialogs::message(this, qs(e.what()));
         return;
     }
     log(qs(logTime()) + QStringLiteral(" Procesando %1 columnas").arg(cols.indexes.size()));
-    m_written = false;
-    *m_stop = false;
     setRunning(true);
     m_status->showMessage(QStringLiteral("Cargando 14T"));
     const auto progress = [this](const std::string& text, double fraction) {
@@ -435,14 +448,18 @@ void TFrmEM::computeNext() {
             return Job{input, data};
         },
         [this](const Job& job) {
+            if (m_closing) return;
             setRunning(false);
             m_status->clearMessage();
             if (job.data->stopped) {
                 log(qs(logTime()) + QStringLiteral(" Cálculo interrumpido."));
                 m_queue.clear();
+                endWork();
+                btnGrabar->setEnabled(false); // as during the run: nothing new to write
                 return;
             }
             m_data = job.data;
+            m_written = false;
             m_dataInput = job.input;
             log(qs(logTime()) + QStringLiteral(" Proceso Finalizado."));
             log(QStringLiteral("\t Puede Grabar los resultados o cambiar el filtro y/o Orden de "
@@ -454,9 +471,12 @@ void TFrmEM::computeNext() {
 }
 
 bool TFrmEM::write(std::function<void()> then) {
-    if (!m_data) return false;
-    const auto out = readOutput();
-    if (!out) return false;
+    const auto out = m_data ? readOutput() : std::nullopt;
+    if (!out) {
+        m_queue.clear();
+        endWork();
+        return false;
+    }
     std::filesystem::path path = m_output;
     if (cbMulti->isChecked() && m_mode == Calculo) {
         // each file of the list gets its own output beside it
@@ -470,6 +490,7 @@ bool TFrmEM::write(std::function<void()> then) {
     // Ranking and writing millions of lines takes seconds: off the UI thread,
     // with the commands that would touch the same result disabled.
     m_status->showMessage(QStringLiteral("Ordenando... Grabando..."));
+    beginWork();
     btnGrabar->setEnabled(false);
     btnConfirmar->setEnabled(false);
     const auto data = m_data;
@@ -491,10 +512,13 @@ bool TFrmEM::write(std::function<void()> then) {
             return r;
         },
         [this, path, then](const std::shared_ptr<Outcome>& r) {
+            if (m_closing) return;
             m_status->clearMessage();
             btnGrabar->setEnabled(true);
             btnConfirmar->setEnabled(m_mode == Calculo && !m_input.empty());
             if (!r->error.empty()) {
+                m_queue.clear();
+                endWork();
                 Dialogs::message(this, qs(r->error));
                 return;
             }
@@ -502,7 +526,10 @@ bool TFrmEM::write(std::function<void()> then) {
                 log(qs(line));
             m_written = true;
             emit written();
-            if (then) then();
+            if (then)
+                then();
+            else
+                endWork();
         });
     return true;
 }
@@ -543,14 +570,9 @@ void TFrmEM::btnCargarFicherosClick() {
     emit runFinished();
 }
 
-void TFrmEM::closeEvent(QCloseEvent* e) {
-    if (!m_written &&
-        !Dialogs::question(this, u8("No ha grabado el último calculo, ¿ desea salir ?"))) {
-        e->ignore();
-        return;
-    }
-    *m_stop = true;
-    QDialog::closeEvent(e);
+bool TFrmEM::mayLeave() {
+    return m_written ||
+           Dialogs::question(this, u8("No ha grabado el último calculo, ¿ desea salir ?"));
 }
 
 TFrmCargaFicheroEM::TFrmCargaFicheroEM(QWidget& parent, QPlainTextEdit* memo)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simulation/ExpectedValue.h"
+#include "ui/WorkDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -32,7 +33,7 @@ class ValuationGrid;
 // "Cálculo E.M. de todos los Premios": the exact expected value of every
 // column of a file ("Cálculo EM"), or the join of data files written before
 // ("EM Ficheros"), ranked, filtered and written.
-class TFrmEM : public QDialog {
+class TFrmEM : public WorkDialog {
     Q_OBJECT
 public:
     enum Mode { Calculo = 1, Ficheros = 2 };
@@ -40,6 +41,8 @@ public:
     ~TFrmEM() override;
 
     QPlainTextEdit* memo() const { return Memo; }
+    // Asks before a result not yet written goes with the window.
+    bool mayLeave() override;
 
 public slots:
     void btnEntradaClick();
@@ -55,7 +58,7 @@ signals:
     void written();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    void waitForWork() override;
 
 private:
     struct Job {
@@ -117,7 +120,6 @@ private:
     QProgressBar* m_gauge = nullptr;
     QFuture<Job> m_run;
     QFuture<void> m_write;
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 // "Seelcción Ficheros PArciales de EM": picks the .dce files to join.

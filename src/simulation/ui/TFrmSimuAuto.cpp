@@ -68,10 +68,9 @@ QString cellText(const RankRecord& r, RankField f) {
 
 } // namespace
 
-TFrmSimuAuto::TFrmSimuAuto(TFrmSimulador& simulator) : QDialog(&simulator), m_simulator(simulator) {
-    setObjectName("FrmSimuAuto");
-    setWindowTitle(u8("Análisis de Combinaciones"));
-    setModal(true);
+TFrmSimuAuto::TFrmSimuAuto(TFrmSimulador& simulator)
+    : WorkDialog(simulator, QStringLiteral("FrmSimuAuto"), u8("Análisis de Combinaciones")),
+      m_simulator(simulator) {
     const auto button = [](const char* name, const char* caption) {
         auto* b = new QPushButton(u8(caption));
         b->setObjectName(name);
@@ -158,6 +157,7 @@ TFrmSimuAuto::TFrmSimuAuto(TFrmSimulador& simulator) : QDialog(&simulator), m_si
     btnConfirmar = button("btnConfirmar", "Análisis");
     btnCancelar = button("btnCancelar", "Cancelar");
     btnCancelar->hide();
+    keepDuringWork({btnCancelar});
     connect(btnConfirmar, &QPushButton::clicked, this, &TFrmSimuAuto::btnConfirmarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TFrmSimuAuto::btnCancelarClick);
     auto* runBar = new QHBoxLayout;
@@ -269,6 +269,10 @@ TFrmSimuAuto::TFrmSimuAuto(TFrmSimulador& simulator) : QDialog(&simulator), m_si
 
 TFrmSimuAuto::~TFrmSimuAuto() {
     *m_stop = true;
+    m_run.waitForFinished();
+}
+
+void TFrmSimuAuto::waitForWork() {
     m_run.waitForFinished();
 }
 
@@ -387,6 +391,7 @@ void TFrmSimuAuto::btnConfirmarClick() {
     btnCancelar->setEnabled(true);
     btnConfirmar->setEnabled(false);
     m_options->setEnabled(false);
+    beginWork();
     m_status->setText(QStringLiteral("Proceso en marcha"));
     Memo1->clear();
     Memo2->clear();
@@ -423,7 +428,10 @@ void TFrmSimuAuto::btnConfirmarClick() {
             }
             return out;
         },
-        [this](const std::shared_ptr<Outcome>& o) { finish(o); });
+        [this](const std::shared_ptr<Outcome>& o) {
+            endWork();
+            if (!m_closing) finish(o);
+        });
 }
 
 void TFrmSimuAuto::finish(const std::shared_ptr<Outcome>& o) {

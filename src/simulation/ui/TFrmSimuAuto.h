@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "simulation/MultipleAnalysis.h"
+#include "ui/WorkDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +32,7 @@ class TFrmSimulador;
 // "Análisis de Combinaciones": runs the PRO simulator over the column files
 // of a folder, several times each, and ranks them. Either simulator window
 // opens it; the runs take that window's tables, money and draws.
-class TFrmSimuAuto : public QDialog {
+class TFrmSimuAuto : public WorkDialog {
     Q_OBJECT
 public:
     // The simulator whose tables, money and draws the analysis uses.
@@ -61,6 +62,9 @@ public slots:
 
 signals:
     void analysisFinished();
+
+protected:
+    void waitForWork() override;
 
 private:
     struct Outcome {
@@ -102,7 +106,6 @@ private:
     QScatterSeries* m_series = nullptr;
     QWidget* m_options = nullptr;
     QFuture<std::shared_ptr<Outcome>> m_run;
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace trivenca::ui

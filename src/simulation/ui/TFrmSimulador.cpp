@@ -52,10 +52,9 @@ QString u8(const char* s) {
 
 TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
                              const std::filesystem::path& camino, bool ownPointValues)
-    : QDialog(&parent), m_settings(settings), m_camino(camino) {
-    setObjectName("FrmSimulador");
-    setWindowTitle(QStringLiteral("Simulador de Escrutinios"));
-    setModal(true);
+    : WorkDialog(parent, QStringLiteral("FrmSimulador"),
+                 QStringLiteral("Simulador de Escrutinios")),
+      m_settings(settings), m_camino(camino) {
     const auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(u8(caption));
         b->setObjectName(name);
@@ -244,6 +243,7 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
     // "Parar" sits among the options and must stay usable while they are off.
     for (QWidget* c : options->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c != btnCancelar) m_lockDuringRun.append(c);
+    keepDuringWork({btnCancelar});
     resize(1260, 680);
 }
 
@@ -322,8 +322,14 @@ void TFrmSimulador::sbRecuperaCGClick() {
     }
 }
 
+void TFrmSimulador::waitForWork() {
+    m_run.waitForFinished();
+}
+
 void TFrmSimulador::closeEvent(QCloseEvent* e) {
-    *m_stop = true;
+    // asks first while the simulation runs; No keeps the window and the run
+    QDialog::closeEvent(e);
+    if (!e->isAccepted()) return;
     std::string line;
     bool any = false;
     for (auto* b : m_fixed) {
@@ -338,10 +344,13 @@ void TFrmSimulador::closeEvent(QCloseEvent* e) {
             Dialogs::message(this, qs(err.what()));
         }
     }
-    QDialog::closeEvent(e);
 }
 
 void TFrmSimulador::setRunning(bool running) {
+    if (running)
+        beginWork();
+    else
+        endWork();
     for (auto* w : m_lockDuringRun)
         w->setEnabled(!running);
     m_grid->setBusy(running);
@@ -433,7 +442,13 @@ void TFrmSimulador::btnConfirmarClick() {
             RunControl control(progress, stop.get());
             return std::make_shared<SimulatorResult>(engine(s, control));
         },
-        [this](const std::shared_ptr<SimulatorResult>& r) { finish(r); });
+        [this](const std::shared_ptr<SimulatorResult>& r) {
+            if (m_closing) {
+                endWork();
+                return;
+            }
+            finish(r);
+        });
 }
 
 void TFrmSimulador::finish(const std::shared_ptr<SimulatorResult>& r) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "simulation/ClassicSimulator.h"
+#include "ui/WorkDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -37,7 +38,7 @@ class ValuationGrid;
 
 // "Simulador de Escrutinios": what a column file would have won over many
 // random draws (or the draws of a winners file), column by column.
-class TFrmSimulador : public QDialog {
+class TFrmSimulador : public WorkDialog {
     Q_OBJECT
 public:
     // ownPointValues: the points rules marked "S" add the field's own value
@@ -76,6 +77,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void waitForWork() override;
 
     virtual void finish(const std::shared_ptr<SimulatorResult>& r);
     // The run itself, off the UI thread; the PRO window puts its own.
@@ -121,7 +123,6 @@ protected:
     std::array<std::int64_t, 5> m_buckets{};
     QList<QWidget*> m_lockDuringRun;
     QFuture<std::shared_ptr<SimulatorResult>> m_run;
-    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace trivenca::ui

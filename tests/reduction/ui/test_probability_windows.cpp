@@ -62,6 +62,7 @@ public:
         : WorkDialog(parent, QStringLiteral("endless"), QStringLiteral("Trabajo")) {}
     void start() {
         *m_stop = false;
+        beginWork();
         m_work = runInBackground(
             this,
             [stop = m_stop] {
@@ -70,6 +71,7 @@ public:
                 return 0;
             },
             [this](int) {
+                endWork();
                 if (!m_closing) ++results;
             });
     }
