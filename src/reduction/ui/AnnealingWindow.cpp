@@ -130,6 +130,8 @@ AnnealingWindow::AnnealingWindow(QWidget& parent, const AnnealingLinks& links, K
         connect(SpeedButton2, &QToolButton::clicked, this,
                 [this] { showManual(this, manualSectionFor(this)); });
         buttons->addWidget(SpeedButton2);
+        // the manual is worth reading while the search runs
+        keepDuringWork({SpeedButton2});
     }
     buttons->addStretch();
 

@@ -268,6 +268,7 @@ TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
     help->setFixedWidth(30);
     connect(help, &QPushButton::clicked, this,
             [this] { showManual(this, manualSectionFor(this)); });
+    keepDuringWork({help}); // the manual stays at hand during a run
     auto* commands = new QHBoxLayout;
     commands->addWidget(btnConfirmar);
     commands->addWidget(btnCancelar);

@@ -208,6 +208,7 @@ TFrmEM::TFrmEM(QWidget& parent, const ProgramSettings& settings, Mode mode)
     auto* help = button("SpeedButton2", "?");
     help->setToolTip(QStringLiteral("Ayuda de la pantalla"));
     help->setFixedWidth(30);
+    keepDuringWork({help}); // the manual stays at hand during a run
     connect(help, &QPushButton::clicked, this, [this] {
         showManual(this, m_mode == Calculo ? QStringLiteral("calculo-em")
                                            : QStringLiteral("em-ficheros"));
