@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "common/PackedColumn.h"
@@ -398,6 +402,39 @@ TEST(DistanceInfo, TextDistanceComparesTheFirstFourteenCharacters) {
         EXPECT_EQ(textDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
         EXPECT_EQ(textDistance(c.b, c.a), c.distance) << c.b << " / " << c.a;
     }
+}
+
+// The parts of the work end at different times: here the first half is one
+// column repeated (each finds its twin at once) and the second half distinct
+// columns, each measured against all. A stop raised while only the second
+// half is still at work ends it, and the result says it was stopped.
+TEST(DistanceInfo, AStopDuringTheLaterPartEndsTheWork) {
+    const std::size_t half = 4000;
+    std::vector<std::string> cols(half, std::string(14, '1'));
+    for (std::size_t k = 1; k <= half; ++k) {
+        std::string c(14, '1');
+        std::size_t v = k * 7919;
+        for (char& s : c) {
+            s = "1X2"[v % 3];
+            v /= 3;
+        }
+        cols.push_back(c);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<double> stoppedAt{0};
+    RunControl rc(
+        [&](const std::string&, double fraction) {
+            if (fraction > 0.9 && !stop) {
+                stoppedAt = fraction;
+                stop = true;
+            }
+        },
+        &stop);
+    rc.interval = std::chrono::milliseconds(0);
+    const DistanceInfo info = nearestDistances(cols, rc, 2);
+    EXPECT_TRUE(stop) << "no progress was reported from the later part";
+    EXPECT_TRUE(info.cancelled) << "stopped at " << stoppedAt << " and reported as finished";
+    EXPECT_EQ(info.counts, DistanceCounts{});
 }
 
 TEST(DistanceInfo, ListingAndStop) {
