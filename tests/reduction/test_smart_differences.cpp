@@ -338,6 +338,68 @@ TEST(SmartRuns, ChecksAndTheInputAsOutput) {
     EXPECT_EQ(readTextLines(dir / "in.txt").size(), 1u);
 }
 
+// Lists that give no run end with a message and nothing written, never with
+// "Columnas grabadas: 0" and no file.
+TEST(SmartRuns, ListsThatGiveNoRunSayWhy) {
+    const fs::path dir = test::freshDir("smart_nothing");
+    const SmartInput in = input({{away(1), 1, 5, 1}, {away(5), 1, 4, 1}});
+    struct Case {
+        const char* name;
+        std::function<void(SmartSettings&)> set;
+        const char* message; // its beginning
+    };
+    const Case cases[] = {
+        {"blank variations",
+         [](SmartSettings& s) {
+             s.automatic = true;
+             s.variations = {"", "  ", "\t"};
+         },
+         "La lista de variaciones no tiene ninguna línea con valor"},
+        {"no variations",
+         [](SmartSettings& s) {
+             s.automatic = true;
+             s.variations = {};
+         },
+         "La lista de variaciones no tiene ninguna línea con valor"},
+        {"blank patterns",
+         [](SmartSettings& s) {
+             s.byPatterns = true;
+             s.patterns = {" ", ""};
+         },
+         "La lista de distancias por porcentajes no tiene ninguna línea"},
+        {"no patterns",
+         [](SmartSettings& s) {
+             s.byPatterns = true;
+             s.patterns = {};
+         },
+         "La lista de distancias por porcentajes no tiene ninguna línea"},
+        {"adjustment from 3",
+         [](SmartSettings& s) {
+             s.adjust = true;
+             s.minimum = {1, 2, 3, 3};
+         },
+         "El ajuste automático de distancias no puede formar ninguna línea con una distancia "
+         "mínima de 3"},
+    };
+    for (const Case& c : cases) {
+        SmartSettings s;
+        s.columnsText = "2";
+        s.output = dir / "o.txt";
+        s.input = dir / "in.txt";
+        s.autoFolder = dir;
+        c.set(s);
+        RunControl rc;
+        std::string message;
+        try {
+            runSmartDifferences(in, s, rc);
+        } catch (const SmartError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.name << ": " << message;
+        EXPECT_TRUE(fs::is_empty(dir)) << c.name;
+    }
+}
+
 // ---- nearest distances ----
 
 DistanceCounts pairwise(const std::vector<std::string>& cols) {
