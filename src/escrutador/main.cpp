@@ -10,6 +10,7 @@
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
+#include "ui/Dialogs.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -43,8 +44,14 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("escrutador"));
-    const std::filesystem::path camino =
-        home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
+    std::filesystem::path camino = home;
+    try {
+        if (home.empty()) camino = trivenca::workingFolder();
+    } catch (const trivenca::WorkingFolderError& e) {
+        std::cerr << e.what() << "\n";
+        trivenca::ui::Dialogs::message(nullptr, QString::fromUtf8(e.what()));
+        return 1;
+    }
     trivenca::ui::TFrmEscrutador window(camino);
     window.show();
     window.addFiles(files);
