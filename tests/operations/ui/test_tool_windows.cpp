@@ -190,7 +190,23 @@ private slots:
         QTest::mouseClick(child<QRadioButton>(m, "rbTipo2"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(m, "btnConfirmar"), Qt::LeftButton);
         QVERIFY(Dialogs::script().shown.last().contains("deben sumar 100"));
+        // a valuation beyond the bound of every valuation is refused naming it
+        child<QLineEdit>(m, "AP2x")->setText("1000000001");
+        QTest::mouseClick(child<QPushButton>(m, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("Valoración del partido 2, signo X: el valor (1000000001) está "
+                                "fuera de los límites, de -1000000000 a 1000000000."));
         m->reject();
+    }
+
+    // The memo of a tool window is the window's to delete also where the
+    // tool reports only in its status bar and hides it.
+    void everyToolWindowOwnsItsMemo() {
+        for (const char* action : {"lgebra1", "RotacindeSignos1", "InvertirFichero1"}) {
+            auto* t = open<FileToolWindow>(action);
+            QVERIFY2(t->findChild<QPlainTextEdit*>("Memo1"), action);
+            t->reject();
+        }
     }
 
     void inversionWritesTheLinesBackwards() {
