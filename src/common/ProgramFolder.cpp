@@ -36,9 +36,10 @@ const char* const kWorkingFolderHelp =
     "  variable, ~/.local/share/trivenca.\n";
 
 const char* const kNoWorkingFolderMessage =
-    "No se sabe dónde guardar los ficheros de trabajo: la variable HOME no está definida o no es "
-    "una ruta absoluta, y no se puede escribir en la carpeta del programa. Indique la carpeta de "
-    "trabajo con la variable TRIVENCA_HOME (por ejemplo TRIVENCA_HOME=/ruta/de/la/carpeta).";
+    "No se sabe dónde guardar los ficheros de trabajo: la variable HOME no está definida (o no "
+    "es una ruta absoluta) y la carpeta del programa no sirve para ello (es una copia instalada o "
+    "no se puede escribir en ella). Indique la carpeta de trabajo con la variable TRIVENCA_HOME "
+    "(por ejemplo TRIVENCA_HOME=/ruta/de/la/carpeta).";
 
 bool installedLayout(const fs::path& programFolder,
                      const std::function<bool(const fs::path&)>& isFolder) {
