@@ -93,6 +93,27 @@ private slots:
         a->reject();
     }
 
+    // More parts than the input has columns: refused before any part is
+    // named or written, and the window is free again at once.
+    void algebraSplitIsBoundByTheColumns() {
+        writeTextLines(camino() / "a.txt", {"11111111111111", "X1111111111111"});
+        auto* a = open<TFrmAlgebra>("lgebra1");
+        child<QRadioButton>(a, "rbTrocear")->setChecked(true);
+        choose(a, "btnEntrada", camino() / "a.txt");
+        choose(a, "btnSalida", camino() / "parte.txt");
+        child<QLineEdit>(a, "edtPartes")->setText("1000000");
+        QVERIFY(confirm(a));
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("El fichero tiene 2 columnas: no se puede trocear en 1000000 "
+                                "partes; como mucho en 2."));
+        QVERIFY(!std::filesystem::exists(camino() / "parte_1.txt"));
+        QVERIFY(child<QPushButton>(a, "btnConfirmar")->isEnabled());
+        child<QLineEdit>(a, "edtPartes")->setText("2");
+        QVERIFY(confirm(a));
+        QCOMPARE(lines("parte_2.txt"), std::vector<std::string>{"X111111111111121"});
+        a->reject();
+    }
+
     void rotationShowsPercentagesAndSwaps() {
         writeTextLines(camino() / "in.txt", {"11111111111111", "11111111111111", "X1112111111111"});
         auto* r = open<FrmRotacion>("RotacindeSignos1");
