@@ -341,6 +341,15 @@ private slots:
             QCOMPARE(l.size(), 16u);
         QCOMPARE(memoLines(p, "Memo1").at(0), QStringLiteral("Total Cols: 3"));
         QCOMPARE(memoLines(p, "Memo2").at(4), QStringLiteral("0-0: 3"));
+        // a goal share beyond the bound of every valuation is refused, named,
+        // and nothing runs
+        child<QLineEdit>(p, "APG13")->setText("1000000000000000000000");
+        QTest::mouseClick(child<QPushButton>(p, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("Goles, fila 1, columna 3: el valor (1000000000000000000000) está "
+                                "fuera de los límites, de -1000000000 a 1000000000."));
+        QVERIFY(child<QPushButton>(p, "btnConfirmar")->isEnabled());
+        child<QLineEdit>(p, "APG13")->setText("15");
         // copying the goal codes needs them in the input
         QTest::mouseClick(child<QRadioButton>(p, "rgCriterio2"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(p, "btnConfirmar"), Qt::LeftButton);
