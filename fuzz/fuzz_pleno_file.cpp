@@ -3,13 +3,16 @@
 // - Valuation file: taken only with 16 or 18 lines (else the tool's own
 //   message); what is taken has three values per match and four per goal
 //   row, the texts between single separators; the numbers of the window
-//   either read or are refused with a message.
+//   either read or are refused with a message (not a number, beyond the
+//   bound of every valuation, a negative share); numbers taken are within
+//   the bound and give every column one goal code.
 // - Column file with goal codes: refused by the column rule or taken; every
 //   criterion then writes one line per column (copying: one per line of the
 //   other file), 14 signs and a goal code of the 16, the counts adding up to
 //   the columns.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -23,6 +26,22 @@ using namespace trivenca;
 using namespace trivenca::fuzz;
 
 namespace {
+
+void checkLines(const PlenoResult& r, std::size_t expected) {
+    static const std::set<std::string> codes = [] {
+        std::set<std::string> c;
+        for (int q = 0; q < kGoalResults; ++q)
+            c.insert(goalCode(q));
+        return c;
+    }();
+    FUZZ_CHECK(r.lines.size() == expected, "lines " + std::to_string(r.lines.size()));
+    long long total = 0;
+    for (auto c : r.counts)
+        total += c;
+    FUZZ_CHECK(total == static_cast<long long>(expected), "counts " + std::to_string(total));
+    for (const auto& l : r.lines)
+        FUZZ_CHECK(l.size() == 16 && codes.count(l.substr(14)), shown(l));
+}
 
 void valuations(std::string_view bytes) {
     const auto path = writeScratch("pleno_valoraciones.txt", bytes);
@@ -49,24 +68,27 @@ void valuations(std::string_view bytes) {
     try {
         setPlenoNumbers(s, t);
     } catch (const std::invalid_argument& e) {
-        FUZZ_CHECK(std::string(e.what()).find("no es un número") != std::string::npos, e.what());
+        const std::string what = e.what();
+        FUZZ_CHECK(what.find("no es un número") != std::string::npos ||
+                       what.find("está fuera de los límites") != std::string::npos ||
+                       what.find("no puede ser negativo") != std::string::npos,
+                   what);
+        return;
     }
-}
-
-void checkLines(const PlenoResult& r, std::size_t expected) {
-    static const std::set<std::string> codes = [] {
-        std::set<std::string> c;
-        for (int q = 0; q < kGoalResults; ++q)
-            c.insert(goalCode(q));
-        return c;
-    }();
-    FUZZ_CHECK(r.lines.size() == expected, "lines " + std::to_string(r.lines.size()));
-    long long total = 0;
-    for (auto c : r.counts)
-        total += c;
-    FUZZ_CHECK(total == static_cast<long long>(expected), "counts " + std::to_string(total));
-    for (const auto& l : r.lines)
-        FUZZ_CHECK(l.size() == 16 && codes.count(l.substr(14)), shown(l));
+    // what is taken keeps the bound of every valuation, and its shares hand
+    // every column out once, whatever their size
+    for (const auto& m : s.valuations)
+        for (const double v : m)
+            FUZZ_CHECK(std::abs(v) <= kMaxValuation, "sign valuation " + std::to_string(v));
+    for (std::size_t r = 0; r < (s.fourRows ? 4u : 2u); ++r)
+        for (const double v : s.goals[r])
+            FUZZ_CHECK(v >= 0 && v <= kMaxValuation, "goal value " + std::to_string(v));
+    const auto in = plenoInputFromLines({"11111111111111", "X1111111111111", "21111111111111"});
+    RunControl rc;
+    for (auto criterion : {PlenoCriterion::CumulativeProbability, PlenoCriterion::ColumnCount}) {
+        s.criterion = criterion;
+        checkLines(assignPleno(in, s, rc), in.columns.size());
+    }
 }
 
 void columns(std::string_view bytes, unsigned char pick) {

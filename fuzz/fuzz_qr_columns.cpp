@@ -1,7 +1,8 @@
 // Column files turned into QR codes for the betting terminal. A file is taken
 // whole only when every line carries 14 signs 1, X or 2 and the Pleno al 15
 // (two goal marks on the first line, the one that counts);
-// otherwise it is refused naming its first faulty line. What is taken packs
+// otherwise it is refused naming its first faulty line, and a file without a
+// column is refused as such. What is taken packs
 // into codes of eight columns whose payloads have the fixed shape, carry the
 // first line's Pleno once each, and always encode.
 
@@ -37,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         taken = readQrColumns(path);
     } catch (const QrFileError& e) {
         const std::string what = e.what();
+        if (what == kQrNoColumnsMessage) {
+            for (const auto& line : lines)
+                FUZZ_CHECK(line.find_first_not_of(" \t") == std::string::npos,
+                           "a file with a line that is not blank refused as empty");
+            return 0;
+        }
         const auto n = namedLine(what);
         FUZZ_CHECK(n && *n >= 1 && *n <= lines.size(), "refusal names no line: " + what);
         FUZZ_CHECK(!fitForScanner(lines[*n - 1], *n == 1),
@@ -58,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(fitForScanner(lines[k], k == 0), "took a faulty line: " + shown(lines[k]));
         FUZZ_CHECK(taken.columns[k] == lines[k].substr(0, 14), "column differs from its line");
     }
-    if (taken.columns.empty()) return 0;
+    FUZZ_CHECK(!taken.columns.empty(), "a file without columns was taken");
     FUZZ_CHECK(taken.pleno == lines[0].substr(14, 2), "Pleno is not the first line's");
 
     const auto payloads = qrPayloads(taken);

@@ -34,9 +34,7 @@ std::vector<std::string> columnLines(const std::string& file, std::size_t limit)
 }
 
 std::string percentText(double p) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", p);
-    return buf;
+    return coverageText(p, '.');
 }
 
 } // namespace
@@ -200,9 +198,16 @@ int runAnneal(Args args) {
     writeTextLines(out, result.best);
     const auto elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The search also ends as "reached" when nothing could move (every column
+    // fixed, or as many columns as candidates): only a coverage that meets
+    // the target is one.
+    const bool reached =
+        result.end == AnnealingResult::End::Reached && result.bestPercent >= percent;
     std::cerr << "Fin: "
-              << (result.end == AnnealingResult::End::Reached ? "objetivo conseguido"
-                                                              : "mejor capturada")
+              << (reached ? "objetivo conseguido"
+                  : result.end == AnnealingResult::End::Reached
+                      ? "ninguna columna se puede mover; objetivo no conseguido"
+                      : "mejor capturada")
               << " en " << static_cast<long long>(elapsed) << " s, " << result.moves
               << " movimientos, " << result.cycles << " ciclos\n";
     std::cout << "columnas: " << result.best.size() << "\n"

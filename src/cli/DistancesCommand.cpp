@@ -23,7 +23,7 @@ int runDistances(Args args) {
     const auto columns = readColumnLines(args[0], kMatches);
     RunControl control = makeRunControl();
     const DistanceInfo info = nearestDistances(columns, control);
-    if (info.cancelled) return 1;
+    if (info.cancelled) throw CliError("Proceso parado; no se ha escrito nada.");
     const auto lines = distanceLines(info.counts);
     for (const auto& l : lines)
         std::cout << l << "\n";

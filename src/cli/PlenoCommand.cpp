@@ -31,6 +31,7 @@ int runPleno(Args args) {
     }
     auto control = makeRunControl();
     const auto r = trivenca::runPleno(args[0], out, s, control);
+    if (r.stopped) throw CliError("Proceso interrumpido; no se ha escrito nada.");
     for (const auto& line : r.memo1)
         std::cout << line << "\n";
     for (const auto& line : r.memo2)

@@ -1,9 +1,9 @@
 #include "common/Numbers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace trivenca {
 
@@ -75,18 +75,30 @@ std::string withSeparator(std::string s) {
         if (c == '.') c = decimalSeparator();
     return s;
 }
+
+// A figure that is no number reaches the player as a word, never as "inf" or
+// "nan"; the callers that can meet one say what it means before this.
+std::string notANumber(double value) {
+    if (std::isnan(value)) return "indefinido";
+    return value < 0 ? "menos infinito" : "infinito";
+}
 } // namespace
 
 std::string formatDecimal(double value, int decimals) {
-    char buf[64];
-    const auto [ptr, ec] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (!std::isfinite(value)) return notANumber(value);
+    // room for the 309 integer digits of the largest double
+    std::string buf(330 + static_cast<std::size_t>(std::max(decimals, 0)), '\0');
+    const auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                         std::chars_format::fixed, decimals);
     if (ec != std::errc()) return "0";
-    return withSeparator(std::string(buf, ptr));
+    buf.resize(static_cast<std::size_t>(ptr - buf.data()));
+    return withSeparator(std::move(buf));
 }
 
 std::string formatNumber(double value) {
-    char buf[64];
+    if (!std::isfinite(value)) return notANumber(value);
+    // the shortest fixed form of the smallest double has some 330 characters
+    char buf[400];
     const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (ec != std::errc()) return "0";
     return withSeparator(std::string(buf, ptr));
@@ -99,9 +111,19 @@ std::string formatPercent(double value) {
 }
 
 std::string formatGeneral(double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return withSeparator(buf);
+    if (!std::isfinite(value)) return notANumber(value);
+    char buf[400];
+    auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    if (written.ec != std::errc()) return "0";
+    if (std::find(buf, written.ptr, 'e') != written.ptr) {
+        // never an exponent, which no reader of the program takes: the same
+        // 15 digits written out in full
+        double rounded = value;
+        std::from_chars(buf, written.ptr, rounded);
+        written = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed);
+        if (written.ec != std::errc()) return "0";
+    }
+    return withSeparator(std::string(buf, written.ptr));
 }
 
 std::string padLeft(const std::string& text, std::size_t width) {

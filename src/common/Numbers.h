@@ -19,6 +19,9 @@ std::optional<int> parseInteger(std::string_view text);
 // Surrounding spaces allowed; nullopt for anything else.
 std::optional<double> parseDecimal(std::string_view text);
 
+// The formats below write a value that is no finite number as a word
+// ("infinito", "menos infinito", "indefinido").
+
 // Fixed-point text with the given decimals and the current separator.
 std::string formatDecimal(double value, int decimals);
 
@@ -29,7 +32,9 @@ std::string formatNumber(double value);
 // "00.00": two decimals and at least two integer digits (5.5 -> "05,50").
 std::string formatPercent(double value);
 
-// Shortest general form, up to 15 significant digits ("-15,5217...").
+// Shortest general form, up to 15 significant digits ("-15,5217..."), never
+// with an exponent: 1e20 is written "100000000000000000000", so that
+// parseDecimal reads back what was written.
 std::string formatGeneral(double value);
 
 // Text right-aligned in a field of `width` characters (longer text stays whole).

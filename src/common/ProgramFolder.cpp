@@ -20,6 +20,9 @@ fs::path userDataFolder(const std::string& xdgDataHome, const std::string& userH
     // the XDG rules ignore a relative XDG_DATA_HOME
     if (!xdgDataHome.empty() && fs::path(xdgDataHome).is_absolute())
         return fs::path(xdgDataHome) / "trivenca";
+    // without a home folder the files would land under whatever folder the
+    // program was started from: no folder at all, and the caller says why
+    if (userHome.empty() || !fs::path(userHome).is_absolute()) return {};
     return fs::path(userHome) / ".local" / "share" / "trivenca";
 }
 
@@ -31,6 +34,12 @@ const char* const kWorkingFolderHelp =
     "  puede escribir en ella y no es una copia instalada (bin/ con\n"
     "  share/trivenca al lado); si no, $XDG_DATA_HOME/trivenca o, sin esa\n"
     "  variable, ~/.local/share/trivenca.\n";
+
+const char* const kNoWorkingFolderMessage =
+    "No se sabe dónde guardar los ficheros de trabajo: la variable HOME no está definida (o no "
+    "es una ruta absoluta) y la carpeta del programa no sirve para ello (es una copia instalada o "
+    "no se puede escribir en ella). Indique la carpeta de trabajo con la variable TRIVENCA_HOME "
+    "(por ejemplo TRIVENCA_HOME=/ruta/de/la/carpeta).";
 
 bool installedLayout(const fs::path& programFolder,
                      const std::function<bool(const fs::path&)>& isFolder) {
@@ -71,6 +80,7 @@ fs::path findCamino(const char* homeVariable, const fs::path& programFolder) {
         return fs::is_directory(p, ec);
     };
     const fs::path folder = chooseWorkingFolder(in);
+    if (folder.empty()) throw WorkingFolderError(kNoWorkingFolderMessage);
     if (in.home.empty() && folder != programFolder) {
         // first start of an installed copy: its own data folder, made now so
         // the first settings and matchday files have somewhere to go; a

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "common/TextFile.h"
+
 namespace trivenca {
 
 inline constexpr const char* kProgramTitle = "Trivenca 6.4.6";
@@ -30,7 +32,17 @@ bool installedLayout(const std::filesystem::path& programFolder,
 // portable copy keeps its files beside the program); otherwise the user's
 // data folder, $XDG_DATA_HOME/trivenca or ~/.local/share/trivenca, so an
 // installed copy never writes under /usr, not even when started as root.
+// Empty when none of these applies (HOME unset or relative and no absolute
+// XDG_DATA_HOME): never a folder relative to where the program was started.
 std::filesystem::path chooseWorkingFolder(const WorkingFolderInputs& in);
+
+// No rule gives a working folder; the message names TRIVENCA_HOME. A
+// FileError, so every program shows it as it shows a file it cannot use.
+class WorkingFolderError : public FileError {
+public:
+    using FileError::FileError;
+};
+extern const char* const kNoWorkingFolderMessage;
 
 // The rule above in words, for the --help of every program.
 extern const char* const kWorkingFolderHelp;
@@ -43,12 +55,13 @@ std::filesystem::path executableFolder();
 bool folderWritable(const std::filesystem::path& folder);
 
 // The working folder of this run, from the environment. A user data folder
-// is created with its "ficheros" folder on first use.
+// is created with its "ficheros" folder on first use. Throws
+// WorkingFolderError when there is none (see chooseWorkingFolder).
 std::filesystem::path workingFolder();
 
 // The working folder from an explicit TRIVENCA_HOME value and program
 // folder, the rest from the environment; kept for the callers that already
-// know the program's folder.
+// know the program's folder. Throws WorkingFolderError as workingFolder().
 std::filesystem::path findCamino(const char* homeVariable,
                                  const std::filesystem::path& programFolder);
 

@@ -43,20 +43,30 @@ ValuationRows parseValuationLines(const std::vector<std::string>& lines,
     return rows;
 }
 
+bool valuationOutOfRange(std::string_view text) {
+    const auto v = parseDecimal(text);
+    return v && std::fabs(*v) > kMaxValuation;
+}
+
+std::string valuationRangeMessage(const std::string& where, const std::string& what,
+                                  std::string_view text) {
+    return where + ": el valor " + (what.empty() ? std::string() : what + " ") + "(" +
+           quotable(text) + ") está fuera de los límites, de -1000000000 a 1000000000.";
+}
+
 ValuationRows readValuationFile(const std::filesystem::path& path, const std::vector<int>& layout) {
     ValuationRows rows = parseValuationLines(readTextLines(path), layout);
     for (std::size_t line = 0; line < rows.size(); ++line) {
         const auto& fields = rows[line];
         for (std::size_t k = 0; k < fields.size(); ++k) {
-            const auto v = parseDecimal(fields[k]);
-            if (!v || std::fabs(*v) <= kMaxValuation) continue;
+            if (!valuationOutOfRange(fields[k])) continue;
             const std::string field = fields.size() == 3
                                           ? std::string("del signo ") + "1X2"[k]
                                           : std::string("de ") + "012M"[k] + " goles";
-            throw ValuationRangeError("La línea " + std::to_string(line + 1) + " del fichero " +
-                                      pathText(path.filename()) + ": el valor " + field + " (" +
-                                      fields[k] +
-                                      ") está fuera de los límites, de -1000000000 a 1000000000.");
+            throw ValuationRangeError(valuationRangeMessage("La línea " + std::to_string(line + 1) +
+                                                                " del fichero " +
+                                                                pathText(path.filename()),
+                                                            field, fields[k]));
         }
     }
     return rows;

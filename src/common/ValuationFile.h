@@ -30,6 +30,17 @@ std::vector<std::string> valuationFields(std::string_view line, int fields);
 // file, and 14 of them still add up exactly in 64 bits and in a double.
 inline constexpr double kMaxValuation = 1e9;
 
+// Whether a text reads as a number outside -kMaxValuation..kMaxValuation (a
+// text that is no number is not).
+bool valuationOutOfRange(std::string_view text);
+
+// The one message that refuses such a value, wherever it was written:
+// "<where>: el valor <what> (<text>) está fuera de los límites, de -1000000000
+// a 1000000000." `where` names the line of a file or the table, match and sign
+// of a window; `what` may be empty.
+std::string valuationRangeMessage(const std::string& where, const std::string& what,
+                                  std::string_view text);
+
 // A value that is a number outside -kMaxValuation..kMaxValuation; derives
 // from FileError so every reader shows it like any other fault of the file.
 class ValuationRangeError : public FileError {

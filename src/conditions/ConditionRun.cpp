@@ -8,6 +8,7 @@
 
 #include "common/Numbers.h"
 #include "common/PackedColumn.h"
+#include "common/ValuationFile.h"
 
 namespace trivenca {
 
@@ -598,7 +599,7 @@ private:
             std::array<std::array<std::int64_t, 4>, kMatches> values{};
             for (std::size_t m = 0; m < kMatches; ++m)
                 for (std::size_t d = 0; d < 3; ++d)
-                    values[m][d] = wholeNumber(v.values[m][d]);
+                    values[m][d] = static_cast<std::int64_t>(valuation(t, m, d, true));
             m_sumLow = perMatchTable<std::int64_t>(values, 0);
             m_sumHigh = perMatchTable<std::int64_t>(values, 7);
             return true;
@@ -614,11 +615,23 @@ private:
         for (std::size_t m = 0; m < kMatches; ++m) {
             for (std::size_t d = 0; d < 3; ++d) {
                 const auto value = parseDecimal(v.values[m][d]);
-                m_productTable[m][d] = value ? *value / 100.0 : nan;
+                m_productTable[m][d] = value ? valuation(t, m, d, false) / 100.0 : nan;
             }
             m_productTable[m][3] = 0.0;
         }
         return true;
+    }
+
+    // A valuation of table t within the bound of every valuation, named when
+    // refused; in sums mode a whole number.
+    double valuation(std::size_t t, std::size_t m, std::size_t d, bool whole) const {
+        const std::string& text = m_s.valuations[t].values[m][d];
+        if (valuationOutOfRange(text))
+            throw RunStop{valuationRangeMessage(valuationFieldName(t, m, d), "", text)};
+        if (!whole) return parseDecimal(text).value_or(0);
+        if (const auto v = parseInteger(text)) return *v;
+        throw RunStop{valuationFieldName(t, m, d) + ": '" + quotable(text) +
+                      "' no es un número entero válido."};
     }
 
     static const std::vector<int>& pairFigureLookup() {
@@ -953,7 +966,7 @@ private:
 std::string checkConditions(const ConditionSettings& settings) {
     for (const NumberField& field : numberFields(settings))
         if (std::string refused = checkNumberField(field, false); !refused.empty()) return refused;
-    return {};
+    return checkValuations(settings);
 }
 
 ConditionOutcome runConditions(ConditionSettings& settings, ColumnStore& store, RunControl& control,

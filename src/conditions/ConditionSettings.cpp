@@ -1,6 +1,7 @@
 #include "conditions/ConditionSettings.h"
 
 #include "common/Numbers.h"
+#include "common/ValuationFile.h"
 
 namespace trivenca {
 
@@ -68,6 +69,23 @@ std::string checkNumberField(const NumberField& f, bool numbersOnly) {
     }
     return f.name + ": '" + text + "' no vale; escriba un número entero del " +
            std::to_string(f.range.minimum) + " al " + std::to_string(f.range.maximum) + ".";
+}
+
+std::string valuationFieldName(std::size_t table, std::size_t match, std::size_t sign) {
+    return std::string("Valoración ") + "ABC"[table % 3] + ", partido " +
+           std::to_string(match + 1) + ", signo " + "1X2"[sign % 3];
+}
+
+std::string checkValuations(const ConditionSettings& s) {
+    for (std::size_t t = 0; t < 3; ++t) {
+        if (!s.valuations[t].active()) continue;
+        for (std::size_t m = 0; m < kMatches; ++m)
+            for (std::size_t k = 0; k < 3; ++k)
+                if (const std::string& text = s.valuations[t].values[m][k];
+                    valuationOutOfRange(text))
+                    return valuationRangeMessage(valuationFieldName(t, m, k), "", text);
+    }
+    return {};
 }
 
 } // namespace trivenca

@@ -129,6 +129,16 @@ std::vector<NumberField> numberFields(const ConditionSettings& settings);
 // what it cannot read). A text holds at most an optional '-' and digits.
 std::string checkNumberField(const NumberField& field, bool numbersOnly);
 
+// A valuation of a table as the player knows it: "Valoración A, partido 3,
+// signo X".
+std::string valuationFieldName(std::size_t table, std::size_t match, std::size_t sign);
+
+// Empty when every valuation of the active tables that reads as a number lies
+// within the bound of every valuation (kMaxValuation); otherwise the message
+// naming the first that does not. Texts that are no number are left to the
+// run, as for the other fields.
+std::string checkValuations(const ConditionSettings& settings);
+
 inline bool anySet(const CountFlags& flags) {
     for (auto f : flags)
         if (f) return true;

@@ -11,6 +11,7 @@
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
 #include "ui/ManualWindow.h"
+#include "ui/Dialogs.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -45,8 +46,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("escrutador"));
     trivenca::ui::installManualKey(app);
-    const std::filesystem::path camino =
-        home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
+    std::filesystem::path camino = home;
+    try {
+        if (home.empty()) camino = trivenca::workingFolder();
+    } catch (const trivenca::WorkingFolderError& e) {
+        std::cerr << e.what() << "\n";
+        trivenca::ui::Dialogs::message(nullptr, QString::fromUtf8(e.what()));
+        return 1;
+    }
     trivenca::ui::TFrmEscrutador window(camino);
     window.show();
     window.addFiles(files);

@@ -12,6 +12,7 @@
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
 #include "ui/ManualWindow.h"
+#include "ui/Dialogs.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -47,8 +48,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("estavenca"));
     trivenca::ui::installManualKey(app);
-    const std::filesystem::path camino =
-        home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
+    std::filesystem::path camino = home;
+    try {
+        if (home.empty()) camino = trivenca::workingFolder();
+    } catch (const trivenca::WorkingFolderError& e) {
+        std::cerr << e.what() << "\n";
+        trivenca::ui::Dialogs::message(nullptr, QString::fromUtf8(e.what()));
+        return 1;
+    }
     trivenca::ui::TFrmEstavenca window(camino, [](const std::filesystem::path& path) {
         return trivenca::readCombination(path, trivenca::Combination{}).conditions;
     });

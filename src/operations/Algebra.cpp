@@ -1,5 +1,6 @@
 #include "operations/Algebra.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -51,6 +52,15 @@ private:
 };
 
 } // namespace
+
+std::string splitPartsRefusal(long long parts, std::size_t columns) {
+    if (parts < 1) return "El número de partes debe ser 1 o más.";
+    // every part but an empty input's one takes a column at least
+    const auto most = static_cast<long long>(std::max<std::size_t>(columns, 1));
+    if (parts <= most) return {};
+    return "El fichero tiene " + std::to_string(columns) + " columnas: no se puede trocear en " +
+           std::to_string(parts) + " partes; como mucho en " + std::to_string(most) + ".";
+}
 
 bool validAlgebraPleno(std::string_view pleno) {
     const auto code = plenoCodeFromAnswer(pleno);
@@ -112,8 +122,8 @@ AlgebraResult combineColumns(const std::vector<std::string>& file1,
         break;
     }
     case AlgebraOperation::Split: {
-        if (settings.parts < 1)
-            throw std::invalid_argument("El número de partes debe ser 1 o más.");
+        if (const auto refused = splitPartsRefusal(settings.parts, file1.size()); !refused.empty())
+            throw std::invalid_argument(refused);
         const auto parts = static_cast<std::size_t>(settings.parts);
         const std::size_t each = file1.size() / parts;
         std::size_t next = 0;
@@ -210,21 +220,32 @@ AlgebraRun runAlgebra(const std::filesystem::path& input1, const std::filesystem
         throw std::invalid_argument("El pleno al 15 '" + settings.pleno +
                                     "' no vale: escriba un resultado a goles (como 21 o 1M), "
                                     "un signo 1, X o 2, o nada.");
-    if (settings.operation == AlgebraOperation::Split && settings.parts < 1)
-        throw std::invalid_argument("El número de partes debe ser 1 o más.");
+    const bool split = settings.operation == AlgebraOperation::Split;
+    if (split && settings.parts < 1)
+        throw std::invalid_argument(splitPartsRefusal(settings.parts, 0));
     const bool second = usesSecondFile(settings.operation);
     std::vector<std::filesystem::path> inputs{input1};
     if (second) inputs.push_back(input2);
-    if (settings.operation == AlgebraOperation::Split) {
-        for (const auto& part : splitPartPaths(output, settings.parts))
-            refuseOutputOverInput(part, inputs);
-    } else {
-        refuseOutputOverInput(output, inputs);
-    }
+    if (!split) refuseOutputOverInput(output, inputs);
     AlgebraRun run;
     control.progress("Tratando fichero...", 0);
     const auto lines1 = readColumnLines(input1, kMatches);
     const auto lines2 = second ? readColumnLines(input2, kMatches) : std::vector<std::string>{};
+    if (split) {
+        // The parts are named only once the input says how many it can fill
+        // (a count typed by mistake would otherwise name and write millions
+        // of empty files), and the stop is polled while they are checked.
+        if (const auto refused = splitPartsRefusal(settings.parts, lines1.size()); !refused.empty())
+            throw std::invalid_argument(refused);
+        const auto parts = splitPartPaths(output, settings.parts);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if ((p & 0xFF) == 0 && control.stopRequested()) {
+                run.stopped = true;
+                return run;
+            }
+            refuseOutputOverInput(parts[p], inputs);
+        }
+    }
     run.result = combineColumns(lines1, lines2, settings, control);
     if (run.result.stopped) {
         run.stopped = true;

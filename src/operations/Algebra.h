@@ -39,6 +39,11 @@ struct AlgebraResult {
 // "1M"), a sign or nothing.
 bool validAlgebraPleno(std::string_view pleno);
 
+// Empty when a split of a file of `columns` columns into `parts` parts makes
+// sense (1 up to the columns, 1 for an empty file); otherwise the message
+// that refuses it.
+std::string splitPartsRefusal(long long parts, std::size_t columns);
+
 // Combines the lines of two column files (only characters 1 to 14 count: two
 // columns are equal when those are) by one operation, in the order of the
 // plain reading: union keeps file 1 and appends each row of file 2 that file 1
@@ -46,7 +51,7 @@ bool validAlgebraPleno(std::string_view pleno);
 // that file 2 lacks; concatenation is file 1 then file 2; intersection keeps
 // the rows of file 1 that file 2 holds; cut and split work on file 1 alone.
 // Every operation is linear in the rows. Throws std::invalid_argument for a
-// split into fewer than one part.
+// split that splitPartsRefusal() refuses.
 AlgebraResult combineColumns(const std::vector<std::string>& file1,
                              const std::vector<std::string>& file2, const AlgebraSettings& settings,
                              RunControl& control);
@@ -68,7 +73,9 @@ std::vector<std::string> writeAlgebraResult(const AlgebraResult& result,
                                             const std::filesystem::path& output);
 
 // The whole tool on files: reads them, refuses an output that is an input
-// or a Pleno text that is no Pleno code, combines and writes. Throws
+// (for a split, any part, once the input has been read and the count of
+// parts checked against it), a Pleno text that is no Pleno code, combines and
+// writes; a stop ends it with nothing written. Throws
 // FileError (ColumnFileError for a refused input) or std::invalid_argument.
 struct AlgebraRun {
     std::vector<std::string> summary;

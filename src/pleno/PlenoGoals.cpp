@@ -1,6 +1,7 @@
 #include "pleno/PlenoGoals.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -63,26 +64,37 @@ PlenoValuationTexts readPlenoValuations(const std::filesystem::path& path) {
 }
 
 void setPlenoNumbers(PlenoSettings& settings, const PlenoValuationTexts& texts) {
-    const auto number = [](const std::string& text, const std::string& where) {
+    // the bound of every other valuation, so that no share or quota can run away
+    const auto number = [](const std::string& text, const std::string& where, bool goal) {
         const auto v = parseDecimal(text);
         if (!v || !std::isfinite(*v))
             throw std::invalid_argument("'" + quotable(text) + "' no es un número válido (" +
                                         where + ").");
+        const std::string field =
+            std::string(1, static_cast<char>(std::toupper(where[0]))) + where.substr(1);
+        if (valuationOutOfRange(text))
+            throw std::invalid_argument(valuationRangeMessage(field, "", text));
+        // a share below nothing would take columns from the others
+        if (goal && *v < 0)
+            throw std::invalid_argument(field + ": el porcentaje (" + quotable(text) +
+                                        ") no puede ser negativo.");
         return *v;
     };
     static const char* kSignNames[3] = {"1", "X", "2"};
     for (std::size_t m = 0; m < static_cast<std::size_t>(kMatches); ++m)
         for (std::size_t s = 0; s < 3; ++s)
-            settings.valuations[m][s] =
-                number(texts.signs[m][s], "valoración del partido " + std::to_string(m + 1) +
-                                              ", signo " + kSignNames[s]);
+            settings.valuations[m][s] = number(texts.signs[m][s],
+                                               "valoración del partido " + std::to_string(m + 1) +
+                                                   ", signo " + kSignNames[s],
+                                               false);
     settings.fourRows = texts.fourRows;
     const std::size_t rows = texts.fourRows ? 4 : 2;
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < 4; ++c)
-            settings.goals[r][c] =
-                number(texts.goals[r][c], "goles, fila " + std::to_string(r + 1) + ", columna " +
-                                              std::to_string(c + 1));
+            settings.goals[r][c] = number(texts.goals[r][c],
+                                          "goles, fila " + std::to_string(r + 1) + ", columna " +
+                                              std::to_string(c + 1),
+                                          true);
 }
 
 std::array<double, kGoalResults> goalShares(const PlenoSettings& settings) {
@@ -153,6 +165,11 @@ std::vector<std::string> countLines(const PlenoResult& r, std::size_t n) {
 
 PlenoResult assignPleno(const PlenoInput& input, const PlenoSettings& settings,
                         RunControl& control) {
+    const auto stoppedResult = [] {
+        PlenoResult stopped;
+        stopped.stopped = true;
+        return stopped;
+    };
     PlenoResult r;
     const std::size_t n = input.columns.size();
     const auto shares = goalShares(settings);
@@ -178,7 +195,9 @@ PlenoResult assignPleno(const PlenoInput& input, const PlenoSettings& settings,
         }
         control.progress("Recorriendo columnas y asignando Pleno...", 0.7);
         double s = 0;
-        for (std::size_t c : columns) {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if ((k & 0xFFF) == 0 && control.stopRequested()) return stoppedResult();
+            const std::size_t c = columns[k];
             s += columnProbability(input.columns[c], settings);
             int pos = kGoalResults - 1;
             while (pos >= 0 && !(cumulative[static_cast<std::size_t>(pos)] > s))
@@ -194,26 +213,29 @@ PlenoResult assignPleno(const PlenoInput& input, const PlenoSettings& settings,
     std::array<double, kGoalResults> rest{};
     long long given = 0;
     for (std::size_t q = 0; q < static_cast<std::size_t>(kGoalResults); ++q) {
-        const double v = static_cast<double>(n) * shares[q] / 100;
+        // no result can take more than every column; beyond that the figure
+        // would not even fit the count
+        const double v = std::min(static_cast<double>(n) * shares[q] / 100, static_cast<double>(n));
         quota[q] = static_cast<long long>(std::trunc(v));
         rest[q] = v - std::trunc(v);
         given += quota[q];
     }
     control.progress("Asignando restos...", 0.2);
-    // thresholds 0.99, 0.98, ...; below 0 every remainder qualifies
-    for (int step = 0; given < static_cast<long long>(n);) {
+    // thresholds 0.99, 0.98, ... 0.01, each taking the results in the fixed
+    // order; at 0 every remainder qualifies, the first result first, so
+    // "0-0" takes what is still missing
+    const auto columnCount = static_cast<long long>(n);
+    for (int step = 0; step < 99 && given < columnCount; ++step) {
         const double threshold = static_cast<double>(99 - step) / 100;
-        int found = -1;
-        for (int q = 0; q < kGoalResults && found < 0; ++q)
-            if (rest[static_cast<std::size_t>(q)] >= threshold - 1e-9) found = q;
-        if (found < 0) {
-            ++step;
-            continue;
+        for (std::size_t q = 0; q < static_cast<std::size_t>(kGoalResults) && given < columnCount;
+             ++q) {
+            if (rest[q] < threshold - 1e-9) continue;
+            ++quota[q];
+            rest[q] = 0;
+            ++given;
         }
-        ++quota[static_cast<std::size_t>(found)];
-        rest[static_cast<std::size_t>(found)] = 0;
-        ++given;
     }
+    if (given < columnCount) quota[0] += columnCount - given;
     control.progress("Ordenando Goles...", 0.4);
     const auto order = ascending(quota);
     r.memo1 = {"Número de columnas a tratar: " + std::to_string(n), "",
@@ -243,7 +265,9 @@ PlenoResult assignPleno(const PlenoInput& input, const PlenoSettings& settings,
     std::array<long long, kGoalResults> left{};
     for (std::size_t pos = 0; pos < static_cast<std::size_t>(kGoalResults); ++pos)
         left[pos] = quota[static_cast<std::size_t>(order[pos])];
-    for (std::size_t c : columns) {
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if ((k & 0xFFF) == 0 && control.stopRequested()) return stoppedResult();
+        const std::size_t c = columns[k];
         int pos = -1;
         if (settings.leastLikelyFirst) {
             for (int p = 0; p < kGoalResults && pos < 0; ++p)
@@ -295,6 +319,7 @@ PlenoResult runPleno(const std::filesystem::path& input, const std::filesystem::
         r = copyPleno(in, readColumnLines(output));
     } else {
         r = assignPleno(in, settings, control);
+        if (r.stopped) return r;
     }
     writeFileAtomic(output, joinLines(r.lines));
     control.progress("proceso finalizado", 1);

@@ -60,7 +60,8 @@ struct PlenoSettings {
 };
 
 // The numbers of the texts of the window's edits; an empty or non-numeric
-// value is refused with std::invalid_argument naming it.
+// value, one beyond the bound of every valuation (kMaxValuation) and a
+// negative goal share are refused with std::invalid_argument naming the field.
 void setPlenoNumbers(PlenoSettings& settings, const PlenoValuationTexts& texts);
 
 // Share in percent of each result.
@@ -76,9 +77,10 @@ struct PlenoResult {
     std::vector<std::string> memo1, memo2;
     std::array<long long, kGoalResults> counts{};
     std::size_t notFound = 0;
+    bool stopped = false; // the stop flag ended the work: nothing was written
 };
 
-// Criteria 0 and 1 on the input's columns.
+// Criteria 0 and 1 on the input's columns; polls the stop flag.
 PlenoResult assignPleno(const PlenoInput& input, const PlenoSettings& settings,
                         RunControl& control);
 
@@ -90,8 +92,8 @@ PlenoResult copyPleno(const PlenoInput& input, const std::vector<std::string>& o
 extern const char* const kPlenoNeedsCodesMessage;
 
 // The tool on files: reads the input (and, for criterion 2, the output),
-// refuses an output that is the input, computes and writes. Throws FileError
-// or std::invalid_argument.
+// refuses an output that is the input, computes and writes (nothing when
+// stopped). Throws FileError or std::invalid_argument.
 PlenoResult runPleno(const std::filesystem::path& input, const std::filesystem::path& output,
                      const PlenoSettings& settings, RunControl& control);
 

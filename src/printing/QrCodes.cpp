@@ -41,6 +41,9 @@ void pngChunk(std::string& out, const char* type, const std::string& data) {
 
 } // namespace
 
+const char* const kQrNoColumnsMessage =
+    "El fichero no tiene ninguna columna: no hay nada que pasar a QR.";
+
 QrColumns qrColumnsFromLines(const std::vector<std::string>& lines) {
     QrColumns out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -77,6 +80,7 @@ QrColumns readQrColumns(const std::filesystem::path& path) {
         lines.pop_back();
     for (auto& line : lines)
         if (line.size() > 16) line.resize(16);
+    if (lines.empty()) throw QrFileError(kQrNoColumnsMessage);
     return qrColumnsFromLines(lines);
 }
 

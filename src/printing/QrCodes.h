@@ -31,7 +31,10 @@ public:
 // the scanner; a fault refuses the whole file (QrFileError), a file that
 // cannot be read throws FileError.
 QrColumns qrColumnsFromLines(const std::vector<std::string>& lines);
+// A file without a column (empty, or blank lines only) is refused too, with
+// kQrNoColumnsMessage: there is no bet to print.
 QrColumns readQrColumns(const std::filesystem::path& path);
+extern const char* const kQrNoColumnsMessage;
 
 // One payload per eight columns: "P=3;W=0;", then per column ".", its number
 // within the code, "=" and its signs, the Pleno (":" a "-" b) after the

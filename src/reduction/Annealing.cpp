@@ -1,5 +1,7 @@
 #include "reduction/Annealing.h"
 
+#include <cstdio>
+
 #include "common/ProgramFolder.h"
 
 #include <algorithm>
@@ -695,6 +697,18 @@ AnnealingResult Annealer::run() {
 }
 
 } // namespace
+
+std::string coverageText(double percent, char separator) {
+    if (!std::isfinite(percent)) percent = 0;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.2f", percent);
+    std::string text = buf;
+    // rounding must not claim what is missing: 99.995 % and above show as 99.99
+    if (percent < 100 && text == "100.00") text = "99.99";
+    for (char& c : text)
+        if (c == '.') c = separator;
+    return text;
+}
 
 const char* modeName(AnnealingMode mode) {
     switch (mode) {

@@ -197,6 +197,11 @@ inline double coveragePercent(std::int64_t covered, std::size_t survivors) {
                           : static_cast<double>(covered) * 100.0 / static_cast<double>(survivors);
 }
 
+// A coverage percentage with two decimals and the given separator; never
+// "100.00" (nor more) unless every survivor is covered: 99.995 % and above
+// show as 99.99.
+std::string coverageText(double percent, char separator);
+
 // The search over the candidates, until the target is reached, "CAPTURAR",
 // "Terminar" or the deadline. `model` is the coverage of the candidates (the
 // fast one unless a test brings its own). Fails, without searching, when a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "common/PackedColumn.h"
 #include "common/ParallelFor.h"
@@ -21,20 +22,24 @@ DistanceInfo nearestDistances(const std::vector<std::string>& columns, RunContro
     std::vector<std::uint8_t> nearest(n, 0);
     std::atomic<bool> stopped{false};
     std::atomic<std::uint64_t> done{0};
+    // The parts end at different times (a part of repeated columns ends at
+    // once), so every worker polls the stop and reports the progress; the
+    // report goes through a lock, which a busy worker does not wait for.
+    std::mutex reporting;
     parallelFor(
         n,
         [&](std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i) {
-                if ((i & 0x3F) == 0) {
+                if (((i - b) & 0x3F) == 0) {
                     if (stopped.load(std::memory_order_relaxed)) return;
-                    if (b == 0) {
-                        if (control.stopRequested()) {
-                            stopped = true;
-                            return;
-                        }
+                    if (control.stopRequested()) {
+                        stopped = true;
+                        return;
+                    }
+                    if (std::unique_lock<std::mutex> lock(reporting, std::try_to_lock);
+                        lock.owns_lock())
                         control.progress("Calculando...",
                                          static_cast<double>(done.load()) / static_cast<double>(n));
-                    }
                 }
                 int best = kMatches;
                 if (plain) {

@@ -20,7 +20,8 @@ struct DistanceInfo {
 // For every column (first 14 characters of each text), its smallest distance
 // to every other column; a repeated column counts at 0. A single column has no
 // other to measure against and is not counted. Spread over `threads` threads
-// (0: every core); polls the stop flag.
+// (0: every core); every thread polls the stop flag, and a stop seen before
+// the last column was measured makes the result cancelled.
 DistanceInfo nearestDistances(const std::vector<std::string>& columns, RunControl& control,
                               unsigned threads = 0);
 

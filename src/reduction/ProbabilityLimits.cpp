@@ -10,6 +10,7 @@
 #include "common/Numbers.h"
 #include "common/PackedColumn.h"
 #include "common/ParallelFor.h"
+#include "common/ValuationFile.h"
 #include "reduction/ExchangeSort.h"
 
 namespace trivenca {
@@ -49,6 +50,9 @@ SignProbabilities probabilitiesFromTexts(const std::vector<std::vector<std::stri
             if (!v)
                 throw ProbabilityError("'" + quotable(text) + "' no es un número válido (partido " +
                                        std::to_string(m + 1) + ", signo " + kSignNames[s] + ").");
+            if (valuationOutOfRange(text))
+                throw ProbabilityError(valuationRangeMessage(
+                    "Partido " + std::to_string(m + 1) + ", signo " + kSignNames[s], "", text));
             p[static_cast<std::size_t>(m)][static_cast<std::size_t>(s)] = *v / 100.0;
         }
     return p;
@@ -182,6 +186,19 @@ limitOutputPaths(const std::filesystem::path& output,
     return outputs;
 }
 
+namespace {
+
+// The logarithm of a probability as the log shows it: a column of
+// probability 0 (a sign valued 0) has no logarithm to show, nor has a
+// negative product of valuations.
+std::string lnText(double ln) {
+    if (std::isfinite(ln)) return formatDecimal(ln, 4);
+    if (std::isnan(ln)) return "ninguno (probabilidad negativa)";
+    return ln < 0 ? "ninguno (probabilidad 0)" : "ninguno (probabilidad demasiado grande)";
+}
+
+} // namespace
+
 std::vector<std::string> limitLog(const LimitResult& r, const std::string& outputName) {
     if (r.cancelled) return {"Proceso cancelado"};
     const double share =
@@ -193,7 +210,7 @@ std::vector<std::string> limitLog(const LimitResult& r, const std::string& outpu
             "% Cols. grabadas: " + formatDecimal(share, 2),
             "",
             "Probabil. acumulada: " + formatDecimal(r.cumulative * 100.0, 4),
-            "Máximo LN: " + formatDecimal(r.lastLn, 4),
+            "Máximo LN: " + lnText(r.lastLn),
             "Salida: " + outputName,
             "",
             "************************",

@@ -280,6 +280,19 @@ SmartOutcome runSmartDifferences(const SmartInput& in, const SmartSettings& s, R
     AdjustCounters counters(s.minimum[3]);
     if (!s.automatic && s.output.empty())
         throw SmartError("Falta seleccionar el fichero de salida.");
+    // Lists that give no run would end with nothing made and nothing said.
+    if (variations.empty())
+        throw SmartError("La lista de variaciones no tiene ninguna línea con valor: no se ha "
+                         "hecho ninguna selección.");
+    if (byPatterns && !s.adjust && patterns.empty())
+        throw SmartError("La lista de distancias por porcentajes no tiene ninguna línea: no se "
+                         "ha hecho ninguna selección.");
+    if (s.adjust && counters.pattern().empty())
+        throw SmartError("El ajuste automático de distancias no puede formar ninguna línea con "
+                         "una distancia mínima de " +
+                         std::to_string(s.minimum[3]) +
+                         " en las últimas columnas: indique 4 o más. No se ha hecho ninguna "
+                         "selección.");
 
     for (const std::string& variation : variations) {
         for (std::size_t p = 0; p < patternCount; ++p) {

@@ -123,7 +123,10 @@ void checkSmartSettings(const SmartSettings& s);
 // atomically. With adjustment the counters start once per call from the
 // last stage's minimum; every run adds their pattern to the list, and each
 // variation takes the list's lines from the first again. Stops between runs when asked. `onRun`
-// gets each run's report as it ends. Throws SmartError, FileError.
+// gets each run's report as it ends. Throws SmartError, FileError; SmartError
+// too, before anything is written, when the lists give no run at all (no
+// variation or pattern line with a value, or an adjustment that can build no
+// pattern from the last stage's minimum).
 SmartOutcome runSmartDifferences(const SmartInput& in, const SmartSettings& s, RunControl& control,
                                  const std::function<void(const SmartRunReport&)>& onRun = {},
                                  const std::function<std::string()>& clock = {});

@@ -73,6 +73,58 @@ TEST(StartUp, WorkingFolderChoice) {
     EXPECT_EQ(caminoText("/opt/trivenca/"), "/opt/trivenca/");
 }
 
+// Without a home folder (HOME unset or relative) and without an absolute
+// XDG_DATA_HOME, no rule gives a working folder: the program refuses to start
+// naming TRIVENCA_HOME, rather than writing under the folder it was started
+// from.
+TEST(StartUp, WithoutAHomeFolderThereIsNoWorkingFolder) {
+    struct Case {
+        const char* userHome;
+        const char* xdg;
+        bool programWritable;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "", false, ""},
+        {"casa", "", false, ""},
+        {"", "datos", false, ""},
+        {"", "/xdg", false, "/xdg/trivenca"},
+        {"", "", true, "/opt/trivenca"},
+    };
+    for (const Case& c : cases) {
+        WorkingFolderInputs in;
+        in.programFolder = "/opt/trivenca";
+        in.xdgDataHome = c.xdg;
+        in.userHome = c.userHome;
+        in.writable = [&](const fs::path&) { return c.programWritable; };
+        in.isFolder = [](const fs::path&) { return false; };
+        EXPECT_EQ(chooseWorkingFolder(in), fs::path(c.expected))
+            << "'" << c.userHome << "' '" << c.xdg << "' " << c.programWritable;
+    }
+
+    const fs::path here = freshDir("no_home");
+    const fs::path before = fs::current_path();
+    const auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto home = saved("HOME"), xdg = saved("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    fs::current_path(here);
+    std::string message;
+    try {
+        findCamino(nullptr, here / "no_such_program_folder");
+    } catch (const WorkingFolderError& e) {
+        message = e.what();
+    }
+    fs::current_path(before);
+    if (home) ::setenv("HOME", home->c_str(), 1);
+    if (xdg) ::setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+    EXPECT_NE(message.find("TRIVENCA_HOME"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(here / ".local")) << "a working folder was made where it started";
+}
+
 TEST(StartUp, ReadOnlyProgramFolderSendsFilesToTheUserDataFolder) {
     const fs::path root = freshDir("working_folder");
     const fs::path program = root / "bin";

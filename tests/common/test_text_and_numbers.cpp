@@ -4,8 +4,10 @@
 #include "support/TempFolder.h"
 
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -236,6 +238,43 @@ TEST(Numbers, ReadsBothSeparatorsAndWritesTheSettingOne) {
     setDecimalSeparator('.');
     EXPECT_EQ(formatDecimal(0.5, 1), "0.5");
     setDecimalSeparator(',');
+}
+
+// What the formats write, parseDecimal reads back: no exponent, whatever the
+// size, and no figure cut to "0" for want of room.
+TEST(Numbers, LargeAndSmallFiguresAreWrittenInFullAndReadBack) {
+    setDecimalSeparator(',');
+    EXPECT_EQ(formatGeneral(1e20), "100000000000000000000");
+    EXPECT_EQ(formatGeneral(-1.5e-11), "-0,000000000015");
+    EXPECT_EQ(formatGeneral(1.0 / 3), "0,333333333333333");
+    EXPECT_EQ(formatGeneral(123456789012345678.0), "123456789012346000");
+    EXPECT_EQ(formatDecimal(1e100, 2).size(), 104u);
+    EXPECT_EQ(formatNumber(1e300).size(), 301u);
+    for (const double v : {1e20, -1.5e-11, 1e300, -1e-300, 4.9e-324, 1.7976931348623157e308,
+                           0.1, 123456.789, 1e15, 1e16}) {
+        const auto general = parseDecimal(formatGeneral(v));
+        ASSERT_TRUE(general) << v << " " << formatGeneral(v);
+        EXPECT_NEAR(*general, v, std::abs(v) * 1e-14) << formatGeneral(v);
+        EXPECT_EQ(parseDecimal(formatNumber(v)), v) << formatNumber(v);
+        EXPECT_TRUE(parseDecimal(formatDecimal(v, 2))) << formatDecimal(v, 2);
+    }
+}
+
+// A figure that is no number is written as a word the player can read.
+TEST(Numbers, AFigureThatIsNoNumberIsWrittenAsAWord) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        const char* word;
+    };
+    for (const Case& c :
+         {Case{-inf, "menos infinito"}, Case{inf, "infinito"}, Case{nan, "indefinido"}}) {
+        EXPECT_EQ(formatDecimal(c.value, 4), c.word);
+        EXPECT_EQ(formatNumber(c.value), c.word);
+        EXPECT_EQ(formatGeneral(c.value), c.word);
+        EXPECT_EQ(formatPercent(c.value), c.word);
+    }
 }
 
 TEST(ValuationFile, OneSeparatorBetweenValuesAndZeroForEmpty) {

@@ -340,10 +340,10 @@ TEST(ConditionRun, SumValuationsOfLargeNumbers) {
         {"306783378", "-10", "0", "11111111111111", false}, // 4294967292, not -4
         {"306783378", "-10", "0", "XXXXXXXXXXXXXX", true},
         {"306783378", "-3000", "3000", "X1111111111111", false}, // 3988183914
-        {"2147483647", "-3000", "0", "11111111111111", false},   // 30064771058, not -14
-        {"-2147483648", "-3000", "3000", "11111111111111", false},
-        {"-2147483648", "-3000", "3000", "1XXXXXXXXXXXXX", false},
-        {"-2147483648", "-3000", "3000", "XXXXXXXXXXXXXX", true},
+        {"1000000000", "-3000", "0", "11111111111111", false},   // 14000000000
+        {"-1000000000", "-3000", "3000", "11111111111111", false},
+        {"-1000000000", "-3000", "3000", "1XXXXXXXXXXXXX", false},
+        {"-1000000000", "-3000", "3000", "XXXXXXXXXXXXXX", true},
     };
     for (const Case& c : cases) {
         ConditionSettings s;
@@ -353,6 +353,59 @@ TEST(ConditionRun, SumValuationsOfLargeNumbers) {
         s.valuations[1].maximum = c.maximum;
         EXPECT_EQ(passes(s, c.column), c.passes) << c.onOne << " " << c.column;
     }
+}
+
+// A valuation has one bound wherever it is written (a valuation file, a
+// combination, the window): beyond it the run is refused before it starts,
+// naming the table, the match and the sign.
+TEST(ConditionRun, ValuationsBeyondTheBoundAreRefusedNamingTheField) {
+    struct Case {
+        std::size_t table, match, sign;
+        const char* text;
+        bool sums;
+        const char* checked; // checkConditions
+        const char* run;     // the run's message; empty when it completes
+    };
+    const char* beyond9 = "Valoración B, partido 3, signo X: el valor (9999999999) está fuera de "
+                          "los límites, de -1000000000 a 1000000000.";
+    const char* beyond1 = "Valoración A, partido 14, signo 2: el valor (1000000001) está fuera de "
+                          "los límites, de -1000000000 a 1000000000.";
+    const char* below = "Valoración C, partido 1, signo 1: el valor (-1000000001) está fuera de "
+                        "los límites, de -1000000000 a 1000000000.";
+    const char* product = "Valoración C, partido 2, signo 2: el valor (1000000000,5) está fuera "
+                          "de los límites, de -1000000000 a 1000000000.";
+    const Case cases[] = {
+        {1, 2, 1, "9999999999", true, beyond9, beyond9},
+        {0, 13, 2, "1000000001", true, beyond1, beyond1},
+        {2, 0, 0, "-1000000001", true, below, below},
+        {2, 1, 2, "1000000000,5", false, product, product},
+        {0, 13, 2, "1000000000", true, "", ""},
+        {2, 1, 2, "-1000000000", false, "", ""},
+        {0, 0, 0, "1,5", true, "",
+         "Valoración A, partido 1, signo 1: '1,5' no es un número entero válido."},
+    };
+    for (const Case& c : cases) {
+        ConditionSettings s;
+        auto& v = s.valuations[c.table];
+        v.setSums(c.sums);
+        for (auto& row : v.values)
+            row = {"50", "30", "20"};
+        if (c.sums)
+            v.maximum = "2999"; // active
+        else
+            v.minimum = "-2999";
+        v.values[c.match][c.sign] = c.text;
+        EXPECT_EQ(checkConditions(s), c.checked) << c.text;
+        ColumnStore store = storeOf({"11111111111111"});
+        RunControl rc;
+        const ConditionOutcome out = runConditions(s, store, rc);
+        EXPECT_EQ(out.completed, std::string(c.run).empty()) << c.text;
+        EXPECT_EQ(out.message, c.run) << c.text;
+    }
+    // a table that is not in use is not read
+    ConditionSettings idle;
+    idle.valuations[1].values[2][1] = "9999999999";
+    EXPECT_EQ(checkConditions(idle), "");
 }
 
 TEST(ConditionRun, ProductValuations) {

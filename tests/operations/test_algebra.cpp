@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <random>
 
@@ -158,10 +160,35 @@ TEST(Algebra, CutBoundsAndSplitParts) {
     EXPECT_EQ(rowsOf(got), ten);
     s.parts = 0;
     EXPECT_THROW(combineColumns(ten, {}, s, rc), std::invalid_argument);
+    s.parts = 10; // one column a part
+    EXPECT_EQ(combineColumns(ten, {}, s, rc).files.size(), 10u);
+    s.parts = 11;
+    EXPECT_THROW(combineColumns(ten, {}, s, rc), std::invalid_argument);
     const auto names = splitPartPaths("/tmp/x.txt", 3);
     EXPECT_EQ(names[0], std::filesystem::path("/tmp/x_1.txt"));
     EXPECT_EQ(names[2], std::filesystem::path("/tmp/x_3.txt"));
     EXPECT_EQ(splitPartPaths("/tmp/x", 1)[0], std::filesystem::path("/tmp/x_1.txt"));
+}
+
+// More parts than the input has columns would only be empty files: the
+// count is refused (naming the most) before any part is named or written.
+TEST(Algebra, SplitPartsAreBoundByTheColumns) {
+    struct Case {
+        long long parts;
+        std::size_t columns;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {1, 0, ""},
+        {2, 0, "El fichero tiene 0 columnas: no se puede trocear en 2 partes; como mucho en 1."},
+        {2, 2, ""},
+        {1000000, 2,
+         "El fichero tiene 2 columnas: no se puede trocear en 1000000 partes; como mucho en 2."},
+        {0, 2, "El número de partes debe ser 1 o más."},
+        {-3, 2, "El número de partes debe ser 1 o más."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitPartsRefusal(c.parts, c.columns), c.refusal) << c.parts << " " << c.columns;
 }
 
 void writeLines(const std::filesystem::path& p, const std::vector<std::string>& lines) {
@@ -202,6 +229,26 @@ TEST(Algebra, FilesSummaryPlenoAndRefusals) {
     writeLines(dir / "c_1.txt", {A});
     s.operation = AlgebraOperation::Split;
     EXPECT_THROW(runAlgebra(dir / "c_1.txt", {}, dir / "c.txt", s, rc), FileError);
+    // a split into more parts than columns writes nothing, and quickly
+    const auto started = std::chrono::steady_clock::now();
+    s.parts = 1000000;
+    try {
+        runAlgebra(dir / "a.txt", {}, dir / "d.txt", s, rc);
+        ADD_FAILURE() << "a split into 1000000 parts of 2 columns was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "El fichero tiene 2 columnas: no se puede trocear en 1000000 partes; como "
+                  "mucho en 2.");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(std::filesystem::exists(dir / "d_1.txt"));
+    // a stop while the parts are named writes none of them
+    s.parts = 2;
+    std::atomic<bool> stop{true};
+    RunControl stopping({}, &stop);
+    EXPECT_TRUE(runAlgebra(dir / "a.txt", {}, dir / "d.txt", s, stopping).stopped);
+    EXPECT_FALSE(std::filesystem::exists(dir / "d_1.txt"));
+    s.parts = 1;
     // neither may a Pleno text that is not a Pleno code
     s.operation = AlgebraOperation::Cut;
     s.pleno = "2-1";

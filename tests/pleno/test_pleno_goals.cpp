@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 
 #include "common/Numbers.h"
 #include "common/TextFile.h"
@@ -134,6 +136,83 @@ TEST(PlenoGoals, ByCumulativeProbability) {
     EXPECT_EQ(r.memo2[5], "M-M: 1");
     EXPECT_EQ(r.memo2[6], "1-1: 1");
     EXPECT_EQ(r.memo2[7], "M-2: 0");
+}
+
+// Goal shares and sign valuations have the bound of every valuation: beyond
+// it, or a negative share, the window and the command refuse naming the field.
+TEST(PlenoGoals, ValuesBeyondTheBoundAreRefusedNamingTheField) {
+    struct Case {
+        bool goal;
+        std::size_t row, column;
+        const char* text;
+        const char* message; // empty: taken
+    };
+    const Case cases[] = {
+        {true, 0, 0, "1000000000000000000000",
+         "Goles, fila 1, columna 1: el valor (1000000000000000000000) está fuera de los límites, "
+         "de -1000000000 a 1000000000."},
+        {true, 1, 3, "1000000001",
+         "Goles, fila 2, columna 4: el valor (1000000001) está fuera de los límites, de "
+         "-1000000000 a 1000000000."},
+        {true, 1, 3, "-5", "Goles, fila 2, columna 4: el porcentaje (-5) no puede ser negativo."},
+        {false, 2, 1, "-1000000001",
+         "Valoración del partido 3, signo X: el valor (-1000000001) está fuera de los límites, de "
+         "-1000000000 a 1000000000."},
+        {true, 0, 2, "1000000000", ""},
+        {false, 2, 1, "-1000000000", ""},
+    };
+    for (const Case& c : cases) {
+        PlenoValuationTexts t;
+        for (auto& m : t.signs)
+            m = {"50", "25", "25"};
+        for (auto& r : t.goals)
+            r = {"40", "30", "20", "10"};
+        (c.goal ? t.goals[c.row][c.column] : t.signs[c.row][c.column]) = c.text;
+        PlenoSettings s;
+        try {
+            setPlenoNumbers(s, t);
+            EXPECT_EQ(std::string(c.message), "") << c.text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+        }
+    }
+}
+
+// Shares far past 100 (as an engine caller could still pass) give every
+// column one result at most, without an overflowing count or an endless
+// hand-out of remainders.
+TEST(PlenoGoals, HugeSharesStillGiveEveryColumnOneResult) {
+    for (const double huge : {1e21, 1e9, 150.0}) {
+        PlenoSettings s;
+        for (auto& m : s.valuations)
+            m = {50, 25, 25};
+        s.criterion = PlenoCriterion::ColumnCount;
+        s.fourRows = true;
+        s.goals[1][2] = huge;
+        s.goals[3][0] = 0.5;
+        RunControl rc;
+        const auto r = assignPleno(plenoInputFromLines(tenColumns()), s, rc);
+        ASSERT_EQ(r.lines.size(), 10u) << huge;
+        EXPECT_EQ(r.counts[6], 10) << huge; // "1-2"
+        EXPECT_EQ(r.memo1[3], "1-2: 10") << huge;
+    }
+}
+
+TEST(PlenoGoals, AStopEndsTheWorkAndWritesNothing) {
+    const auto dir = test::freshDir("pleno_stop");
+    writeFileAtomic(dir / "in.txt", "11111111111111\r\n22222222222222\r\n");
+    std::atomic<bool> stop{true};
+    RunControl rc({}, &stop);
+    for (const auto criterion :
+         {PlenoCriterion::CumulativeProbability, PlenoCriterion::ColumnCount}) {
+        PlenoSettings s = twoRows({50, 30, 15, 5}, {40, 30, 20, 10});
+        s.criterion = criterion;
+        const auto r = runPleno(dir / "in.txt", dir / "out.txt", s, rc);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_TRUE(r.lines.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PlenoGoals, CopyFromInputAndFiles) {

@@ -49,6 +49,21 @@ TEST(QrPayload, NineColumnsPutTheNinthAloneWithTheFirstLinesPleno) {
     }
 }
 
+// A file without a column makes no code: it is refused, not turned into
+// "Se han generado 0 QR".
+TEST(QrCodes, AFileWithoutColumnsIsRefused) {
+    const auto dir = test::freshDir("qr_empty");
+    for (const std::string bytes : {"", "\r\n", " \r\n\t\r\n"}) {
+        writeFileAtomic(dir / "c.txt", bytes);
+        try {
+            readQrColumns(dir / "c.txt");
+            FAIL() << "taken: '" << bytes << "'";
+        } catch (const QrFileError& e) {
+            EXPECT_EQ(std::string(e.what()), kQrNoColumnsMessage);
+        }
+    }
+}
+
 struct RefusedCase {
     std::vector<std::string> lines;
     const char* message;

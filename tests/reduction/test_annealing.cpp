@@ -376,3 +376,18 @@ TEST(Annealing, MinimumDistanceGoesWithTheRadius) {
     }
     EXPECT_EQ(minDistanceLabel(2), "( - )");
 }
+
+// The share shown is never 100.00 while a survivor is left uncovered.
+TEST(Annealing, CoverageTextNeverRoundsUpToTheWhole) {
+    const struct {
+        std::int64_t covered;
+        std::size_t survivors;
+        const char* shown;
+    } cases[] = {{19999, 20000, "99.99"},  {199999, 200000, "99.99"},
+                 {20000, 20000, "100.00"}, {6, 7, "85.71"},
+                 {0, 7, "0.00"},           {0, 0, "0.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(coverageText(coveragePercent(c.covered, c.survivors), '.'), c.shown)
+            << c.covered << " / " << c.survivors;
+    EXPECT_EQ(coverageText(99.5, ','), "99,50");
+}

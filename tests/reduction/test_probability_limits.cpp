@@ -3,6 +3,7 @@
 #include "support/Developed.h"
 #include "support/TempFolder.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -111,6 +112,32 @@ TEST(ProbabilityLimits, ReportsTheCumulativeBeforeEachColumn) {
     EXPECT_EQ(log[8], "Salida: sal.txt");
 }
 
+// A column of probability 0 (a sign valued 0), or a negative product, has no
+// logarithm: the log says so in words, never "-inf" or "nan".
+TEST(ProbabilityLimits, LogShowsAWordWhereTheLogarithmIsMissing) {
+    struct Case {
+        std::array<double, 3> firstMatch;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{0.7, 0.3, 0.0}, "Máximo LN: ninguno (probabilidad 0)"},
+        {{0.3, 0.3, -0.1}, "Máximo LN: ninguno (probabilidad negativa)"},
+    };
+    for (const Case& c : cases) {
+        SignProbabilities p = twoMatches();
+        p[0] = c.firstMatch;
+        RunControl rc;
+        const LimitResult r = limitByProbability(nineColumns(), p, limits(100, 0), rc);
+        const auto log = limitLog(r, "sal.txt");
+        ASSERT_EQ(log.size(), 12u);
+        EXPECT_EQ(log[7], c.shown);
+        for (const auto& line : log) {
+            EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+            EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST(ProbabilityLimits, StopFlagEndsTheWalkWithACancelledLog) {
     std::atomic<bool> stop{true};
     RunControl rc({}, &stop);
@@ -200,6 +227,17 @@ TEST(ProbabilityLimits, ValuationTextsAreReadAsPercentages) {
     } catch (const ProbabilityError& e) {
         EXPECT_NE(std::string(e.what()).find("partido 6, signo 2"), std::string::npos);
     }
+    // the bound of every valuation, and the one message
+    rows[5][2] = "1000000001";
+    try {
+        probabilitiesFromTexts(rows);
+        FAIL();
+    } catch (const ProbabilityError& e) {
+        EXPECT_EQ(std::string(e.what()), "Partido 6, signo 2: el valor (1000000001) está fuera de "
+                                         "los límites, de -1000000000 a 1000000000.");
+    }
+    rows[5][2] = "1000000000";
+    EXPECT_DOUBLE_EQ(probabilitiesFromTexts(rows)[5][2], 1e7);
 }
 
 // ---- selection ----

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "common/PackedColumn.h"
@@ -334,6 +338,68 @@ TEST(SmartRuns, ChecksAndTheInputAsOutput) {
     EXPECT_EQ(readTextLines(dir / "in.txt").size(), 1u);
 }
 
+// Lists that give no run end with a message and nothing written, never with
+// "Columnas grabadas: 0" and no file.
+TEST(SmartRuns, ListsThatGiveNoRunSayWhy) {
+    const fs::path dir = test::freshDir("smart_nothing");
+    const SmartInput in = input({{away(1), 1, 5, 1}, {away(5), 1, 4, 1}});
+    struct Case {
+        const char* name;
+        std::function<void(SmartSettings&)> set;
+        const char* message; // its beginning
+    };
+    const Case cases[] = {
+        {"blank variations",
+         [](SmartSettings& s) {
+             s.automatic = true;
+             s.variations = {"", "  ", "\t"};
+         },
+         "La lista de variaciones no tiene ninguna línea con valor"},
+        {"no variations",
+         [](SmartSettings& s) {
+             s.automatic = true;
+             s.variations = {};
+         },
+         "La lista de variaciones no tiene ninguna línea con valor"},
+        {"blank patterns",
+         [](SmartSettings& s) {
+             s.byPatterns = true;
+             s.patterns = {" ", ""};
+         },
+         "La lista de distancias por porcentajes no tiene ninguna línea"},
+        {"no patterns",
+         [](SmartSettings& s) {
+             s.byPatterns = true;
+             s.patterns = {};
+         },
+         "La lista de distancias por porcentajes no tiene ninguna línea"},
+        {"adjustment from 3",
+         [](SmartSettings& s) {
+             s.adjust = true;
+             s.minimum = {1, 2, 3, 3};
+         },
+         "El ajuste automático de distancias no puede formar ninguna línea con una distancia "
+         "mínima de 3"},
+    };
+    for (const Case& c : cases) {
+        SmartSettings s;
+        s.columnsText = "2";
+        s.output = dir / "o.txt";
+        s.input = dir / "in.txt";
+        s.autoFolder = dir;
+        c.set(s);
+        RunControl rc;
+        std::string message;
+        try {
+            runSmartDifferences(in, s, rc);
+        } catch (const SmartError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.name << ": " << message;
+        EXPECT_TRUE(fs::is_empty(dir)) << c.name;
+    }
+}
+
 // ---- nearest distances ----
 
 DistanceCounts pairwise(const std::vector<std::string>& cols) {
@@ -398,6 +464,39 @@ TEST(DistanceInfo, TextDistanceComparesTheFirstFourteenCharacters) {
         EXPECT_EQ(textDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
         EXPECT_EQ(textDistance(c.b, c.a), c.distance) << c.b << " / " << c.a;
     }
+}
+
+// The parts of the work end at different times: here the first half is one
+// column repeated (each finds its twin at once) and the second half distinct
+// columns, each measured against all. A stop raised while only the second
+// half is still at work ends it, and the result says it was stopped.
+TEST(DistanceInfo, AStopDuringTheLaterPartEndsTheWork) {
+    const std::size_t half = 4000;
+    std::vector<std::string> cols(half, std::string(14, '1'));
+    for (std::size_t k = 1; k <= half; ++k) {
+        std::string c(14, '1');
+        std::size_t v = k * 7919;
+        for (char& s : c) {
+            s = "1X2"[v % 3];
+            v /= 3;
+        }
+        cols.push_back(c);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<double> stoppedAt{0};
+    RunControl rc(
+        [&](const std::string&, double fraction) {
+            if (fraction > 0.9 && !stop) {
+                stoppedAt = fraction;
+                stop = true;
+            }
+        },
+        &stop);
+    rc.interval = std::chrono::milliseconds(0);
+    const DistanceInfo info = nearestDistances(cols, rc, 2);
+    EXPECT_TRUE(stop) << "no progress was reported from the later part";
+    EXPECT_TRUE(info.cancelled) << "stopped at " << stoppedAt << " and reported as finished";
+    EXPECT_EQ(info.counts, DistanceCounts{});
 }
 
 TEST(DistanceInfo, ListingAndStop) {

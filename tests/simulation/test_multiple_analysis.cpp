@@ -104,6 +104,30 @@ TEST(Ranking, CsvWrittenAndIncorporatedGivesTheSameRanking) {
     }
 }
 
+// Figures of any size are written in full, never with an exponent the
+// reader would refuse ("1e+20"), and read back as they were.
+TEST(Ranking, CsvOfLargeAndSmallFiguresReadsBack) {
+    std::vector<RankRecord> records(2);
+    records[0].fichero = "grande.txt";
+    records[0].renta = 1e20;
+    records[0].prm = 12;
+    records[0].bene = -3.5e18;
+    records[0].desv = 1.5e-11;
+    records[1].fichero = "chico.txt";
+    records[1].renta = 0.00001;
+    records[1].bene = 2;
+    const std::vector<std::size_t> order = {0, 1};
+    const CsvReadResult back = readRankingCsv(rankingCsvLines(records, order));
+    ASSERT_FALSE(back.error) << *back.error;
+    ASSERT_EQ(back.records.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(back.records[k].fichero, records[k].fichero);
+        EXPECT_DOUBLE_EQ(back.records[k].renta, records[k].renta);
+        EXPECT_DOUBLE_EQ(back.records[k].bene, records[k].bene);
+        EXPECT_DOUBLE_EQ(back.records[k].desv, records[k].desv);
+    }
+}
+
 TEST(Ranking, CsvWithABadFigureNamesItsLine) {
     const auto r = readRankingCsv(
         {"header", "1; a; 5; 6; 7; 1; 1; 1; 1; 0;", "2; b; cinco; 6; 7; 1; 1; 1; 1; 0;"});

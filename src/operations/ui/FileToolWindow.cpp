@@ -57,6 +57,9 @@ FileToolWindow::FileToolWindow(QWidget& parent, const char* name, const QString&
     });
     keepDuringWork({BitBtn2});
     Memo1 = makeMemo("Memo1");
+    // owned by the window also where no layout takes it (a tool that reports
+    // only in its status bar hides it); a layout moves it where it goes
+    Memo1->setParent(this);
     bar = new QStatusBar;
     bar->setObjectName("bar");
     bar->setSizeGripEnabled(false);

@@ -148,6 +148,14 @@ void TFrmCambioSignoMasivo::btnConfirmarClick() {
                                            .arg(m + 1));
                 return;
             }
+            if (const std::string text = ss(m_valuation.values[m][k]->text());
+                valuationOutOfRange(text)) {
+                Dialogs::message(this, qs(valuationRangeMessage("Valoración del partido " +
+                                                                    std::to_string(m + 1) +
+                                                                    ", signo " + "1X2"[k],
+                                                                "", text)));
+                return;
+            }
             s.valuations[m][k] = *v;
         }
     if (s.mode != MassChangeMode::Change) {

@@ -151,6 +151,7 @@ void TFrmGestionPleno::btnConfirmarClick() {
         [in, out, s](RunControl& control) {
             ToolOutcome o;
             const auto r = runPleno(in, out, s, control);
+            o.stopped = r.stopped;
             o.memo = r.memo1;
             o.memo2 = r.memo2;
             o.finalMessage = "proceso finalizado";

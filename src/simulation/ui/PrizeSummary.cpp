@@ -79,7 +79,11 @@ PrizeBucketChart::PrizeBucketChart(QWidget* parent) : QChartView(parent) {
     chart->setTitleFont(small);
     ranges->setLabelsFont(small);
     m_axisY->setLabelsFont(small);
+    // the view made a chart of its own, which setChart lets go of without
+    // deleting it
+    QChart* made = this->chart();
     setChart(chart);
+    delete made;
     setRenderHint(QPainter::Antialiasing);
 }
 

@@ -57,6 +57,14 @@ std::optional<Percents> ValuationGrid::percents() {
                 m_edits[m][s]->setFocus();
                 return std::nullopt;
             }
+            if (valuationOutOfRange(ss(m_edits[m][s]->text()))) {
+                Dialogs::message(this, qs(valuationRangeMessage(
+                                           ss(title().trimmed()) + ", partido " +
+                                               std::to_string(m + 1) + ", signo " + signs[s],
+                                           "", ss(m_edits[m][s]->text()))));
+                m_edits[m][s]->setFocus();
+                return std::nullopt;
+            }
             p[m][s] = *v;
         }
     return p;

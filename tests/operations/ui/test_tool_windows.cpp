@@ -93,6 +93,27 @@ private slots:
         a->reject();
     }
 
+    // More parts than the input has columns: refused before any part is
+    // named or written, and the window is free again at once.
+    void algebraSplitIsBoundByTheColumns() {
+        writeTextLines(camino() / "a.txt", {"11111111111111", "X1111111111111"});
+        auto* a = open<TFrmAlgebra>("lgebra1");
+        child<QRadioButton>(a, "rbTrocear")->setChecked(true);
+        choose(a, "btnEntrada", camino() / "a.txt");
+        choose(a, "btnSalida", camino() / "parte.txt");
+        child<QLineEdit>(a, "edtPartes")->setText("1000000");
+        QVERIFY(confirm(a));
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("El fichero tiene 2 columnas: no se puede trocear en 1000000 "
+                                "partes; como mucho en 2."));
+        QVERIFY(!std::filesystem::exists(camino() / "parte_1.txt"));
+        QVERIFY(child<QPushButton>(a, "btnConfirmar")->isEnabled());
+        child<QLineEdit>(a, "edtPartes")->setText("2");
+        QVERIFY(confirm(a));
+        QCOMPARE(lines("parte_2.txt"), std::vector<std::string>{"X111111111111121"});
+        a->reject();
+    }
+
     void rotationShowsPercentagesAndSwaps() {
         writeTextLines(camino() / "in.txt", {"11111111111111", "11111111111111", "X1112111111111"});
         auto* r = open<FrmRotacion>("RotacindeSignos1");
@@ -190,7 +211,23 @@ private slots:
         QTest::mouseClick(child<QRadioButton>(m, "rbTipo2"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(m, "btnConfirmar"), Qt::LeftButton);
         QVERIFY(Dialogs::script().shown.last().contains("deben sumar 100"));
+        // a valuation beyond the bound of every valuation is refused naming it
+        child<QLineEdit>(m, "AP2x")->setText("1000000001");
+        QTest::mouseClick(child<QPushButton>(m, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("Valoración del partido 2, signo X: el valor (1000000001) está "
+                                "fuera de los límites, de -1000000000 a 1000000000."));
         m->reject();
+    }
+
+    // The memo of a tool window is the window's to delete also where the
+    // tool reports only in its status bar and hides it.
+    void everyToolWindowOwnsItsMemo() {
+        for (const char* action : {"lgebra1", "RotacindeSignos1", "InvertirFichero1"}) {
+            auto* t = open<FileToolWindow>(action);
+            QVERIFY2(t->findChild<QPlainTextEdit*>("Memo1"), action);
+            t->reject();
+        }
     }
 
     void inversionWritesTheLinesBackwards() {
@@ -304,6 +341,15 @@ private slots:
             QCOMPARE(l.size(), 16u);
         QCOMPARE(memoLines(p, "Memo1").at(0), QStringLiteral("Total Cols: 3"));
         QCOMPARE(memoLines(p, "Memo2").at(4), QStringLiteral("0-0: 3"));
+        // a goal share beyond the bound of every valuation is refused, named,
+        // and nothing runs
+        child<QLineEdit>(p, "APG13")->setText("1000000000000000000000");
+        QTest::mouseClick(child<QPushButton>(p, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(Dialogs::script().shown.last(),
+                 QStringLiteral("Goles, fila 1, columna 3: el valor (1000000000000000000000) está "
+                                "fuera de los límites, de -1000000000 a 1000000000."));
+        QVERIFY(child<QPushButton>(p, "btnConfirmar")->isEnabled());
+        child<QLineEdit>(p, "APG13")->setText("15");
         // copying the goal codes needs them in the input
         QTest::mouseClick(child<QRadioButton>(p, "rgCriterio2"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(p, "btnConfirmar"), Qt::LeftButton);
