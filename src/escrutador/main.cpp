@@ -10,6 +10,7 @@
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
+#include "ui/Dialogs.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -31,7 +32,13 @@ int main(int argc, char** argv) {
     QStringList files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--home" && i + 1 < argc) {
+        if (a == "--home") {
+            // without its folder the option is no unknown one: say what it lacks
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "Falta la carpeta de trabajo después de --home.\n%s",
+                             kHelp.c_str());
+                return 1;
+            }
             home = argv[++i];
             continue;
         }
@@ -45,6 +52,7 @@ int main(int argc, char** argv) {
     trivenca::ui::prepareApplication(QStringLiteral("escrutador"));
     const std::filesystem::path camino =
         home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
+    trivenca::ui::Dialogs::workingFolder() = trivenca::ui::fromPath(camino);
     trivenca::ui::TFrmEscrutador window(camino);
     window.show();
     window.addFiles(files);

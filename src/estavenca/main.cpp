@@ -11,6 +11,7 @@
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
+#include "ui/Dialogs.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -33,7 +34,13 @@ int main(int argc, char** argv) {
     QString combination;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--home" && i + 1 < argc) {
+        if (a == "--home") {
+            // without its folder the option is no unknown one: say what it lacks
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "Falta la carpeta de trabajo después de --home.\n%s",
+                             kHelp.c_str());
+                return 1;
+            }
             home = argv[++i];
             continue;
         }
@@ -47,6 +54,7 @@ int main(int argc, char** argv) {
     trivenca::ui::prepareApplication(QStringLiteral("estavenca"));
     const std::filesystem::path camino =
         home.empty() ? trivenca::workingFolder() : std::filesystem::path(home);
+    trivenca::ui::Dialogs::workingFolder() = trivenca::ui::fromPath(camino);
     trivenca::ui::TFrmEstavenca window(camino, [](const std::filesystem::path& path) {
         return trivenca::readCombination(path, trivenca::Combination{}).conditions;
     });
