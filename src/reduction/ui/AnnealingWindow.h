@@ -98,7 +98,10 @@ private:
     void setStatus(const QString& text);
     void setRunning(bool running);
     void start(bool distanceOnly);
-    void showResult(const std::vector<std::string>& best, bool summary);
+    // The result at the end of a run (target reached or "CAPTURAR"), or a
+    // summary while the search goes on ("Resumen").
+    enum class ResultKind { Final, Summary };
+    void showResult(const std::vector<std::string>& best, ResultKind kind, double percent);
     int radius() const;
     void waitForSearch();
 
@@ -106,6 +109,7 @@ private:
     const Kind m_kind;
     bool m_running = false;
     bool m_distanceOnly = false;
+    double m_target = 100; // the percentage asked for when the run started
     std::shared_ptr<AnnealingControl> m_control;
     QFuture<void> m_work;
     std::vector<std::string> m_initial; // initial solution, or the fixed columns
