@@ -37,6 +37,11 @@ for size in 16 24 32 48 64 128 256; do
   head -c 8 "$png" | od -An -c | grep -q 'P   N   G' || fail "$png no es PNG"
 done
 [ -f "$tree/share/doc/trivenca/README.md" ] || fail "falta el README"
+doc=$tree/share/doc/trivenca
+[ -f "$doc/copyright" ] || fail "falta doc/trivenca/copyright"
+grep -q '^Upstream-Name: Trivenca' "$doc/copyright" || fail "copyright sin Upstream-Name"
+changelog=$(zcat "$doc/changelog.Debian.gz") || fail "falta doc/trivenca/changelog.Debian.gz"
+[[ ${changelog%%$'\n'*} == "trivenca (6.4.6) "* ]] || fail "changelog: ${changelog%%$'\n'*}"
 examples=$tree/share/trivenca/ejemplos
 for f in ejemplo.trv apostadas.txt reales.txt columnas_con_pleno.txt; do
   [ -f "$examples/$f" ] || fail "falta el ejemplo $f"
