@@ -336,6 +336,11 @@ private slots:
                                                           w()->findChild<TFrmPorcentajes*>(),
                                                           w()->developedViewer()}) {
             QVERIFY(d->isVisible());
+            // under a window manager the frame is known only once the window
+            // shows, and the window is moved in then
+            QTRY_VERIFY_WITH_TIMEOUT(area.contains(d->frameGeometry()) ||
+                                         d->frameGeometry().topLeft() == area.topLeft(),
+                                     2000);
             const QRect r = d->frameGeometry();
             QVERIFY2(area.contains(r) || r.topLeft() == area.topLeft(),
                      qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
