@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -95,6 +96,11 @@ std::vector<std::string> seasonItems() {
     for (int y = 2016; y <= 2339; ++y)
         items.push_back(std::to_string(y) + "/" + std::to_string(y + 1));
     return items;
+}
+
+std::string seasonOf(int year, int month) {
+    const int start = std::clamp(month >= 7 ? year : year - 1, 2016, 2339);
+    return std::to_string(start) + "/" + std::to_string(start + 1);
 }
 
 std::string readColumnFontName(const fs::path& camino) {

@@ -59,6 +59,11 @@ void writeJornada(const std::filesystem::path& camino, const Jornada& jornada);
 std::vector<std::string> matchdayItems();
 std::vector<std::string> seasonItems();
 
+// The season a date falls in, as the season list writes it: from July on the
+// one that starts that year ("2025/2026" for July 2025), before July the one
+// that started the year before; kept within the list's first and last items.
+std::string seasonOf(int year, int month);
+
 // Line 4 of config.txt unchanged, or "Courier New" when the file is missing or
 // shorter, or the line is blank.
 std::string readColumnFontName(const std::filesystem::path& camino);

@@ -47,9 +47,14 @@ int main(int argc, char** argv) {
     principal.layout()->activate();
     principal.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // centred, but never with its title bar above the top of the screen
+        // centred by its frame; the window manager's frame is only known once
+        // the window shows, so the title bar's height is allowed for, and the
+        // screen keeper moves the framed window back if it still sticks out
+        constexpr int kTitleBar = 30;
         const QRect area = screen->availableGeometry();
-        const QPoint centred = area.center() - principal.rect().center();
+        const QSize framed = principal.size() + QSize(0, kTitleBar);
+        const QPoint centred(area.left() + (area.width() - framed.width()) / 2,
+                             area.top() + (area.height() - framed.height()) / 2);
         principal.move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
     }
     principal.show();

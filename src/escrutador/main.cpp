@@ -33,7 +33,13 @@ int main(int argc, char** argv) {
     QStringList files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--home" && i + 1 < argc) {
+        if (a == "--home") {
+            // without its folder the option is no unknown one: say what it lacks
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "Falta la carpeta de trabajo después de --home.\n%s",
+                             kHelp.c_str());
+                return 1;
+            }
             home = argv[++i];
             continue;
         }
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
         trivenca::ui::Dialogs::message(nullptr, QString::fromUtf8(e.what()));
         return 1;
     }
+    trivenca::ui::Dialogs::workingFolder() = trivenca::ui::fromPath(camino);
     trivenca::ui::TFrmEscrutador window(camino);
     window.show();
     window.addFiles(files);

@@ -81,7 +81,9 @@ AlgebraResult combineColumns(const std::vector<std::string>& file1,
     std::vector<std::string_view> out;
     switch (settings.operation) {
     case AlgebraOperation::Union: {
+        control.progress("Pasando Combinación1 a la final", 0);
         out.assign(file1.begin(), file1.end());
+        control.progress("Encontradas: " + std::to_string(out.size()), 0);
         const ColumnSet in1(file1);
         for (std::size_t i = 0; i < file2.size(); ++i) {
             if (!step("Recorriendo Combinación2 y si no está añadirla", i, file2.size())) {
@@ -100,14 +102,16 @@ AlgebraResult combineColumns(const std::vector<std::string>& file1,
         const bool keepCommon = settings.operation == AlgebraOperation::Intersection;
         const ColumnSet in2(file2);
         for (std::size_t i = 0; i < file1.size(); ++i) {
-            if (!step(keepCommon ? "Buscando Columnas Comunes"
-                                 : "Buscando Columnas de Comb1 que estén en la Comb2",
-                      i, file1.size())) {
+            const std::string text = keepCommon ? "Buscando Columnas Comunes"
+                                     : i == 0 ? "Buscando Columnas de Comb1 que estén en la Comb2"
+                                              : "Admitidas: " + std::to_string(out.size());
+            if (!step(text.c_str(), i, file1.size())) {
                 r.stopped = true;
                 return r;
             }
             if (in2.contains(file1[i]) == keepCommon) out.emplace_back(file1[i]);
         }
+        if (!keepCommon) control.progress("Admitidas: " + std::to_string(out.size()), 0);
         break;
     }
     case AlgebraOperation::Concatenation:
@@ -228,9 +232,12 @@ AlgebraRun runAlgebra(const std::filesystem::path& input1, const std::filesystem
     if (second) inputs.push_back(input2);
     if (!split) refuseOutputOverInput(output, inputs);
     AlgebraRun run;
+    // the files are read here, at "Confirmar": each count is told as it is
     control.progress("Tratando fichero...", 0);
     const auto lines1 = readColumnLines(input1, kMatches);
+    control.progress("Columnas leídas: " + std::to_string(lines1.size()), 0);
     const auto lines2 = second ? readColumnLines(input2, kMatches) : std::vector<std::string>{};
+    if (second) control.progress("Columnas leídas: " + std::to_string(lines2.size()), 0);
     if (split) {
         // The parts are named only once the input says how many it can fill
         // (a count typed by mistake would otherwise name and write millions

@@ -56,9 +56,9 @@ AlgebraResult combineColumns(const std::vector<std::string>& file1,
                              const std::vector<std::string>& file2, const AlgebraSettings& settings,
                              RunControl& control);
 
-// Names of the part files of a split: the output without the last four
-// characters of its name (outputWithoutLastFour), then "_" and the part
-// number, then ".txt".
+// Names of the part files of a split: the output without its three-letter
+// extension (outputWithoutLastFour), then "_" and the part number, then
+// ".txt".
 std::vector<std::filesystem::path> splitPartPaths(const std::filesystem::path& output,
                                                   long long parts);
 

@@ -12,7 +12,11 @@ std::optional<std::size_t> invertFile(const std::filesystem::path& input,
                                       const std::filesystem::path& output, RunControl& control) {
     refuseOutputOverInput(output, {input});
     control.progress("Leyendo... ", 0);
-    const auto lines = splitLines(readFileBytes(input));
+    auto lines = splitLines(readFileBytes(input));
+    // a last line ended by a lone CR ends there, as one ended by CR LF does;
+    // kept, its CR would come out as "\r\r\n"
+    if (!lines.empty() && !lines.back().empty() && lines.back().back() == '\r')
+        lines.back().pop_back();
     std::string bytes;
     std::size_t size = 0;
     for (const auto& l : lines)

@@ -1,5 +1,7 @@
 #include "operations/Percentages.h"
 
+#include <algorithm>
+
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "fixture/Fixture.h"
@@ -30,9 +32,16 @@ SignPercentages signPercentages(const std::vector<std::string>& lines) {
 std::vector<std::string> percentageLines(const SignPercentages& pct,
                                          const std::vector<std::string>& fixtureMemo) {
     const bool withNames = !fixtureMemo.empty() && !fixtureMemo[0].empty();
+    // A name longer than the usual width widens every line's name, so the
+    // percentages stay in their columns.
+    std::size_t width = 0;
+    if (withNames)
+        for (int m = 1; m <= kMatches; ++m)
+            width = std::max(width, utf8Length(paddedFixtureLine(fixtureMemo, m)));
     std::vector<std::string> lines;
     for (int m = 1; m <= kMatches; ++m) {
         std::string line = withNames ? paddedFixtureLine(fixtureMemo, m) : std::string();
+        if (const std::size_t w = utf8Length(line); w < width) line.append(width - w, ' ');
         for (int s = 0; s < 3; ++s) {
             if (s > 0) line += "  ";
             line += padLeft(

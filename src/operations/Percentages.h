@@ -19,9 +19,10 @@ SignPercentages signPercentages(const std::vector<std::string>& lines);
 
 // The 14 lines of a percentage listing: when the fixture memo's first line
 // is not empty, each match's fixture line padded with spaces to 23
-// characters, then the percentages of 1, X and 2, each "00.00" (two decimals,
-// at least two integer digits, the system's separator) right-aligned in 7
-// characters, two spaces apart.
+// characters, or to the longest fixture line when one is longer, then the
+// percentages of 1, X and 2, each "00.00" (two decimals, at least two
+// integer digits, the system's separator) right-aligned in 7 characters,
+// two spaces apart.
 std::vector<std::string> percentageLines(const SignPercentages& pct,
                                          const std::vector<std::string>& fixtureMemo);
 

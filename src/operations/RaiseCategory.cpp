@@ -188,6 +188,7 @@ std::optional<RaiseCategoryResult> raiseCategory(const std::filesystem::path& in
                                                  RunControl& control) {
     refuseOutputOverInput(output, {input, allColumns});
     const auto inputs = readColumnLines(input, kMatches);
+    control.progress(std::to_string(inputs.size()) + " columnas leídas.", 0);
     const std::string bytes = readFileBytes(allColumns);
     const auto dist = nearestInputDistance(inputs, distance, control);
     if (dist.empty()) return std::nullopt;

@@ -58,7 +58,10 @@ std::string outputPrefix(const std::filesystem::path& output) {
 std::string outputWithoutLastFour(const std::filesystem::path& output) {
     const std::string text = output.string();
     const std::size_t start = nameStart(text, output);
-    return text.size() - start >= 4 ? text.substr(0, text.size() - 4) : text;
+    // only an extension goes: a name without one ("partes") would otherwise
+    // lose its last four letters
+    const bool extension = text.size() - start >= 4 && text[text.size() - 4] == '.';
+    return extension ? text.substr(0, text.size() - 4) : text;
 }
 
 } // namespace trivenca

@@ -27,9 +27,9 @@ std::string joinLines(const std::vector<std::string>& lines);
 // the folder is kept as it is, whatever its name.
 std::string outputPrefix(const std::filesystem::path& output);
 
-// The chosen output with the last four characters of its file name cut (its
-// ".txt" or other three-letter extension); a name shorter than four
-// characters is kept whole. The folder is kept as it is.
+// The chosen output with the last four characters of its file name cut when
+// they are its ".txt" or other three-letter extension; a name without one is
+// kept whole. The folder is kept as it is.
 std::string outputWithoutLastFour(const std::filesystem::path& output);
 
 } // namespace trivenca

@@ -313,6 +313,7 @@ PlenoResult runPleno(const std::filesystem::path& input, const std::filesystem::
     refuseOutputOverInput(output, {input});
     control.progress("Leyendo fichero...", 0);
     const auto in = readPlenoInput(input);
+    control.progress(std::to_string(in.columns.size()) + " columnas leídas.", 0);
     PlenoResult r;
     if (settings.criterion == PlenoCriterion::CopyFromInput) {
         if (!in.withCodes) throw std::invalid_argument(kPlenoNeedsCodesMessage);

@@ -134,10 +134,15 @@ std::optional<MoneyProblem> firstMoneyProblem(const ProgramSettings& s) {
     return std::nullopt;
 }
 
+std::string moneySettingsHint(const std::string& text) {
+    return trimmed(text).empty() ? " Indíquelo en Configurar > Programa."
+                                 : " Corríjalo en Configurar > Programa.";
+}
+
 double moneyValue(const ProgramSettings& s, MoneyField field) {
     const std::string& text = moneyFieldText(s, field);
     if (std::string m = moneyFieldProblem(field, text); !m.empty())
-        throw SettingsError("config.txt: " + m);
+        throw SettingsError("config.txt: " + m + moneySettingsHint(text));
     return *parseDecimal(text);
 }
 

@@ -70,6 +70,11 @@ struct MoneyProblem {
 // window checks before it saves.
 std::optional<MoneyProblem> firstMoneyProblem(const ProgramSettings& settings);
 
+// What a message about a wrong money setting adds so the player knows where
+// to mend it: " Indíquelo en Configurar > Programa." for an empty text,
+// " Corríjalo en Configurar > Programa." for any other.
+std::string moneySettingsHint(const std::string& text);
+
 // A money setting that cannot be used; what() starts with "config.txt: ".
 class SettingsError : public std::runtime_error {
 public:
@@ -77,7 +82,8 @@ public:
 };
 
 // The number of a money field, for the tools that compute with it. Throws
-// SettingsError ("config.txt: " + moneyFieldProblem) when the field is empty,
+// SettingsError ("config.txt: " + moneyFieldProblem + moneySettingsHint) when
+// the field is empty,
 // not a number or out of its range.
 double moneyValue(const ProgramSettings& settings, MoneyField field);
 

@@ -52,7 +52,7 @@ constexpr std::uint64_t kMaxListEntries = std::uint64_t{64} << 20;
 
 class NeighbourCoverage final : public CoverageModel {
 public:
-    NeighbourCoverage(const AnnealingCandidates& candidates, int radius)
+    NeighbourCoverage(const AnnealingCandidates& candidates, int radius, bool keepLists)
         : m_candidates(candidates), m_radius(radius),
           m_internal(static_cast<std::int32_t>(candidates.internal.size())),
           m_counts(candidates.internal.size(), 0) {
@@ -81,6 +81,9 @@ public:
             for (std::size_t i = 0; i < n; ++i)
                 m_outcome[i] = encodeOutcome(candidates[i].data());
         }
+        // Without lists ("Diferencias de columnas en memoria" unticked) every
+        // move enumerates its neighbours again.
+        if (!keepLists) return;
         // Two passes: the sizes first, so that lists too large are never built.
         std::vector<std::uint32_t> sizes(n, 0);
         std::uint64_t total = 0;
@@ -103,6 +106,8 @@ public:
         }
         m_lists = true;
     }
+
+    bool inMemory() const override { return m_lists; }
 
     void add(std::int32_t candidate) override {
         forEach(candidate, [this](std::int32_t k) {
@@ -664,17 +669,18 @@ AnnealingResult Annealer::run() {
                     over = true;
                     break;
                 }
+                // the move count the window shows moves on every 100 moves
+                if ((i + 1) % 100 == 0) {
+                    m_state.moveInLevel = i + 1;
+                    m_state.currentPercent = current;
+                    m_state.cycleBestPercent = cycleBest;
+                    publish();
+                }
                 if (++m_sincePoll == 256) {
                     m_sincePoll = 0;
                     if (shouldStop()) {
                         over = true;
                         break;
-                    }
-                    if ((m_state.totalMoves & 4095) == 0) {
-                        m_state.moveInLevel = i + 1;
-                        m_state.currentPercent = current;
-                        m_state.cycleBestPercent = cycleBest;
-                        publish();
                     }
                 }
             }
@@ -722,8 +728,8 @@ const char* modeName(AnnealingMode mode) {
 }
 
 std::unique_ptr<CoverageModel> makeNeighbourCoverage(const AnnealingCandidates& candidates,
-                                                     int radius) {
-    return std::make_unique<NeighbourCoverage>(candidates, radius);
+                                                     int radius, bool inMemory) {
+    return std::make_unique<NeighbourCoverage>(candidates, radius, inMemory);
 }
 
 AnnealingResult runAnnealing(const AnnealingCandidates& candidates,
@@ -745,7 +751,8 @@ AnnealingResult runAnnealing(const AnnealingCandidates& candidates,
         internalOnly.internal = candidates.internal;
         used = &internalOnly;
     }
-    const auto model = makeNeighbourCoverage(*used, settings.radius);
+    const auto model = makeNeighbourCoverage(*used, settings.radius, settings.coverageInMemory);
+    if (hooks.coverage) hooks.coverage(model->inMemory());
     return runAnnealing(*used, settings, *model, rng, control, hooks);
 }
 

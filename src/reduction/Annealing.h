@@ -66,16 +66,18 @@ public:
     virtual std::int64_t covered() const = 0;
     // Counter of survivor i (0-based).
     virtual std::int32_t count(std::int32_t internal) const = 0;
+    // Whether the neighbours of every candidate are kept in memory.
+    virtual bool inMemory() const { return false; }
 };
 
 // The fast model: the survivors within the radius of every candidate, found
 // once through the outcome table (or by comparing with every survivor when
 // they are few) and kept as lists, so that a move costs the neighbours it
 // touches. When the lists would not fit in a reasonable amount of memory the
-// neighbours are enumerated again at every move. The candidates must outlive
-// the model.
+// neighbours are enumerated again at every move, as they are when `inMemory`
+// is false. The candidates must outlive the model.
 std::unique_ptr<CoverageModel> makeNeighbourCoverage(const AnnealingCandidates& candidates,
-                                                     int radius);
+                                                     int radius, bool inMemory = true);
 
 enum class AnnealingMode { Especial, Rapido, Equilibrado };
 const char* modeName(AnnealingMode mode); // "ESPECIAL", "RAPIDO", "EQUILIBRADO"
@@ -102,6 +104,9 @@ struct AnnealingSettings {
     int maxLevels = 80;
     int maxLevelsWithoutImprovement = 2;
     int depth = 5; // 0..10: growth factor 0.5 + 0.1 x depth when the modes switch
+    // "Diferencias de columnas en memoria": keep every candidate's neighbours
+    // in memory (when they fit) instead of finding them at every move.
+    bool coverageInMemory = true;
 };
 
 // What the windows show every two seconds.
@@ -169,6 +174,8 @@ struct AnnealingHooks {
     // The distance search found a larger set (columns, attempt number).
     std::function<void(const std::vector<std::string>&, int)> distanceImprovement;
     std::function<void(const MoveRecord&)> move;
+    // Once the coverage is built: whether its neighbours are in memory.
+    std::function<void(bool)> coverage;
 };
 
 struct AnnealingResult {

@@ -235,13 +235,16 @@ ScoredColumns scoreColumns(const std::vector<OutcomeIndex>& columns, const SignP
     if (farthest > 0) sphereSums(prob.data(), farthest, levels);
     sc.columns = columns;
     sc.scores.assign(columns.size(), 0.0);
+    // "Porcentaje procesado" moves on every 1 % of the input (every column of
+    // an input under 100); the stop flag is polled as often
+    const std::size_t onePercent = std::max<std::size_t>(columns.size() / 100, 1);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         double score = distances[0] ? prob[columns[i]] : 0.0;
         for (int d = 1; d <= farthest; ++d)
             if (distances[static_cast<std::size_t>(d)])
                 score += levels[static_cast<std::size_t>(d)][columns[i]];
         sc.scores[i] = score;
-        if (i % 65536 == 0) {
+        if (i % onePercent == 0) {
             control.progress("Porcentaje procesado: " + std::to_string(i * 100 / columns.size()),
                              0.5 + 0.3 * static_cast<double>(i) /
                                        static_cast<double>(columns.size()));

@@ -1,6 +1,7 @@
 #include "scrutiny/Scrutiny.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "common/ColumnFile.h"
@@ -363,19 +364,46 @@ std::vector<std::string> scrutinyReport(const std::vector<ScrutinyFile>& files,
 
 std::vector<std::string> scrutinyListing(const std::vector<ScrutinyFile>& files,
                                          const Scrutiny& scrutiny, std::size_t limit) {
-    std::vector<std::string> out;
-    out.push_back("Fichero  Línea  Columna         Pleno  Aciertos  Categoría");
+    struct Row {
+        std::string file, line, column, pleno, hits, category;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"Fichero", "Línea", "Columna", "Pleno", "Aciertos", "Categoría"});
     for (const ScrutinyLine& l : listingOrder(files, scrutiny, limit)) {
         const ScrutinyFile& file = files[l.file];
         const ColumnBounds& b = scrutiny.files[l.file].bounds[l.line - 1];
         const auto& pl = file.pleno[l.line - 1];
-        const std::string hits = b.low == b.high
-                                     ? std::to_string(b.low)
-                                     : std::to_string(b.low) + ".." + std::to_string(b.high);
-        out.push_back(file.name + "  " + std::to_string(l.line) + "  " +
-                      packedColumnText(file.packed[l.line - 1]) + "  " +
-                      (pl[0] ? std::string{pl[0], pl[1]} : std::string("--")) + "  " + hits + "  " +
-                      boundsText(b));
+        rows.push_back({file.name, std::to_string(l.line),
+                        packedColumnText(file.packed[l.line - 1]),
+                        pl[0] ? std::string{pl[0], pl[1]} : std::string("--"),
+                        b.low == b.high ? std::to_string(b.low)
+                                        : std::to_string(b.low) + ".." + std::to_string(b.high),
+                        boundsText(b)});
+    }
+    // every field as wide as its widest entry, so a line number of two or
+    // more digits, a longer file name or a range of hits moves nothing after it
+    std::array<std::size_t, 5> width{};
+    for (const Row& r : rows) {
+        const std::string* fields[5] = {&r.file, &r.line, &r.column, &r.pleno, &r.hits};
+        for (std::size_t i = 0; i < 5; ++i)
+            width[i] = std::max(width[i], utf8Length(*fields[i]));
+    }
+    const auto left = [](const std::string& text, std::size_t w) {
+        return text + std::string(w - std::min(w, utf8Length(text)), ' ');
+    };
+    const auto right = [](const std::string& text, std::size_t w) {
+        return std::string(w - std::min(w, utf8Length(text)), ' ') + text;
+    };
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        // the heading's words stand left, the figures under them right
+        const bool head = i == 0;
+        out.push_back(left(r.file, width[0]) + "  " +
+                      (head ? left(r.line, width[1]) : right(r.line, width[1])) + "  " +
+                      left(r.column, width[2]) + "  " + left(r.pleno, width[3]) + "  " +
+                      (head ? left(r.hits, width[4]) : right(r.hits, width[4])) + "  " +
+                      r.category);
     }
     return out;
 }

@@ -171,7 +171,10 @@ std::vector<ScrutinyLine> listingOrder(const std::vector<ScrutinyFile>& files,
                                        std::size_t limit = static_cast<std::size_t>(-1));
 
 // The heading and the lines of the first `limit` columns of the listing:
-// file, line, column, Pleno, hits (low..high while undecided), category.
+// file, line, column, Pleno, hits (low..high while undecided), category,
+// each field padded to its widest entry and two spaces apart, so every
+// field starts at the same place on every line (line and hits are
+// right-aligned under their headings).
 std::vector<std::string> scrutinyListing(const std::vector<ScrutinyFile>& files,
                                          const Scrutiny& scrutiny,
                                          std::size_t limit = static_cast<std::size_t>(-1));

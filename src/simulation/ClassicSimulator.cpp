@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/HammingSpheres.h"
 #include "common/Nearest.h"
 #include "common/Numbers.h"
 #include "simulation/SimulationColumns.h"
@@ -68,6 +69,23 @@ PrizeTables simulatorTables(const SimulatorSettings& s) {
     return t;
 }
 
+SimulatorRefreshTexts refreshTexts(const SimulatorRefresh& r, std::size_t columns, double price) {
+    SimulatorRefreshTexts out;
+    const double draws = static_cast<double>(r.draws);
+    out.row14 = {std::to_string(r.times14),
+                 formatDecimal(r.draws > 0 ? static_cast<double>(r.bestIs14) * 100 / draws : 0, 2),
+                 r.times14 > 0 ? formatDecimal(r.sum14 / static_cast<double>(r.times14), 2)
+                               : std::string()};
+    if (r.draws >= 2 && columns > 0 && price > 0)
+        out.recovered =
+            formatDecimal(r.recovered / price * 100 / draws / static_cast<double>(columns), 2) +
+            " %  ";
+    if (r.draws > 0)
+        out.profit = formatDecimal(static_cast<double>(r.profitable) * 100 / draws, 2) + " %";
+    out.reached14 = std::to_string(r.reached14);
+    return out;
+}
+
 SimulatorResult runSimulation(const SimulatorSettings& s, RunControl& control) {
     const SignShares pub = publicShares(s.publicPercents);
     PrizeTables t;
@@ -114,12 +132,24 @@ SimulatorResult runSimulation(const SimulatorSettings& s, const PrizeTables& t,
         if (s.clock) return s.clock();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    // The running figures of the refresh points need what each draw pays:
+    // the columns at distance 0..4 of every outcome.
+    const bool running = s.refresh && !s.emMode;
+    std::vector<std::vector<std::uint32_t>> near;
+    if (running) sphereSums(columnCount.data(), 4, near);
+    const double stake = static_cast<double>(s.columns.size()) * s.money.betPrice;
+    SimulatorRefresh live;
     std::int64_t step = 1, stopAt = 0;
     std::uint64_t reached = 0;
     for (std::int64_t n = 1; n <= requested; ++n) {
         if (n % step == 0) {
             control.progress("Analizando sorteos virtuales... " + std::to_string(n),
                              static_cast<double>(n) / static_cast<double>(requested));
+            if (s.refresh) {
+                live.draws = n - 1;
+                live.reached14 = reached;
+                s.refresh(live);
+            }
             if (control.stopRequested() ||
                 (s.stopWhenAll14 && !distinct.empty() && reached == distinct.size())) {
                 stopAt = n;
@@ -129,6 +159,23 @@ SimulatorResult runSimulation(const SimulatorSettings& s, const PrizeTables& t,
         }
         const OutcomeIndex w = draws[static_cast<std::size_t>(n - 1)].index;
         if (drawCount[w]++ == 0 && columnCount[w] > 0) ++reached;
+        if (running) {
+            double paid = 0, total = 0;
+            for (int f = 0; f < kCategories; ++f)
+                if (const std::uint32_t c = near[static_cast<std::size_t>(f)][w]) {
+                    const double p = t.prize[f][w];
+                    total += c * p;
+                    // the columns' sums count 14..11 in whole euros
+                    paid += c * (f < k10 ? static_cast<double>(nearest(p)) : p);
+                }
+            live.recovered += paid;
+            if (total > stake) ++live.profitable;
+            if (const std::uint32_t c = near[0][w]) {
+                live.times14 += c;
+                live.sum14 += c * static_cast<double>(nearest(t.prize[k14][w]));
+                ++live.bestIs14;
+            }
+        }
     }
     res.stopped = stopAt > 0;
     res.processedDraws = stopAt > 0 ? stopAt - 1 : requested;

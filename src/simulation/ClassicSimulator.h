@@ -21,6 +21,27 @@ struct Draw {
     std::uint8_t pleno = 0;
 };
 
+// The figures of the draws counted when a refresh point comes: the "14" row
+// of the prize summary, "% Recuperado", "% Beneficio" and "con 14 ac." so far.
+struct SimulatorRefresh {
+    std::int64_t draws = 0;       // draws counted
+    std::uint64_t times14 = 0;    // 14s over all columns
+    double sum14 = 0;             // their prizes, whole euros
+    std::uint64_t bestIs14 = 0;   // draws whose best category was 14
+    double recovered = 0;         // every prize of every column, as the final sums count it
+    std::uint64_t profitable = 0; // draws paying more than the stake
+    std::uint64_t reached14 = 0;  // distinct column indexes that scored 14
+};
+
+// The texts a refresh shows: the "14" row (count, % with "0.00", mean prize),
+// "% Recuperado" ("0.00 %  ", empty under 2 draws), "% Beneficio" ("0.00 %")
+// and "con 14 ac.", formatted as the final figures are.
+struct SimulatorRefreshTexts {
+    std::array<std::string, 3> row14;
+    std::string recovered, profit, reached14;
+};
+SimulatorRefreshTexts refreshTexts(const SimulatorRefresh& r, std::size_t columns, double price);
+
 struct SimulatorSettings {
     std::vector<OutcomeIndex> columns;
     int plenoDigit = 0; // the file's Pleno sign
@@ -38,6 +59,10 @@ struct SimulatorSettings {
     // Seconds since the start of the draw loop; the refresh step doubles while
     // it is at most 14. The steady clock when empty.
     std::function<double()> clock;
+    // Called at every refresh point of the draw loop, off the caller's thread
+    // when the run is; outside E.M. mode it costs one pass over the outcome
+    // space before the loop. Not called when empty.
+    std::function<void(const SimulatorRefresh&)> refresh;
 };
 
 // What every column and the run as a whole collected.

@@ -397,6 +397,13 @@ std::filesystem::path emDefaultOutput(const std::filesystem::path& input, const 
             std::to_string(out.weightPrize) + ".txt");
 }
 
+std::filesystem::path emFilesDefaultOutput(const std::filesystem::path& dataFile,
+                                           const EmOutput& out, std::string lowestEm) {
+    std::replace(lowestEm.begin(), lowestEm.end(), ',', '.');
+    return dataFile.parent_path() / (std::to_string(out.weightProb) +
+                                     std::to_string(out.weightPrize) + "F" + lowestEm + ".txt");
+}
+
 std::string logTime() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};

@@ -117,6 +117,12 @@ std::vector<std::string> emWriteLog(const EmWritten& w, const std::string& path)
 // Output name when none was chosen: the input's folder and the weights.
 std::filesystem::path emDefaultOutput(const std::filesystem::path& input, const EmOutput& out);
 
+// Output name of joined data files when none was chosen: the folder of the
+// last data file, the probability and prize weights, "F" and the lowest E.M.
+// as typed with ',' written '.' ("5810F0.txt", "5810F1.5.txt").
+std::filesystem::path emFilesDefaultOutput(const std::filesystem::path& dataFile,
+                                           const EmOutput& out, std::string lowestEm);
+
 // The log's time stamp "[hh:mm:ss]".
 std::string logTime();
 

@@ -9,21 +9,33 @@
 namespace trivenca {
 
 namespace {
-double number(const std::string& text, const char* what) {
-    if (auto v = parseDecimal(text)) return *v;
-    throw MoneyError(std::string("El valor de ") + what + " ('" + text + "') no es un número.");
+// The settings window is where a money field is set, so its message says so.
+double settingsNumber(const ProgramSettings& s, MoneyField field) {
+    const std::string& text = moneyFieldText(s, field);
+    std::string problem = moneyFieldProblem(field, text);
+    if (problem.empty()) return *parseDecimal(text);
+    problem[0] = 'E';
+    throw MoneyError(problem + moneySettingsHint(text));
 }
 } // namespace
 
 MoneySettings moneyFromSettings(const ProgramSettings& s, const std::string& takings) {
     MoneySettings m;
-    m.takings = number(takings.empty() ? s.takings : takings, "Recaudación");
-    m.betPrice = number(s.betPrice, "Importe Apuesta");
-    m.shares = {number(s.share14, "Para el 14"), number(s.share13, "Para el 13"),
-                number(s.share12, "Para el 12"), number(s.share11, "Para el 11"),
-                number(s.share10, "Para el 10")};
-    m.share15 = s.share15.empty() ? 0 : number(s.share15, "Para el 15");
-    if (m.betPrice <= 0) throw MoneyError("El importe de la apuesta debe ser mayor que 0.");
+    if (takings.empty()) {
+        m.takings = settingsNumber(s, MoneyField::Takings);
+    } else if (std::string problem = moneyFieldProblem(MoneyField::Takings, takings);
+               !problem.empty()) {
+        // the window's own box, mended where it stands
+        problem[0] = 'E';
+        throw MoneyError(problem);
+    } else {
+        m.takings = *parseDecimal(takings);
+    }
+    m.betPrice = settingsNumber(s, MoneyField::BetPrice);
+    m.shares = {settingsNumber(s, MoneyField::Share14), settingsNumber(s, MoneyField::Share13),
+                settingsNumber(s, MoneyField::Share12), settingsNumber(s, MoneyField::Share11),
+                settingsNumber(s, MoneyField::Share10)};
+    m.share15 = trimmed(s.share15).empty() ? 0 : settingsNumber(s, MoneyField::Share15);
     return m;
 }
 

@@ -27,7 +27,9 @@ struct MoneySettings {
 
 // The figures of the programme settings; `takings` replaces the settings'
 // takings when not empty (the window's own field). Throws MoneyError naming
-// the field when one is not a number, and when the price is not above 0.
+// the field when one is empty (only the 15 share may be: it is then 0), not a
+// number or out of its range; a settings field's message also says it is set
+// in Configurar > Programa.
 MoneySettings moneyFromSettings(const ProgramSettings& settings, const std::string& takings = {});
 
 // Bets in the pool, truncated (the simulator) or to the nearest (the others);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "common/DecimalRounding.h"
 #include "common/Nearest.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
@@ -256,17 +257,19 @@ FileSummary summariseFile(const std::string& fileName, const std::vector<Repetit
     const double mMetric = metricSum / n, mPrm = prm / n, mBene = bene / n, mDev = dev / n;
     const std::int64_t draws = reps.empty() ? 0 : reps.back().draws;
     s.record.fichero = utf8Left(fileName, 15);
-    // The record holds the figures the log shows.
-    s.record.renta = std::round(mMetric * 100) / 100;
-    s.record.prm = std::llround(mPrm);
-    s.record.bene = std::round(mBene * 100) / 100;
+    // The record holds the figures the log shows, both rounded one way:
+    // halves up, as the mean reads (44820.5 is 44821 in the log and the csv).
+    s.record.renta = roundDecimal(mMetric, 2);
+    s.record.prm = static_cast<std::int64_t>(roundDecimal(mPrm, 0));
+    s.record.bene = roundDecimal(mBene, 2);
     if (!reps.empty())
         s.record.desv = maxDeviation ? reps.back().maxDeviation : reps.back().meanDeviation;
 
     const std::string devLabel = maxDeviation ? "DESV(x): " : "DESV(m): ";
     const std::string pad(15, ' ');
-    const std::string figures[] = {formatDecimal(mMetric, 2), formatDecimal(mPrm, 0),
-                                   formatDecimal(mBene, 2), formatDecimal(mDev, 2)};
+    const std::string figures[] = {formatDecimal(s.record.renta, 2), std::to_string(s.record.prm),
+                                   formatDecimal(s.record.bene, 2),
+                                   formatDecimal(roundDecimal(mDev, 2), 2)};
     s.log = {pad + metricLogLabel(metric) + figures[0], pad + "PREMIO : " + figures[1],
              pad + "%BENEF.: " + figures[2], pad + devLabel + figures[3],
              pad + "SIMUL. : " + std::to_string(draws)};
@@ -331,6 +334,7 @@ AnalysisResult runMultipleAnalysis(const AnalysisSettings& a, RunControl& contro
             ProResult run = runProSimulation(s, tables, inner);
             const std::int64_t points =
                 scorePoints(run.run.records, a.pointsRules, /*honourOwnValue=*/true).value_or(0);
+            if (a.onRun) a.onRun(run.run);
             reps.push_back(repetitionFigures(run.run, points, a.metric));
             label("Simulaciones: " + std::to_string(run.run.draws));
         }

@@ -124,6 +124,9 @@ struct AnalysisSettings {
     std::function<void(const std::string&)> onLabel;
     // The best-file memo each time a file beats the best so far.
     std::function<void(const std::vector<std::string>&)> onBest;
+    // Every run once its records are scored, for the simulator window that
+    // shows them in its grid.
+    std::function<void(const SimulatorResult&)> onRun;
 };
 
 struct AnalysisResult {

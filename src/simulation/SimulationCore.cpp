@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/DecimalRounding.h"
 #include "common/HammingSpheres.h"
 #include "common/Nearest.h"
 #include "common/Numbers.h"
@@ -162,7 +163,9 @@ void finishResult(const SimulatorSettings& s, const PrizeTables& t, SimulatorRes
                     c < 4 ? static_cast<double>(nearest(tally.sums[c])) : round2(tally.sums[c]);
                 if (r.veces[c] > 0) {
                     const double mean = r.premio[c] / static_cast<double>(r.veces[c]);
-                    r.medio[c] = c < 2 ? static_cast<double>(nearest(mean)) : round2(mean);
+                    // two decimals as the mean reads: 2169 / 200 is 10.85,
+                    // though its double lies just below 10.845
+                    r.medio[c] = c < 2 ? static_cast<double>(nearest(mean)) : roundDecimal(mean, 2);
                 }
             }
         }

@@ -1,8 +1,10 @@
 #include "ui/Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -85,16 +87,62 @@ QString Dialogs::openFileName(QWidget* parent, const QString& caption, const QSt
     return chosen;
 }
 
+namespace {
+
+// True when path is the examples folder or lies inside it.
+bool insideExamples(const QString& path) {
+    const std::filesystem::path examples = examplesFolder();
+    if (examples.empty() || path.isEmpty()) return false;
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(examples, ec);
+    if (ec) return false;
+    const std::filesystem::path p =
+        std::filesystem::weakly_canonical(toPath(QFileInfo(path).absoluteFilePath()), ec);
+    if (ec) return false;
+    const auto rel = p.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+} // namespace
+
+QHash<QString, QString>& Dialogs::lastSaveFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+QString& Dialogs::workingFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString Dialogs::saveStart(const QString& folder, const QString& defaultSuffix) {
+    // The shipped examples are read-only in an installed copy and are not
+    // the player's to overwrite: a save offered there moves, with the same
+    // name, to the last folder this kind of file was saved in or to the
+    // working folder.
+    const QString usual = lastSaveFolders().value(defaultSuffix, workingFolder());
+    if (folder.isEmpty()) return usual;
+    if (!insideExamples(folder)) return folder;
+    const QFileInfo info(folder);
+    if (info.isDir() || usual.isEmpty()) return usual;
+    return QDir(usual).filePath(info.fileName());
+}
+
 QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter, const QString& defaultSuffix) {
+    const QString start = saveStart(folder, defaultSuffix);
+    QString chosen;
     if (script().active) {
-        script().fileFolders << folder;
-        return script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+        script().fileFolders << start;
+        chosen = script().fileNames.isEmpty() ? QString() : script().fileNames.takeFirst();
+    } else {
+        QFileDialog dialog(parent, caption, start, qtFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
     }
-    QFileDialog dialog(parent, caption, folder, qtFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (!chosen.isEmpty()) lastSaveFolders()[defaultSuffix] = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 std::optional<QString> Dialogs::inputText(QWidget* parent, const QString& title,

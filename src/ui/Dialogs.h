@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,11 @@ public:
     static Choice questionWithCancel(QWidget* parent, const QString& text);
     // File dialogs; filter in the form "txt|*.txt|csv|*.csv|". Empty when
     // cancelled. An open dialog given no folder starts in the folder of the
-    // last file chosen that way, or in the examples until then.
+    // last file chosen that way, or in the examples until then. A save
+    // dialog starts in its folder (or at its file), except in the examples:
+    // with no folder, or one in the examples, it starts in the last folder a
+    // file with the same default suffix was saved to, else the working
+    // folder (a file named in the examples keeps its name there).
     static QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                 const QString& filter, const QString& defaultSuffix = "txt");
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
@@ -56,11 +61,19 @@ public:
             *this = Script{};
             active = true;
             lastOpenFolder().clear();
+            lastSaveFolders().clear();
         }
     };
     static Script& script();
     // The folder an open dialog without a folder of its own starts in next.
     static QString& lastOpenFolder();
+    // The program's working folder, where save dialogs start by default;
+    // set once at start-up.
+    static QString& workingFolder();
+    // The folder the last file of each default suffix was saved to.
+    static QHash<QString, QString>& lastSaveFolders();
+    // Where a save dialog offered `folder` for that default suffix starts.
+    static QString saveStart(const QString& folder, const QString& defaultSuffix);
 };
 
 } // namespace trivenca::ui

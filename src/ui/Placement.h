@@ -23,4 +23,16 @@ inline void placeBeside(QWidget& window, const QWidget& anchor, int dx, int dy) 
     window.move(at);
 }
 
+// Moves a window so its frame, title bar included, lies inside the available
+// area of its screen (its left and top edges win when it is larger than the
+// area). Before the window manager has framed it the frame is its own rect.
+void keepOnScreen(QWidget& window);
+
+// Watches every window of the program, once per process: a window that opens
+// or grows is moved back inside its screen, and one whose title bar would
+// sit above the top of the screen (moved, or activated once its frame is
+// known) comes down, so its title bar and buttons stay in reach. A window
+// the player drags partly off a side stays there.
+void installScreenKeeper();
+
 } // namespace trivenca::ui

@@ -14,8 +14,8 @@ namespace trivenca::ui {
 bool installSpanishDialogTexts(const QString& folder = {});
 
 // What every program of the package does once its application object exists:
-// its name, the Spanish dialog texts and the decimal separator of the
-// player's locale for the numbers it shows.
+// its name, the Spanish dialog texts, dates and numbers formatted as in Spain
+// whatever the system's locale, and the screen keeper (ui/Placement.h).
 void prepareApplication(const QString& name);
 
 } // namespace trivenca::ui

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "support/OrdinaryUser.h"
@@ -247,6 +248,23 @@ TEST(StartUp, JornadaRoundTripAndMissingFile) {
     const auto seasons = seasonItems();
     EXPECT_EQ(seasons.front(), "2016/2017");
     EXPECT_EQ(seasons.back(), "2339/2340");
+}
+
+TEST(StartUp, SeasonOfADate) {
+    const struct {
+        int year, month;
+        const char* season;
+    } cases[] = {
+        {2025, 7, "2025/2026"},  {2025, 12, "2025/2026"}, {2026, 1, "2025/2026"},
+        {2026, 6, "2025/2026"},  {2016, 3, "2016/2017"},  {2000, 9, "2016/2017"},
+        {2339, 10, "2339/2340"}, {2400, 1, "2339/2340"},
+    };
+    const auto seasons = seasonItems();
+    for (const auto& c : cases) {
+        EXPECT_EQ(seasonOf(c.year, c.month), c.season) << c.year << "-" << c.month;
+        EXPECT_NE(std::find(seasons.begin(), seasons.end(), seasonOf(c.year, c.month)),
+                  seasons.end());
+    }
 }
 
 TEST(StartUp, ColumnFontNameFromLineFour) {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/DecimalRounding.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "common/ValuationFile.h"
@@ -349,4 +350,37 @@ TEST(ValuationFile, NumbersBeyondAThousandMillionRefuseTheFile) {
                   readValuationFile(dir / "g.txt", valuationLayout(16));
               }).find("La línea 15 del fichero g.txt: el valor de M goles (5000000000)"),
               std::string::npos);
+}
+
+// Rounding to decimals as the figure reads: halves away from zero, also for
+// halves a double only comes near (10.845 is 10.8449999... in binary).
+TEST(Numbers, RoundDecimalRoundsTheDecimalHalvesUp) {
+    const struct {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {10.845, 2, 10.85},
+        {10.844, 2, 10.84},
+        {1.005, 2, 1.01},
+        {2.675, 2, 2.68},
+        {44820.5, 0, 44821},
+        {44820.49, 0, 44820},
+        {0.5, 0, 1},
+        {-10.845, 2, -10.85},
+        {-0.5, 0, -1},
+        {12.3, 2, 12.3},
+        {0, 2, 0},
+        {99.995, 2, 100},
+        {1234567.125, 2, 1234567.13},
+        {0.000001, 2, 0},
+        {5.5, 1, 5.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundDecimal(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+    // what the figures then show
+    setDecimalSeparator('.');
+    EXPECT_EQ(formatDecimal(roundDecimal(10.845, 2), 2), "10.85");
+    EXPECT_EQ(formatDecimal(roundDecimal(44820.5, 0), 0), "44821");
+    setDecimalSeparator(',');
 }

@@ -47,6 +47,11 @@ grep -q '<a name="ventana-principal">' "$manual/manual.md" || fail "manual.md si
 help=$("$tree/bin/trivenca-cli" reduce --help) || fail "trivenca-cli reduce --help"
 printf '%s\n' "$help" | grep -q 'share/trivenca/manual/cli\.md' ||
   fail "trivenca-cli no encuentra el manual instalado: $help"
+doc=$tree/share/doc/trivenca
+[ -f "$doc/copyright" ] || fail "falta doc/trivenca/copyright"
+grep -q '^Upstream-Name: Trivenca' "$doc/copyright" || fail "copyright sin Upstream-Name"
+changelog=$(zcat "$doc/changelog.Debian.gz") || fail "falta doc/trivenca/changelog.Debian.gz"
+[[ ${changelog%%$'\n'*} == "trivenca (6.4.6) "* ]] || fail "changelog: ${changelog%%$'\n'*}"
 examples=$tree/share/trivenca/ejemplos
 for f in ejemplo.trv apostadas.txt reales.txt columnas_con_pleno.txt; do
   [ -f "$examples/$f" ] || fail "falta el ejemplo $f"

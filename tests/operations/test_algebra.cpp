@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+
 #include <fstream>
 #include <random>
 
@@ -168,6 +170,7 @@ TEST(Algebra, CutBoundsAndSplitParts) {
     EXPECT_EQ(names[0], std::filesystem::path("/tmp/x_1.txt"));
     EXPECT_EQ(names[2], std::filesystem::path("/tmp/x_3.txt"));
     EXPECT_EQ(splitPartPaths("/tmp/x", 1)[0], std::filesystem::path("/tmp/x_1.txt"));
+    EXPECT_EQ(splitPartPaths("/tmp/partes", 1)[0], std::filesystem::path("/tmp/partes_1.txt"));
 }
 
 // More parts than the input has columns would only be empty files: the
@@ -196,6 +199,40 @@ void writeLines(const std::filesystem::path& p, const std::vector<std::string>& 
     for (const auto& l : lines)
         bytes += l + "\r\n";
     writeFileAtomic(p, bytes);
+}
+
+// Read at "Confirmar", the files tell their counts, and union and difference
+// their running figures, in the status.
+TEST(Algebra, StatusTextsOfTheRun) {
+    const auto dir = test::freshDir("algebra_status");
+    writeLines(dir / "a.txt", {A, B});
+    writeLines(dir / "b.txt", {B, C, C});
+    const struct {
+        AlgebraOperation operation;
+        std::vector<std::string> texts; // in order, among the others
+    } cases[] = {
+        {AlgebraOperation::Union,
+         {"Columnas leídas: 2", "Columnas leídas: 3", "Pasando Combinación1 a la final",
+          "Encontradas: 2"}},
+        {AlgebraOperation::Difference,
+         {"Columnas leídas: 2", "Columnas leídas: 3",
+          "Buscando Columnas de Comb1 que estén en la Comb2", "Admitidas: 1"}},
+        {AlgebraOperation::Cut, {"Columnas leídas: 2"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> seen;
+        RunControl rc([&seen](const std::string& text, double) { seen.push_back(text); });
+        rc.interval = std::chrono::milliseconds(0);
+        AlgebraSettings s;
+        s.operation = c.operation;
+        runAlgebra(dir / "a.txt", dir / "b.txt", dir / "out.txt", s, rc);
+        auto at = seen.begin();
+        for (const std::string& t : c.texts) {
+            at = std::find(at, seen.end(), t);
+            EXPECT_NE(at, seen.end()) << t;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Algebra, FilesSummaryPlenoAndRefusals) {

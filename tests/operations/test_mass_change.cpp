@@ -176,6 +176,27 @@ TEST(FileTools, InvertingTwiceGivesTheFileBack) {
     std::filesystem::remove_all(dir);
 }
 
+// However the last line ends, every line comes out ended by one CR LF.
+TEST(FileTools, InvertingEndsEveryLineWithOneCrLf) {
+    const auto dir = test::freshDir("invert_ends");
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a\r\nb\r", "b\r\na\r\n"}, // a lone CR at the end
+        {"a\r\nb", "b\r\na\r\n"},   // no end at all
+        {"a\nb\n", "b\r\na\r\n"},   // LF alone
+        {"a\r\nb\r\n", "b\r\na\r\n"},
+    };
+    RunControl rc;
+    for (const auto& c : cases) {
+        writeFileAtomic(dir / "in.txt", c.in);
+        EXPECT_EQ(invertFile(dir / "in.txt", dir / "out.txt", rc), 2u) << c.in;
+        EXPECT_EQ(readFileBytes(dir / "out.txt"), c.out) << c.in;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(FileTools, VerticalToLines) {
     const std::vector<std::string> rows(14, "1X2");
     EXPECT_EQ(verticalToLines(rows, 'X'),

@@ -39,10 +39,25 @@ TEST(Percentages, FixtureNamesInFront) {
     memo[0] = "01 Athletic  - Real Soc";
     memo[5] = "05 Sevilla - Betis";
     memo[16] = "14 Un nombre muy largo de veras";
+    // a name longer than 23 characters widens every line, so the figures
+    // stay in their columns
+    const struct {
+        std::size_t line;
+        const char* text;
+    } cases[] = {
+        {0, "01 Athletic  - Real Soc         100.00    00.00    00.00"},
+        {4, "05 Sevilla - Betis              100.00    00.00    00.00"},
+        {13, "14 Un nombre muy largo de veras 100.00    00.00    00.00"},
+        {6, "                                100.00    00.00    00.00"},
+    };
     const auto out = percentageLines(signPercentages({"11111111111111"}), memo);
-    EXPECT_EQ(out[0], "01 Athletic  - Real Soc 100.00    00.00    00.00");
-    EXPECT_EQ(out[4], "05 Sevilla - Betis      100.00    00.00    00.00");
-    EXPECT_EQ(out[13], "14 Un nombre muy largo de veras 100.00    00.00    00.00");
+    for (const auto& c : cases)
+        EXPECT_EQ(out[c.line], c.text) << c.line;
+    // with names of the usual width the names take 23 characters, accents
+    // counted as one
+    memo[16] = "14 Cádiz - Málaga";
+    EXPECT_EQ(percentageLines(signPercentages({"11111111111111"}), memo)[13],
+              "14 Cádiz - Málaga       100.00    00.00    00.00");
     memo[0].clear();
     EXPECT_EQ(percentageLines(signPercentages({"11111111111111"}), memo)[4],
               " 100.00    00.00    00.00");

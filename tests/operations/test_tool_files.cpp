@@ -27,7 +27,9 @@ TEST(ToolFiles, OutputNamesAreCutInTheFileNameOnly) {
         // a folder whose name holds ".txt" stays as it is
         {"/d/a.txt/res.txt", "/d/a.txt/res", "/d/a.txt/res"},
         {"/d/a.txt/res", "/d/a.txt/res", "/d/a.txt/res"},
-        {"/d/a.txt/resul", "/d/a.txt/resul", "/d/a.txt/r"},
+        // a name without an extension loses nothing
+        {"/d/a.txt/resul", "/d/a.txt/resul", "/d/a.txt/resul"},
+        {"/d/partes", "/d/partes", "/d/partes"},
         {"/d/a.txt/x", "/d/a.txt/x", "/d/a.txt/x"},
         {"a.txt/b.txt/c.txt", "a.txt/b.txt/c", "a.txt/b.txt/c"},
         // the first ".txt" of the name; the last four characters of it

@@ -145,7 +145,10 @@ TEST(ProgramSettings, MoneyFieldsMustBeNumbersInRange) {
             EXPECT_EQ(problem, "") << c.text;
             EXPECT_GE(v, 0);
         } catch (const SettingsError& e) {
-            EXPECT_EQ(e.what(), "config.txt: " + problem);
+            // and where the player mends it
+            EXPECT_EQ(e.what(), "config.txt: " + problem +
+                                    (*c.text == '\0' ? " Indíquelo en Configurar > Programa."
+                                                     : " Corríjalo en Configurar > Programa."));
         }
     }
 }

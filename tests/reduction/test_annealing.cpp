@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -172,6 +173,36 @@ TEST(Annealing, CrystalliserCoversFourTriplesWithNineColumns) {
             nearest = std::min(nearest, test::plainDistance(col, b, 14));
         EXPECT_LE(nearest, 1) << col;
     }
+}
+
+// "Diferencias de columnas en memoria" decides whether the neighbours are
+// kept; the search is the same either way, and it says which it did.
+TEST(Annealing, NeighboursInMemoryOrNotGiveTheSameSearch) {
+    AnnealingCandidates c{triples(4), {}};
+    std::vector<std::string> best[2];
+    for (const bool inMemory : {true, false}) {
+        AnnealingSettings s;
+        s.columns = 9; // enough to cover all: the search ends on the target, not a clock
+        s.cooling = 0.9;
+        s.growth = 1.1;
+        s.maxLevels = 60;
+        s.maxLevelsWithoutImprovement = 5;
+        s.acceptance = 0.5;
+        s.coverageInMemory = inMemory;
+        ReductionRng rng(5);
+        AnnealingControl control;
+        control.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::optional<bool> reported;
+        AnnealingHooks hooks;
+        hooks.coverage = [&reported](bool kept) { reported = kept; };
+        const AnnealingResult r = runAnnealing(c, s, rng, control, hooks);
+        ASSERT_EQ(r.end, AnnealingResult::End::Reached);
+        ASSERT_TRUE(reported.has_value());
+        EXPECT_EQ(*reported, inMemory);
+        best[inMemory ? 0 : 1] = r.best;
+    }
+    EXPECT_EQ(best[0], best[1]);
+    EXPECT_EQ(best[0].size(), 9u);
 }
 
 TEST(Annealing, DoubleReducerKeepsTheMinimumDistanceFromTheFirstSolution) {

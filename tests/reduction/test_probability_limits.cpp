@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/Developed.h"
 #include "support/TempFolder.h"
 
@@ -256,6 +258,24 @@ SignProbabilities uneven() {
     for (int m = 0; m < kMatches; ++m)
         p[static_cast<std::size_t>(m)] = {0.40 + 0.02 * m, 0.35 - 0.01 * m, 0.25 - 0.01 * m};
     return p;
+}
+
+// "Porcentaje procesado" moves on every 1 % of the input, whatever its size.
+TEST(ProbabilitySelection, ProgressEveryOnePercent) {
+    for (const std::size_t n : {std::size_t{50}, std::size_t{250}, std::size_t{1000}}) {
+        std::vector<OutcomeIndex> columns(n);
+        for (std::size_t i = 0; i < n; ++i)
+            columns[i] = static_cast<OutcomeIndex>(i * 4099 % 4782969);
+        std::set<int> seen;
+        RunControl rc([&seen](const std::string& text, double) {
+            const std::string key = "Porcentaje procesado: ";
+            if (text.rfind(key, 0) == 0) seen.insert(std::stoi(text.substr(key.size())));
+        });
+        rc.interval = std::chrono::milliseconds(0); // every report, not a few a second
+        scoreColumns(columns, uneven(), ScoreDistances{true, true, false, false, false}, rc);
+        for (int pct = 0; pct < 100; pct += (n < 100 ? 2 : 1))
+            EXPECT_TRUE(seen.count(pct)) << n << " columns, " << pct << " %";
+    }
 }
 
 TEST(ProbabilitySelection, ScoresAreTheProbabilitiesOfTheResultsHit) {

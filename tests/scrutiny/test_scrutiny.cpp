@@ -6,6 +6,7 @@
 
 #include "common/OutcomeIndex.h"
 #include "common/PackedColumn.h"
+#include "common/TextFile.h"
 #include "scrutiny/Scrutiny.h"
 #include "simulation/ClassicSimulator.h"
 
@@ -302,3 +303,33 @@ TEST(ScrutinyPrizes, ZeroPublicPercentagesGiveTheSimulatorsFigure) {
 }
 
 } // namespace
+
+// Line numbers of one and two digits, two files of different name lengths
+// and decided and undecided hits: every field of the listing starts at the
+// same place on every line.
+TEST(ScrutinyListing, FieldsStayInTheirColumns) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.push_back(changed({1 + i % 14}));
+    const std::vector<ScrutinyFile> files{scrutinyFileFromLines("a.txt", lines),
+                                          scrutinyFileFromLines("larga.txt", {changed({}, "21")})};
+    for (const char* signs : {"1X21X21X21X21X", "1X21X21X21X2??"}) {
+        const Scrutiny s = scrutinise(files, parseMatchResult(signs, ""), {});
+        const std::vector<std::string> out = scrutinyListing(files, s);
+        ASSERT_EQ(out.size(), 14u);
+        // every line has its 14 signs where the heading says "Columna"
+        // (counted in characters: the heading's "Línea" has an accent)
+        const std::size_t at = out[0].find("Columna");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t column = utf8Length(out[0].substr(0, at));
+        for (std::size_t i = 1; i < out.size(); ++i) {
+            const std::string& l = out[i];
+            SCOPED_TRACE(l);
+            EXPECT_EQ(l[column - 1], ' ');
+            EXPECT_EQ(l.substr(column, 14).find_first_not_of("1X2"), std::string::npos);
+            EXPECT_EQ(l.substr(column + 14, 2), "  ");
+        }
+        EXPECT_EQ(out[1].substr(0, 9), "larga.txt");
+        EXPECT_EQ(out[2].substr(0, 9), "a.txt    ");
+    }
+}

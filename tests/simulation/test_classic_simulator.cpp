@@ -85,6 +85,59 @@ INSTANTIATE_TEST_SUITE_P(Simulator, FastEqualsPlain,
                              return n;
                          });
 
+// What a refresh point shows is what a run of just the draws counted so far
+// ends with: the "14" row, "% Recuperado", "% Beneficio" and "con 14 ac.".
+TEST(ClassicSimulator, RefreshPointsShowTheFiguresOfTheDrawsSoFar) {
+    const struct {
+        int columns;
+        double keep;
+        std::int64_t draws;
+        bool duplicates;
+    } cases[] = {{40, 0.8, 3000, false}, {25, 0.85, 2000, true}, {3, 0.95, 600, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        SimulatorSettings s;
+        s.columns = nearColumns(c.columns, 17, c.keep);
+        if (c.duplicates) s.columns.push_back(s.columns[0]);
+        s.plenoDigit = 1;
+        s.publicPercents = shares(50, 30);
+        s.realPercents = shares(70, 20);
+        s.money.takings = 1e6;
+        s.draws = c.draws;
+        s.seed = 99;
+        s.clock = [] { return 0.0; }; // refreshes at draws 1, 2, 4, 8 ...
+        std::vector<SimulatorRefresh> seen;
+        s.refresh = [&seen](const SimulatorRefresh& r) { seen.push_back(r); };
+        RunControl control;
+        const PrizeTables t = simulatorTables(s);
+        runSimulation(s, t, control);
+        ASSERT_GE(seen.size(), 8u);
+        // the case must see some 14s
+        EXPECT_GT(seen.back().times14, 0u);
+        for (const SimulatorRefresh& r : seen) {
+            // a few refresh points: each check is a run of its own
+            if (r.draws != 3 && r.draws != 63 && r.draws != 1023) continue;
+            SimulatorSettings prefix = s;
+            prefix.draws = r.draws;
+            prefix.refresh = {};
+            const SimulatorResult whole = runSimulation(prefix, t, control);
+            const SimulatorRefreshTexts texts = refreshTexts(r, s.columns.size(), 0.5);
+            const auto text = [&whole](const char* label) {
+                for (const auto& [l, v] : whole.texts)
+                    if (l == label) return v;
+                return std::string("?");
+            };
+            SCOPED_TRACE(r.draws);
+            EXPECT_EQ(texts.row14[0], whole.prizeSummary[0][1]);
+            EXPECT_EQ(texts.row14[1], whole.prizeSummary[0][2]);
+            EXPECT_EQ(texts.row14[2], whole.prizeSummary[0][3]);
+            EXPECT_EQ(texts.recovered, text("% Recuperado"));
+            EXPECT_EQ(texts.profit, text("% Beneficio"));
+            EXPECT_EQ(texts.reached14, text("con 14 ac."));
+        }
+    }
+}
+
 TEST(ClassicSimulator, SingleColumnStopsAtTheRefreshAfterItsFourteen) {
     SimulatorSettings s;
     s.columns = {0}; // fourteen '1'

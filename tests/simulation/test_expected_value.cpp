@@ -259,3 +259,25 @@ TEST(SimulationColumns, OddCharactersCountAsOneAndAreReported) {
 
 } // namespace
 } // namespace trivenca
+
+namespace trivenca {
+// With no output chosen, one computed file is named by the three weights and
+// joined data files by the probability and prize weights, "F" and the lowest
+// E.M. typed.
+TEST(EmOutput, DefaultNames) {
+    EmOutput out;
+    out.weightProb = 58;
+    out.weightEm = 32;
+    out.weightPrize = 10;
+    const std::filesystem::path data = std::filesystem::path("/datos") / "parcial.dce";
+    EXPECT_EQ(emDefaultOutput(data, out), std::filesystem::path("/datos/58_32_10.txt"));
+    const struct {
+        const char* lowest;
+        const char* name;
+    } cases[] = {{"0", "5810F0.txt"}, {"1,5", "5810F1.5.txt"}, {"2.25", "5810F2.25.txt"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(emFilesDefaultOutput(data, out, c.lowest),
+                  std::filesystem::path("/datos") / c.name)
+            << c.lowest;
+}
+} // namespace trivenca

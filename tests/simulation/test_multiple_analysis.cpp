@@ -179,6 +179,38 @@ TEST(Ranking, ANonPositiveMeanScoresAsTheFloor) {
     EXPECT_EQ(s.memo[0], "x.txt:");
 }
 
+// The log and the csv show the same figures: means that end in a half
+// round up in both (two repetitions of 44820 and 44821 give 44821).
+TEST(Ranking, LogAndCsvRoundTheMeansAlike) {
+    const struct {
+        double prize[2];
+        double metric[2];
+        std::int64_t prm;
+        const char* prmLog;
+        double renta;
+        const char* rentaLog;
+    } cases[] = {
+        {{44820, 44821}, {10.84, 10.86}, 44821, "PREMIO : 44821", 10.85, "RENTAB.: 10,85"},
+        {{100, 101}, {1.00, 1.01}, 101, "PREMIO : 101", 1.01, "RENTAB.: 1,01"},
+        {{100, 100.4}, {2.67, 2.68}, 100, "PREMIO : 100", 2.68, "RENTAB.: 2,68"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RepetitionFigures> reps(2);
+        for (int i = 0; i < 2; ++i) {
+            reps[static_cast<std::size_t>(i)].prize14 = c.prize[i];
+            reps[static_cast<std::size_t>(i)].metric = c.metric[i];
+            reps[static_cast<std::size_t>(i)].bene = 5;
+        }
+        const FileSummary s = summariseFile("x.txt", reps, RankMetric::Renta, false, {});
+        EXPECT_EQ(s.record.prm, c.prm);
+        EXPECT_EQ(s.record.renta, c.renta);
+        EXPECT_EQ(s.log[1], std::string(15, ' ') + c.prmLog);
+        EXPECT_EQ(s.log[0], std::string(15, ' ') + c.rentaLog);
+        const auto csv = rankingCsvLines({s.record}, {0});
+        EXPECT_NE(csv[1].find(std::to_string(c.prm) + ";"), std::string::npos) << csv[1];
+    }
+}
+
 TEST(Ranking, AnalysisRanksTheFilesAndCancelStopsAfterTheFileInProgress) {
     const auto dir = test::freshDir("ranking_run");
     writeTextLines(dir / "a.txt", {"11111111111111", "1111111111111X", "111111111111X1"});

@@ -224,6 +224,31 @@ TEST(Money, FiguresThatAreNotNumbersOrAZeroPriceStopTheRun) {
     ProgramSettings zero = s;
     zero.betPrice = "0";
     EXPECT_THROW(moneyFromSettings(zero), MoneyError);
+    // the message says where the figure is set
+    const struct {
+        std::string ProgramSettings::*field;
+        const char* text;
+        const char* message;
+    } messages[] = {
+        {&ProgramSettings::betPrice, "",
+         "El valor de Importe Apuesta está vacío. Indíquelo en Configurar > Programa."},
+        {&ProgramSettings::share12, "abc",
+         "El valor de Para el 12 ('abc') no es un número. Corríjalo en Configurar > Programa."},
+    };
+    for (const auto& c : messages) {
+        ProgramSettings b = s;
+        b.*(c.field) = c.text;
+        try {
+            moneyFromSettings(b);
+            ADD_FAILURE() << c.message;
+        } catch (const MoneyError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    // an empty Pleno share is no share
+    ProgramSettings noPleno = s;
+    noPleno.share15 = "";
+    EXPECT_EQ(moneyFromSettings(noPleno).share15, 0);
     // no takings: no bets, every prize 0, nothing divided by zero
     MoneySettings none = m;
     none.takings = 0;

@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "simulation/Points.h"
 #include "simulation/ResultsGrid.h"
+#include "simulation/SimulationCore.h"
 
 namespace trivenca {
 namespace {
@@ -82,4 +83,39 @@ TEST(PointsFields, EveryNumericFieldIsOfferedAndFoundByItsHeading) {
 }
 
 } // namespace
+} // namespace trivenca
+
+namespace trivenca {
+// Medio12..Medio10 are the mean prize to two decimals as the mean reads:
+// halves a double only comes near round up like the exact ones.
+TEST(ResultsRecords, MeanPrizesOfTwelveToTenRoundTheDecimalHalvesUp) {
+    const struct {
+        std::size_t category; // 2..4: 12..10
+        double sum;
+        std::uint64_t times;
+        double medio;
+    } cases[] = {
+        {2, 2169, 200, 10.85},                       // 10.845
+        {3, 2169, 200, 10.85}, {4, 21.69, 2, 10.85}, // 10.845, an unrounded 10 sum
+        {2, 2168, 200, 10.84}, {3, 201, 200, 1.01},  // 1.005
+        {4, 2.675, 1, 2.68},
+    };
+    SimulatorSettings s;
+    s.columns = {0};
+    for (auto& m : s.publicPercents)
+        m = {50, 25, 25};
+    s.realPercents = s.publicPercents;
+    const PrizeTables t = simulatorTables(s);
+    RunControl control;
+    for (const auto& c : cases) {
+        SimulatorResult res;
+        res.requestedDraws = res.draws = res.processedDraws = 1000;
+        res.tallies.assign(1, {});
+        res.tallies[0].times[c.category] = c.times;
+        res.tallies[0].sums[c.category] = c.sum;
+        finishResult(s, t, res, control);
+        ASSERT_EQ(res.records.size(), 1u);
+        EXPECT_EQ(res.records[0].medio[c.category], c.medio) << c.category << " " << c.sum;
+    }
+}
 } // namespace trivenca

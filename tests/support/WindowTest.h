@@ -20,6 +20,7 @@
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "ui/Dialogs.h"
+#include "ui/Placement.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -70,6 +71,7 @@ protected:
     void startProgram(char separator = ',') {
         m_dir = std::make_unique<QTemporaryDir>();
         ui::installSpanishDialogTexts();
+        ui::installScreenKeeper();
         ui::Dialogs::script().reset();
         setDecimalSeparator(separator);
         prepareUsedFolder(camino());

@@ -84,13 +84,22 @@ void checkFits(QWidget* window) {
     // size hint
     if (!window->testAttribute(Qt::WA_Resized)) window->resize(window->sizeHint());
     window->show();
-    window->move(0, 0);
+    // where it opened, or where it stands after it grew
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QSize size = window->size().expandedTo(window->sizeHint());
     const QString name = window->objectName();
     QVERIFY2(
         size.width() <= kScreenWidth && size.height() <= kScreenHeight - kDecorations,
         qPrintable(QStringLiteral("%1 is %2x%3").arg(name).arg(size.width()).arg(size.height())));
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the screen")
+                                                  .arg(name)
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         if (!b->isVisibleTo(window)) continue;
         const QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
@@ -170,9 +179,9 @@ private slots:
         QCOMPARE(child<QTableWidget>(a, "SGG")->columnCount(), 15);
         pages->setCurrentIndex(0);
         saveShot(a, QStringLiteral("-generales"));
-        // the percentages open below the counts and still fit
+        // the percentages open below the counts and still fit, with the
+        // window where it stands beside the main window
         QTest::mouseClick(child<QPushButton>(a, "BitBtn1"), Qt::LeftButton);
-        a->resize(a->sizeHint());
         QCoreApplication::processEvents();
         QVERIFY(a->height() <= kScreenHeight - kDecorations);
         QVERIFY2(wholeGrid(child<QTableWidget>(a, "SGAG")), "SGAG");
@@ -335,6 +344,11 @@ private slots:
                                                           w()->findChild<TFrmPorcentajes*>(),
                                                           w()->developedViewer()}) {
             QVERIFY(d->isVisible());
+            // under a window manager the frame is known only once the window
+            // shows, and the window is moved in then
+            QTRY_VERIFY_WITH_TIMEOUT(area.contains(d->frameGeometry()) ||
+                                         d->frameGeometry().topLeft() == area.topLeft(),
+                                     2000);
             const QRect r = d->frameGeometry();
             QVERIFY2(area.contains(r) || r.topLeft() == area.topLeft(),
                      qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")

@@ -6,11 +6,14 @@
 #include "conditions/ui/TFAnalisis.h"
 #include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/Tdialogo.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
 
 namespace trivenca::ui {
 
 AppWindows createAppWindows(const std::filesystem::path& camino) {
     AppWindows w;
+    Dialogs::workingFolder() = fromPath(camino);
     w.principal = std::make_unique<TFprincipal>(camino);
     TFprincipal& p = *w.principal;
     auto* developed = new TFVisualizar(p.store(), p);

@@ -149,7 +149,8 @@ const ToolEntry kTools[] = {
     {"ToolButton4", "", "Desarrollar a simples", QStyle::SP_MediaPlay, true},
     {"TBcondicionar", "", "Condicionar/Analizar", QStyle::SP_FileDialogContentsView, false},
     {"TBreducir", "", "Reducir / Distancias", QStyle::SP_ArrowDown, false},
-    {"tbReductorMantDist", "", "Doble Reductor ", QStyle::SP_MediaSeekBackward, false},
+    {"tbReductorMantDist", "Reductor Mant. Distancias", "Doble Reductor ",
+     QStyle::SP_MediaSeekBackward, false},
     {"TBvisualizar", "", "Ver columnas", QStyle::SP_FileDialogDetailedView, true},
     {"ToolButton5", "", "Descargar Boleto", QStyle::SP_BrowserReload, true},
     {"ToolButton11", "", "Salir", QStyle::SP_DialogCloseButton, true},
@@ -216,10 +217,16 @@ const char* kMatchEditNames[kMatches] = {"edtpar1",  "edtPar2",  "edtpar3",  "ed
 
 const char kSignLetters[3] = {'1', 'x', '2'};
 
-// The settings warning's second line: where the window it asks for lives.
+// The settings warning's second line: what to fill in the window it names.
 const QString kSettingsWindowHint =
-    QStringLiteral("\nLa recaudación, los porcentajes de premio y el importe de la apuesta se "
-                   "rellenan en la ventana del menú Configurar > Programa de esta ventana.");
+    QStringLiteral("\nEn esa ventana indique la recaudación, el importe de la apuesta y los "
+                   "porcentajes de premio, y pulse Guardar.");
+
+// What a first start tells the player to do next, menus named as the
+// settings warning names them.
+const QString kFirstStartHint =
+    QStringLiteral("Para empezar, abra un ejemplo con el menú Combinación\\Abrir, o marque "
+                   "su pronóstico y desarróllelo con Calcular\\Desarrollar a simples.");
 
 QPlainTextEdit* oneLineMemo(const char* name) {
     auto* memo = new QPlainTextEdit;
@@ -741,11 +748,25 @@ void TFprincipal::FormCreate() {
         if (!r.message.empty()) m_startupMessages << qs(r.message);
         if (r.skipRest) return;
     }
+    const Date now = today();
+    const QString currentSeason = qs(seasonOf(now.year, now.month));
+    std::error_code ec;
+    if (std::filesystem::symlink_status(m_camino / "jornada.txt", ec).type() ==
+        std::filesystem::file_type::not_found) {
+        // A first start is no error: the player is told what to do instead
+        // (FormShow), the season is the current one and closing writes the
+        // file.
+        m_firstStart = true;
+        cbAno->setCurrentIndex(cbAno->findText(currentSeason));
+        return;
+    }
     try {
         const Jornada j = readJornada(m_camino);
         const QSignalBlocker blockDay(cbJornada);
         cbJornada->setCurrentText(qs(j.matchday));
         cbAno->setCurrentIndex(cbAno->findText(qs(j.season)));
+        // a file without a season (or one no longer listed) shows the current one
+        if (cbAno->currentIndex() < 0) cbAno->setCurrentIndex(cbAno->findText(currentSeason));
     } catch (const FileError& e) {
         m_startupMessages << qs(e.what());
         return;
@@ -759,8 +780,10 @@ void TFprincipal::fitToScreen() {
     // (they scroll) so the whole window, title bar included, stays on it.
     const QScreen* s = screen();
     if (!s) return;
-    constexpr int kTitleBar = 40;
-    const int room = s->availableGeometry().height() - kTitleBar;
+    // room for the window manager's frame: what it gave, or at least a
+    // usual title bar while it is not known yet
+    const int frame = frameGeometry().height() - geometry().height();
+    const int room = s->availableGeometry().height() - std::max(frame, 40);
     // the height the window would ask for with the pages uncapped
     const int pages = PageControl2->sizeHint().height();
     const int natural =
@@ -789,18 +812,28 @@ void TFprincipal::FormShow() {
     for (const QString& m : pending)
         Dialogs::message(this, m);
     if (m_settings.incomplete()) {
-        Dialogs::message(this,
-                         QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
-                                        "Menú Configurar\\Programa") +
-                             kSettingsWindowHint);
-    } else if (const auto problem = firstMoneyProblem(m_settings)) {
-        // A hand-edited config.txt may hold what the settings window refuses.
-        Dialogs::message(this, "config.txt: " + qs(problem->message));
+        Dialogs::message(
+            this, QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
+                                 "Menú Configurar\\Programa") +
+                      kSettingsWindowHint + (m_firstStart ? "\n" + kFirstStartHint : QString()));
+        return;
     }
+    if (const auto problem = firstMoneyProblem(m_settings)) {
+        // A hand-edited config.txt may hold what the settings window refuses.
+        Dialogs::message(this,
+                         "config.txt: " + qs(problem->message) +
+                             qs(moneySettingsHint(moneyFieldText(m_settings, problem->field))));
+    }
+    if (m_firstStart) Dialogs::message(this, kFirstStartHint);
 }
 
 bool TFprincipal::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::WindowActivate) {
+        // by now the window manager's frame is known: the height may have
+        // to give way to it
+        fitToScreen();
+        FormActivate();
+    }
     // contents that grow (a longer counter text, a page shown) must not push
     // the window off a short screen
     if (event->type() == QEvent::LayoutRequest && PageControl2) fitToScreen();
@@ -965,13 +998,9 @@ void TFprincipal::developThen(std::function<void()> then) {
     Edobles->setText(QString::number(counts.doubles));
     Etriples->setText(QString::number(counts.triples));
 
-    CounterPanel panel = developedPanel(counts);
-    if (m_counter->state.hasLine2) {
-        panel.hasLine2 = true;
-        panel.label2 = m_counter->state.label2;
-        panel.number2 = m_counter->state.number2;
-    }
-    m_counter->state = panel;
+    // the new columns replace the old ones: the count of a condition run of
+    // the old ones would describe columns no longer in memory
+    m_counter->state = developedPanel(counts);
     m_counter->render();
 
     PB->setRange(0, 1000);
@@ -1519,14 +1548,16 @@ void TFprincipal::CargarFichero1Click() {
                 return;
             }
             m_partTitle = m_partTitle.left(35) + "  -  " + QFileInfo(file).fileName();
-            m_counter->state.scheme = CounterPanel::Scheme::File;
-            const CounterPanel loaded = filePanel(m_store.DevelopedCount);
-            m_counter->state.label1 = loaded.label1;
-            m_counter->state.number1 = loaded.number1;
+            // every figure of the panel and the boxes now speaks of the
+            // loaded columns
+            m_counter->state = filePanel(m_store.DevelopedCount);
             m_counter->render();
             const BaseForecast f = forecastFromColumns(m_store);
             for (int i = 0; i < 3 * kMatches; ++i)
                 m_boxes[i]->setChecked(f.boxes[i / 3][i % 3]);
+            const ForecastCounts spread = countForecast(f);
+            Edobles->setText(QString::number(spread.doubles));
+            Etriples->setText(QString::number(spread.triples));
             refreshTitle();
             m_columnsReady = true;
             updateCommands();

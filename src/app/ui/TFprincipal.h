@@ -257,6 +257,7 @@ private:
     int m_reductionBarMax = 1;   // the progress bar's maximum during a "Fuerza Bruta" run
     QStringList m_startupMessages;
     bool m_shown = false;
+    bool m_firstStart = false; // no jornada.txt: the program never ran in this folder
     bool m_busy = false;
     bool m_fetching = false;
     bool m_fetchPending = false; // another matchday was chosen during the fetch

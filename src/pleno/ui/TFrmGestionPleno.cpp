@@ -22,6 +22,12 @@ namespace trivenca::ui {
 TFrmGestionPleno::TFrmGestionPleno(QWidget& parent, const QString& fontName)
     : FileToolWindow(parent, "FrmGestionPleno", QStringLiteral("Gestión Pleno 15 Goles")) {
     auto* group = makeFilesGroup();
+    // a new input gives back the sort box a count run took away
+    connect(group->findChild<QPushButton*>("btnEntrada"), &QPushButton::clicked, this, [this] {
+        if (m_input.isEmpty()) return;
+        m_sortLocked = false;
+        filesChanged();
+    });
     m_valuation = makeValuationBox(
         [](int, int s) { return s == 0 ? QStringLiteral("50") : QStringLiteral("25"); },
         [this] { sbAbrirClick(); });
@@ -99,7 +105,7 @@ void TFrmGestionPleno::rgCriterioClick() {
 }
 
 void TFrmGestionPleno::filesChanged() {
-    cbOrdenarColumnas->setEnabled(true);
+    cbOrdenarColumnas->setEnabled(!m_sortLocked);
     const bool files = !m_input.isEmpty() && !m_output.isEmpty();
     btnConfirmar->setEnabled(!running() && files &&
                              (m_valuationsLoaded || rgCriterio->checkedId() == 2));
@@ -145,7 +151,10 @@ void TFrmGestionPleno::btnConfirmarClick() {
             return;
         }
     }
-    if (s.criterion == PlenoCriterion::ColumnCount) cbOrdenarColumnas->setEnabled(false);
+    if (s.criterion == PlenoCriterion::ColumnCount) {
+        m_sortLocked = true;
+        cbOrdenarColumnas->setEnabled(false);
+    }
     const auto in = toPath(m_input), out = toPath(m_output);
     startWork(
         [in, out, s](RunControl& control) {

@@ -34,6 +34,7 @@ private:
 
     bool m_valuationsLoaded = false;
     bool m_fourRows = false;
+    bool m_sortLocked = false; // a count run disabled the sort box until a new input
     ValuationBox m_valuation;
     std::array<std::array<QLineEdit*, 4>, 4> m_goals{};
     QButtonGroup* rgCriterio = nullptr;

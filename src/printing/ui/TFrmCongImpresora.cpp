@@ -74,14 +74,21 @@ TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, Progra
 
     auto* prizes = new QGroupBox(QStringLiteral("% destinado a Premios"));
     auto* prizeForm = new QFormLayout(prizes);
-    edtRecaudacion = field("edtRecaudacion", "11000000");
-    edtPrecioApuesta = field("edtPrecioApuesta", "0,5");
-    edtPorPremio15 = field("edtPorPremio15", "0,10");
-    edtPorPremio14 = field("edtPorPremio14", "0,12");
-    edtPorPremio13 = field("edtPorPremio13", "0,08");
-    edtPorPremio12 = field("edtPorPremio12", "0,08");
-    edtPorPremio11 = field("edtPorPremio11", "0,08");
-    edtPorPremio10 = field("edtPorPremio10", "0,09");
+    // A grey sample in an empty money field reads as a value that is set;
+    // the usual figure is offered as a hint instead.
+    const auto moneyField = [](const char* name, const char* usual) {
+        QLineEdit* e = field(name);
+        e->setToolTip(QStringLiteral("Valor habitual: ") + QString::fromUtf8(usual));
+        return e;
+    };
+    edtRecaudacion = moneyField("edtRecaudacion", "11000000");
+    edtPrecioApuesta = moneyField("edtPrecioApuesta", "0,5");
+    edtPorPremio15 = moneyField("edtPorPremio15", "0,10");
+    edtPorPremio14 = moneyField("edtPorPremio14", "0,12");
+    edtPorPremio13 = moneyField("edtPorPremio13", "0,08");
+    edtPorPremio12 = moneyField("edtPorPremio12", "0,08");
+    edtPorPremio11 = moneyField("edtPorPremio11", "0,08");
+    edtPorPremio10 = moneyField("edtPorPremio10", "0,09");
     prizeForm->addRow(QStringLiteral("Recaudación:"), edtRecaudacion);
     prizeForm->addRow(QStringLiteral("Importe Apuesta:"), edtPrecioApuesta);
     prizeForm->addRow(new QLabel(QStringLiteral("Los porcentajes en tantos por 1")));
@@ -119,11 +126,12 @@ TFrmCongImpresora::TFrmCongImpresora(const std::filesystem::path& camino, Progra
     mailForm->addRow(QStringLiteral("Cuenta:"), edtCuentaCorreo);
     mailForm->addRow(QStringLiteral("Remitente:"), edtRemitente);
     mailForm->addRow(QStringLiteral("Certificados:"), edtFicheroCA);
-    auto* mailNote = new QLabel(QStringLiteral("La contraseña se lee del fichero netrc (línea "
-                                               "machine servidor login cuenta password ...); "
-                                               "el programa no la guarda."));
+    // broken by hand: a wrapped label in a form row is given the height of
+    // fewer lines than it wraps to
+    auto* mailNote = new QLabel(QStringLiteral("La contraseña se lee del fichero netrc, en la "
+                                               "línea\nmachine servidor login cuenta password "
+                                               "...;\nel programa no la guarda."));
     mailNote->setObjectName("lbClaveCorreo");
-    mailNote->setWordWrap(true);
     mailForm->addRow(mailNote);
 
     auto* save = new QPushButton(QStringLiteral("Guardar"));

@@ -89,6 +89,20 @@ const QStringList kNotes = {
     QStringLiteral("aleatorio, si vuelve a reperirlo puede que obtenga co-"),
     QStringLiteral("lumnas y porcentajes distintos.")};
 
+// A best below the target is no success: the notes say what was reached.
+QStringList notesBelowTarget(bool summary, double percent, double target) {
+    const QString reached = decimalText(percent, 2) + " % de " + decimalText(target, 2) + " %";
+    if (summary)
+        return {QStringLiteral("Resumen: la mejor reducción hasta el momento"),
+                QStringLiteral("cubre el ") + reached + QStringLiteral(" pedido."),
+                QStringLiteral("La búsqueda continúa.")};
+    return {QStringLiteral("Objetivo NO conseguido: se muestra la mejor"),
+            QStringLiteral("reducción encontrada, que cubre el ") + reached + ".",
+            QStringLiteral("El proceso de reducción es aleatorio, si vuelve"),
+            QStringLiteral("a repetirlo puede que obtenga columnas y"),
+            QStringLiteral("porcentajes distintos.")};
+}
+
 } // namespace
 
 AnnealingWindow::AnnealingWindow(QWidget& parent, const AnnealingLinks& links, Kind kind)
@@ -339,8 +353,9 @@ QWidget* AnnealingWindow::buildState() {
     edtCiclos = stateBox("edtCiclos");
     edtPorReduccionCiclo = stateBox("edtPorReduccionCiclo");
     s->addRow(QStringLiteral("% Mejor Reducción:"), edtMejorReduccion);
-    s->addRow(m_kind == Kind::Double ? QStringLiteral("Núm Col. Reducidas:")
-                                     : QStringLiteral("Número Columnas Reducidas:"),
+    // the box counts the survivors the best solution covers, not its columns
+    s->addRow(m_kind == Kind::Double ? QStringLiteral("Núm Col. Cubiertas:")
+                                     : QStringLiteral("Número Columnas Cubiertas:"),
               edtNumColumnasReducidas);
     s->addRow(QStringLiteral("Ciclos:"), edtCiclos);
     s->addRow(QStringLiteral("% Reducción Ciclo"), edtPorReduccionCiclo);
@@ -466,6 +481,7 @@ AnnealingSettings AnnealingWindow::readSettings() const {
     s.growth = decimal(edtIncrementoTentativas);
     s.maxLevels = whole(edtNivelTemperatura);
     s.maxLevelsWithoutImprovement = whole(edtMaxNivelSinMejorar);
+    s.coverageInMemory = cbMemoria->isChecked();
     if (s.doubleReducer) {
         s.minDistance = cbMinDist->currentText().toInt();
         s.affinityOrder = cbOrden->currentIndex() == 0;
@@ -561,6 +577,7 @@ void AnnealingWindow::spBajarPorcentajeClick() {
     const double next = v.value_or(100) - 1;
     edtPorReduccion->setText(qs(formatGeneral(next)));
     m_control->target = next;
+    if (m_running) m_target = next;
 }
 
 void AnnealingWindow::cbPredeterminadosCloseUp() {
@@ -630,6 +647,11 @@ void AnnealingWindow::TiempoTimer() {
     if (m_kind == Kind::Double && st.cycle > 0)
         edtMaxNivelSinMejorar->setText(QString::number(st.maxLevelsWithoutImprovement));
     if (lbCiclo) lbCiclo->setText(QStringLiteral("Ciclo: %1").arg(st.cycle));
+    // once a set was found, the attempt count follows every attempt, not
+    // only the better ones
+    if (m_distanceOnly && m_running && st.distanceAttempts > 0 &&
+        m_message->text().startsWith(QStringLiteral("Intentos: ")))
+        m_message->setText(QStringLiteral("Intentos: %1").arg(st.distanceAttempts));
     if (st.lastImprovementCycle > 0)
         lbUltimaAct->setText(QStringLiteral("Última Mejora: %1 en Ciclo %2")
                                  .arg(clockText(st.lastImprovement))
@@ -662,8 +684,9 @@ void AnnealingWindow::start(bool distanceOnly) {
     m_control = std::make_shared<AnnealingControl>();
     m_control->target = target;
     setRunning(true);
-    m_panel1->setText(QStringLiteral("Columnas en Memoria: ") +
-                      (cbMemoria->isChecked() ? QStringLiteral("True") : QStringLiteral("False")));
+    m_target = target;
+    // the panel says what the search does, once its coverage is built
+    m_panel1->clear();
     if (Memo1) Memo1->clear();
     m_message->setText(distanceOnly ? QStringLiteral("No se han encontrado las columnas pedidas")
                                     : QString());
@@ -692,8 +715,16 @@ void AnnealingWindow::start(bool distanceOnly) {
     hooks.status = [later](const std::string& text) {
         later([text](AnnealingWindow& w) { w.setStatus(qs(text)); });
     };
-    hooks.summary = [later](const std::vector<std::string>& best, double) {
-        later([best](AnnealingWindow& w) { w.showResult(best, true); });
+    hooks.coverage = [later](bool inMemory) {
+        later([inMemory](AnnealingWindow& w) {
+            w.m_panel1->setText(QStringLiteral("Columnas en Memoria: ") +
+                                (inMemory ? QStringLiteral("Sí") : QStringLiteral("No")));
+        });
+    };
+    hooks.summary = [later](const std::vector<std::string>& best, double percent) {
+        later([best, percent](AnnealingWindow& w) {
+            w.showResult(best, ResultKind::Summary, percent);
+        });
     };
     hooks.distanceImprovement = [later](const std::vector<std::string>& best, int attempt) {
         const std::time_t now = std::time(nullptr);
@@ -765,7 +796,7 @@ void AnnealingWindow::start(bool distanceOnly) {
             } else if (out.result.end == AnnealingResult::End::Failed) {
                 Dialogs::message(this, qs(out.result.message));
             } else if (out.result.showResult() && !out.result.best.empty()) {
-                showResult(out.result.best, false);
+                showResult(out.result.best, ResultKind::Final, out.result.bestPercent);
             } else if (m_kind == Kind::Double && !m_distanceOnly) {
                 Dialogs::message(this, QString::fromUtf8(kTargetMissed));
             }
@@ -777,7 +808,13 @@ void AnnealingWindow::start(bool distanceOnly) {
     m_work = QFuture<void>(future);
 }
 
-void AnnealingWindow::showResult(const std::vector<std::string>& best, bool summary) {
+void AnnealingWindow::showResult(const std::vector<std::string>& best, ResultKind kind,
+                                 double percent) {
+    const bool summary = kind == ResultKind::Summary;
+    // a search that ends with nothing left to move ends "reached" below
+    // the target, so the percentage decides
+    const QStringList notes =
+        percent >= m_target ? kNotes : notesBelowTarget(summary, percent, m_target);
     if (best.empty()) {
         if (summary) btnResumen->setEnabled(true);
         return;
@@ -792,7 +829,7 @@ void AnnealingWindow::showResult(const std::vector<std::string>& best, bool summ
             RunControl control({}, stop.get());
             return std::make_shared<PrizeEvaluation>(evaluatePrizes(survivors, best, control));
         },
-        [this, best, summary, store](const std::shared_ptr<PrizeEvaluation>& e) {
+        [this, best, summary, store, notes](const std::shared_ptr<PrizeEvaluation>& e) {
             setStatus(summary && m_running ? QStringLiteral("Reduciendo...") : QString());
             if (summary && m_running) btnResumen->setEnabled(true);
             markReduction(*store, best);
@@ -800,7 +837,7 @@ void AnnealingWindow::showResult(const std::vector<std::string>& best, bool summ
             for (const auto& c : best)
                 chosen << qs(c);
             if (m_links.showReduced)
-                m_links.showReduced(chosen, e.get(), kNotes,
+                m_links.showReduced(chosen, e.get(), notes,
                                     [store] { clearReductionMarks(*store); });
         });
 }

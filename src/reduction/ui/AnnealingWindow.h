@@ -99,7 +99,10 @@ private:
     void setStatus(const QString& text);
     void setRunning(bool running);
     void start(bool distanceOnly);
-    void showResult(const std::vector<std::string>& best, bool summary);
+    // The result at the end of a run (target reached or "CAPTURAR"), or a
+    // summary while the search goes on ("Resumen").
+    enum class ResultKind { Final, Summary };
+    void showResult(const std::vector<std::string>& best, ResultKind kind, double percent);
     int radius() const;
     void waitForSearch();
 
@@ -107,6 +110,7 @@ private:
     const Kind m_kind;
     bool m_running = false;
     bool m_distanceOnly = false;
+    double m_target = 100; // the percentage asked for when the run started
     std::shared_ptr<AnnealingControl> m_control;
     std::vector<std::string> m_initial; // initial solution, or the fixed columns
     std::vector<std::string> m_fileCandidates;

@@ -203,9 +203,10 @@ bool TFrmDifInteligente::loadList(QPlainTextEdit* memo, const char* file) {
 }
 
 void TFrmDifInteligente::cbGAutoClick() {
-    Mvariacion->setVisible(cbGAuto->isChecked());
+    // ticked or not, the list stays in view once the box was clicked
+    Mvariacion->setVisible(true);
     loadList(Mvariacion, "variaciones.txt");
-    if (cbGAuto->isChecked() && !cbDistPorcentaje->isChecked()) {
+    if (!cbDistPorcentaje->isChecked()) {
         cbDistPorcentaje->setChecked(true);
         cbDistPorcentajeClick();
     }

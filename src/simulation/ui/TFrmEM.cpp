@@ -176,9 +176,15 @@ TFrmEM::TFrmEM(QWidget& parent, const ProgramSettings& settings, Mode mode)
     connect(btnCancelar, &QPushButton::clicked, this, &TFrmEM::btnCancelarClick);
     connect(btnGrabar, &QPushButton::clicked, this, &TFrmEM::btnGrabarClick);
     connect(btnCargarFicheros, &QPushButton::clicked, this, &TFrmEM::btnCargarFicherosClick);
-    const auto enableRun = [this] { btnConfirmar->setEnabled(!m_input.empty()); };
-    connect(m_public, &ValuationGrid::loaded, this, enableRun);
-    connect(m_real, &ValuationGrid::loaded, this, enableRun);
+    // "Calcular" waits for the column file and both percentage files
+    connect(m_public, &ValuationGrid::loaded, this, [this] {
+        m_publicLoaded = true;
+        btnConfirmar->setEnabled(readyToRun());
+    });
+    connect(m_real, &ValuationGrid::loaded, this, [this] {
+        m_realLoaded = true;
+        btnConfirmar->setEnabled(readyToRun());
+    });
 
     Memo = new QPlainTextEdit;
     Memo->setObjectName("Memo");
@@ -288,7 +294,11 @@ void TFrmEM::btnEntradaClick() {
     for (const QString& f : QDir(QFileInfo(file).absolutePath())
                                 .entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
         fbFicheros->addItem(f);
-    btnConfirmar->setEnabled(true);
+    btnConfirmar->setEnabled(readyToRun());
+}
+
+bool TFrmEM::readyToRun() const {
+    return m_mode == Calculo && !m_input.empty() && m_publicLoaded && m_realLoaded;
 }
 
 void TFrmEM::btnSalidaClick() {
@@ -313,6 +323,14 @@ std::optional<EmSettings> TFrmEM::readSettings() {
     s.realPercents = *real;
     ProgramSettings ps = m_settings;
     ps.betPrice = ss(edtPrecioApuesta->text());
+    // the price is this window's own box: its message points here, not to
+    // the settings window
+    if (std::string problem = moneyFieldProblem(MoneyField::BetPrice, ps.betPrice);
+        !problem.empty()) {
+        problem[0] = 'E';
+        Dialogs::message(this, qs(problem));
+        return std::nullopt;
+    }
     try {
         s.money = moneyFromSettings(ps, ss(edtRecaudacion->text()));
     } catch (const MoneyError& e) {
@@ -484,7 +502,8 @@ bool TFrmEM::write(std::function<void()> then) {
         path = m_dataInput.parent_path() / (m_dataInput.stem().string() + "_" +
                                             emDefaultOutput(m_dataInput, *out).filename().string());
     } else if (path.empty()) {
-        path = emDefaultOutput(m_dataInput, *out);
+        path = m_mode == Calculo ? emDefaultOutput(m_dataInput, *out)
+                                 : emFilesDefaultOutput(m_dataInput, *out, ss(edtIni->text()));
         m_output = path;
         lFicheroSalida->setText(fromPath(path.filename()));
     }
@@ -516,7 +535,7 @@ bool TFrmEM::write(std::function<void()> then) {
             if (m_closing) return;
             m_status->clearMessage();
             btnGrabar->setEnabled(true);
-            btnConfirmar->setEnabled(m_mode == Calculo && !m_input.empty());
+            btnConfirmar->setEnabled(readyToRun());
             if (!r->error.empty()) {
                 m_queue.clear();
                 endWork();

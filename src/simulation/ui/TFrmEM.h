@@ -72,6 +72,7 @@ private:
     bool write(std::function<void()> then = {});
     void log(const QString& line);
     void setRunning(bool running);
+    bool readyToRun() const;
 
     const ProgramSettings& m_settings;
     Mode m_mode;
@@ -81,6 +82,7 @@ private:
     std::shared_ptr<EmData> m_data;
     std::filesystem::path m_dataInput;
     bool m_written = true;
+    bool m_publicLoaded = false, m_realLoaded = false;
     EmSettings m_runSettings;
 
     QLabel* lFicheroEntrada = nullptr;

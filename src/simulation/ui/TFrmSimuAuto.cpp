@@ -25,6 +25,7 @@
 
 #include "common/Numbers.h"
 #include "common/TextFile.h"
+#include "simulation/ui/SimGridPanel.h"
 #include "simulation/ui/TFrmSimulador.h"
 #include "ui/Background.h"
 #include "ui/Dialogs.h"
@@ -410,6 +411,14 @@ void TFrmSimuAuto::btnConfirmarClick() {
     a.onLabel = [post, this](const std::string& text) {
         post([this, t = qs(text)] { lbProcesando->setText(t); });
     };
+    // Driven by the analysis, the PRO window refills its grid with every
+    // run scored by points, the metric the grid's "Puntos" column shows.
+    if (a.metric == RankMetric::Puntos)
+        a.onRun = [post, this, price = a.simulator.money.betPrice](const SimulatorResult& run) {
+            post([this, records = run.records, draws = run.draws, price] {
+                m_simulator.grid()->showResults(records, draws, price);
+            });
+        };
     a.onBest = [post, this](const std::vector<std::string>& memo) {
         QStringList lines;
         for (const std::string& line : memo)

@@ -216,6 +216,9 @@ TFrmSimulador::TFrmSimulador(QWidget& parent, const ProgramSettings& settings,
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
         status->addWidget(m_panels[i], i == 0 ? 3 : 1);
     }
+    for (QLabel* panel : m_panels)
+        panel->installEventFilter(this);
+    edtRecaudacion->installEventFilter(this);
     m_gauge = new QProgressBar;
     m_gauge->setObjectName("Gauge");
     m_gauge->setRange(0, 1000);
@@ -408,6 +411,13 @@ std::optional<SimulatorSettings> TFrmSimulador::readSettings() {
 void TFrmSimulador::btnConfirmarClick() {
     std::optional<SimulatorSettings> read = readSettings();
     if (!read) return;
+    // the running figures at each refresh point, shown as they come
+    read->refresh = [this, columns = read->columns.size(),
+                     price = read->money.betPrice](const SimulatorRefresh& r) {
+        QMetaObject::invokeMethod(
+            this, [this, t = refreshTexts(r, columns, price)] { showRefresh(t); },
+            Qt::QueuedConnection);
+    };
     const SimulatorSettings& s = *read;
     if (!s.winners) {
         if (const std::string problem = ensureFicherosFolder(m_camino); !problem.empty()) {
@@ -483,6 +493,42 @@ void TFrmSimulador::finish(const std::shared_ptr<SimulatorResult>& r) {
     m_random->setChecked(true);
     rbGanadorasClick();
     emit runFinished();
+}
+
+void TFrmSimulador::showRefresh(const SimulatorRefreshTexts& t) {
+    if (m_gauge->isHidden()) return; // a late refresh after the run ended
+    SGPremios->setItem(1, 0, new QTableWidgetItem(QStringLiteral("14")));
+    for (int c = 0; c < 3; ++c)
+        SGPremios->setItem(1, c + 1,
+                           new QTableWidgetItem(qs(t.row14[static_cast<std::size_t>(c)])));
+    m_texts[1]->setText(qs(t.reached14));
+    m_texts[5]->setText(qs(t.profit));
+    m_texts[7]->setText(qs(t.recovered));
+    // the totals come only at the end
+    for (int i : {2, 3, 4})
+        m_texts[i]->clear();
+}
+
+bool TFrmSimulador::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == edtRecaudacion) edtRecaudacionDblClick();
+        for (QLabel* panel : m_panels)
+            if (watched == panel) barDblClick();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmSimulador::barDblClick() {
+    const QString text = m_panels[0]->text();
+    const QString key = QStringLiteral("Simulaciones: ");
+    const int at = text.indexOf(key);
+    if (at < 0) return;
+    const QString number = text.mid(at + key.size()).section(' ', 0, 0).trimmed();
+    if (!number.isEmpty()) edtSimulaciones->setText(number);
+}
+
+void TFrmSimulador::edtRecaudacionDblClick() {
+    lbPremioPrev->setVisible(lbPremioPrev->isHidden());
 }
 
 void TFrmSimulador::btnCancelarClick() {

@@ -71,6 +71,8 @@ public slots:
     void cb14Click();
     void SGPremiosClick();
     void SimuAutoClick();
+    void barDblClick();
+    void edtRecaudacionDblClick();
 
 signals:
     void runFinished();
@@ -78,12 +80,14 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void waitForWork() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     virtual void finish(const std::shared_ptr<SimulatorResult>& r);
     // The run itself, off the UI thread; the PRO window puts its own.
     std::function<SimulatorResult(const SimulatorSettings&, RunControl&)> m_engine =
         [](const SimulatorSettings& s, RunControl& c) { return runSimulation(s, c); };
     void setRunning(bool running);
+    void showRefresh(const SimulatorRefreshTexts& texts);
     std::array<bool, 5> categories() const;
     double price() const;
 

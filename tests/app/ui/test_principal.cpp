@@ -306,17 +306,23 @@ private slots:
         {
             AppWindows w = createAppWindows(camino());
             w.principal->show();
-            QTRY_COMPARE(Dialogs::script().shown.size(), 2);
-            QVERIFY(Dialogs::script().shown[0].contains("jornada.txt"));
-            QCOMPARE(Dialogs::script().shown[1],
+            // no error for the missing jornada.txt: one message naming the
+            // settings menu one way and saying what to do next
+            QTRY_COMPARE(Dialogs::script().shown.size(), 1);
+            QCOMPARE(Dialogs::script().shown[0],
                      QStringLiteral("MUY IMPORTANTE!!!!. Repase los parámetros del programa. "
-                                    "Menú Configurar\\Programa\nLa recaudación, los porcentajes "
-                                    "de premio y el importe de la apuesta se rellenan en la "
-                                    "ventana del menú Configurar > Programa de esta ventana."));
+                                    "Menú Configurar\\Programa\nEn esa ventana indique la "
+                                    "recaudación, el importe de la apuesta y los porcentajes de "
+                                    "premio, y pulse Guardar.\nPara empezar, abra un ejemplo con "
+                                    "el menú Combinación\\Abrir, o marque su pronóstico y "
+                                    "desarróllelo con Calcular\\Desarrollar a simples."));
+            QVERIFY(!Dialogs::script().shown[0].contains(QStringLiteral(" > ")));
             QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
             QCOMPARE(child<QComboBox>(w.principal.get(), "cbJornada")->currentText(),
                      QStringLiteral("01"));
-            QCOMPARE(child<QComboBox>(w.principal.get(), "cbAno")->currentText(), QString());
+            const Date now = today();
+            const QString season = QString::fromStdString(seasonOf(now.year, now.month));
+            QCOMPARE(child<QComboBox>(w.principal.get(), "cbAno")->currentText(), season);
             QVERIFY(std::filesystem::exists(camino() / "ficheros" / "cm.txt"));
             QCOMPARE(lines(camino() / "config.txt"),
                      (std::vector<std::string>{"147", "365", "01/01/2000", "Courier New"}));
@@ -337,7 +343,99 @@ private slots:
                      QStringLiteral("Athletic - Betis"));
             w.principal->close();
         }
-        QCOMPARE(lines(camino() / "jornada.txt"), (std::vector<std::string>{"01", ""}));
+        const Date now = today();
+        QCOMPARE(lines(camino() / "jornada.txt"),
+                 (std::vector<std::string>{"01", seasonOf(now.year, now.month)}));
+    }
+
+    // Save dialogs never start among the shipped examples (read-only once
+    // installed): the combination opened from there is offered, by its name,
+    // in the working folder.
+    void savingAnExampleStartsInTheWorkingFolder() {
+        prepareUsedFolder();
+        AppWindows w = createAppWindows(camino());
+        const std::filesystem::path examples = examplesFolder();
+        Dialogs::script().fileNames << fromPath(examples / "ejemplo.trv");
+        child<QAction>(w.principal.get(), "BoletoBase1")->trigger();
+        QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6 - ejemplo.trv"));
+        Dialogs::script().fileFolders.clear();
+        child<QAction>(w.principal.get(), "BoletoBase2")->trigger();
+        QCOMPARE(Dialogs::script().fileFolders, QStringList{fromPath(camino() / "ejemplo.trv")});
+    }
+
+    // Where a save dialog starts: never in the examples; with no folder of
+    // its own, where that kind of file was last saved, else the working
+    // folder.
+    void saveDialogsStartFolder_data() {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("lastTxt"); // where a .txt was last saved, or ""
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("start");
+        // the folders of the test are made in init(), after this: "@w" stands
+        // for the working folder and "@e" for the examples
+        const QString work = QStringLiteral("@w");
+        const QString examples = QStringLiteral("@e");
+        const QString other = work + "/otra";
+        QTest::newRow("no folder") << ""
+                                   << ""
+                                   << "txt" << work;
+        QTest::newRow("no folder, a txt saved before") << "" << other << "txt" << other;
+        QTest::newRow("no folder, another kind saved before") << "" << other << "trv" << work;
+        QTest::newRow("the examples") << examples << ""
+                                      << "txt" << work;
+        QTest::newRow("a file in the examples") << examples + "/ejemplo.trv"
+                                                << ""
+                                                << "trv" << work + "/ejemplo.trv";
+        QTest::newRow("a file in the examples, a txt saved before")
+            << examples + "/salida.txt" << other << "txt" << other + "/salida.txt";
+        QTest::newRow("a folder of the player's") << other << ""
+                                                  << "txt" << other;
+        QTest::newRow("a file of the player's")
+            << other + "/x.txt" << work << "txt" << other + "/x.txt";
+    }
+
+    void saveDialogsStartFolder() {
+        QFETCH(QString, offered);
+        QFETCH(QString, lastTxt);
+        QFETCH(QString, suffix);
+        QFETCH(QString, start);
+        QVERIFY(!examplesFolder().empty());
+        for (QString* s : {&offered, &lastTxt, &start}) {
+            s->replace(QStringLiteral("@w"), m_dir->path());
+            s->replace(QStringLiteral("@e"), fromPath(examplesFolder()));
+        }
+        std::filesystem::create_directories(camino() / "otra");
+        Dialogs::workingFolder() = m_dir->path();
+        if (!lastTxt.isEmpty()) {
+            Dialogs::script().fileNames << lastTxt + "/antes.txt";
+            Dialogs::saveFileName(nullptr, "t", QString(), "txt|*.txt", "txt");
+        }
+        Dialogs::script().fileFolders.clear();
+        Dialogs::saveFileName(nullptr, "t", offered, "x|*." + suffix, suffix);
+        QCOMPARE(Dialogs::script().fileFolders, QStringList{start});
+    }
+
+    // A jornada.txt that is there but cannot be read is still reported, and
+    // one without a season shows the current season.
+    void jornadaThatCannotBeReadIsReported() {
+        trivenca::test::prepareUsedFolder(camino());
+        std::filesystem::remove(camino() / "jornada.txt");
+        std::filesystem::create_directory(camino() / "jornada.txt");
+        {
+            AppWindows w = createAppWindows(camino());
+            w.principal->show();
+            QTRY_COMPARE(Dialogs::script().shown.size(), 1);
+            QVERIFY(Dialogs::script().shown[0].contains(QStringLiteral("jornada.txt")));
+        }
+        std::filesystem::remove(camino() / "jornada.txt");
+        writeTextLines(camino() / "jornada.txt", {"07"});
+        Dialogs::script().shown.clear();
+        AppWindows w = createAppWindows(camino());
+        const Date now = today();
+        QCOMPARE(child<QComboBox>(w.principal.get(), "cbJornada")->currentText(),
+                 QStringLiteral("07"));
+        QCOMPARE(child<QComboBox>(w.principal.get(), "cbAno")->currentText(),
+                 QString::fromStdString(seasonOf(now.year, now.month)));
     }
 
     void secondInstanceLeavesTheMemoryLimitAlone() {
@@ -428,6 +526,8 @@ private slots:
             QCOMPARE(b->toolTip(), QString::fromUtf8(t.hint));
             QVERIFY2(b->isEnabled() == t.enabled, t.name);
         }
+        QCOMPARE(child<QToolButton>(w.principal.get(), "tbReductorMantDist")->text(),
+                 QStringLiteral("Reductor Mant. Distancias"));
 
         QStringList first, second;
         auto* pc1 = child<QTabWidget>(w.principal.get(), "PageControl1");
@@ -761,7 +861,7 @@ private slots:
         w.principal->show();
         QTRY_COMPARE(Dialogs::script().shown,
                      QStringList{"config.txt: el valor de Para el 14 ('12') debe estar entre 0 y "
-                                 "1 (tantos por uno)."});
+                                 "1 (tantos por uno). Corríjalo en Configurar > Programa."});
     }
 
     void foldersInPlaceOfTheSettingsFilesAreReported() {

@@ -191,22 +191,28 @@ private slots:
         QTest::newRow("takings not a number")
             << "edtRecaudacion"
             << "abc"
-            << "config.txt: el valor de Recaudación ('abc') no es un número.";
+            << "config.txt: el valor de Recaudación ('abc') no es un número. Corríjalo en "
+               "Configurar > Programa.";
         QTest::newRow("negative price")
             << "edtPrecioApuesta"
             << "-0,5"
             << "config.txt: el valor de Importe Apuesta ('-0,5') debe ser mayor que 0 y como "
-               "mucho 1000000.";
+               "mucho 1000000. Corríjalo en Configurar > Programa.";
         QTest::newRow("price of 0")
             << "edtPrecioApuesta"
             << "0"
             << "config.txt: el valor de Importe Apuesta ('0') debe ser mayor que 0 y como mucho "
-               "1000000.";
+               "1000000. Corríjalo en Configurar > Programa.";
         QTest::newRow("share above 1")
             << "edtPorPremio14"
             << "12"
             << "config.txt: el valor de Para el 14 ('12') debe estar entre 0 y 1 (tantos por "
-               "uno).";
+               "uno). Corríjalo en Configurar > Programa.";
+        QTest::newRow("empty price")
+            << "edtPrecioApuesta"
+            << ""
+            << "config.txt: el valor de Importe Apuesta está vacío. Indíquelo en Configurar > "
+               "Programa.";
     }
 
     void generatorReportsABadMoneySetting() {

@@ -114,6 +114,21 @@ private slots:
         click("Evar2");
         condition();
         QCOMPARE(memoLines(w(), "Memo6"), (QStringList{"27", "19"}));
+        // developing again replaces the columns: the old count goes with them
+        develop(3);
+        QCOMPARE(memoLines(w(), "Memo2"), QStringList{"0 dobles + 3 triples = "});
+        QCOMPARE(memoLines(w(), "Memo6"), QStringList{"27"});
+        condition();
+        QCOMPARE(memoLines(w(), "Memo6"), (QStringList{"27", "19"}));
+        // so does loading a column file, whose spread fills Dobles and Triples
+        const auto file = camino() / "cargadas.txt";
+        writeTextLines(file, {"11111111111111", "X2X11111111111", "11211111111111"});
+        QVERIFY(trivenca::test::loadThroughWindow(w(), file));
+        w()->developedViewer()->accept();
+        QCOMPARE(memoLines(w(), "Memo2"), QStringList{"Fichero = "});
+        QCOMPARE(memoLines(w(), "Memo6"), QStringList{"3"});
+        QCOMPARE(child<QLineEdit>(w(), "Edobles")->text(), QStringLiteral("2"));
+        QCOMPARE(child<QLineEdit>(w(), "Etriples")->text(), QStringLiteral("1"));
     }
 
     void productModeMessageKeepsThePreviousCount() {

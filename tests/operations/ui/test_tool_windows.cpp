@@ -2,6 +2,7 @@
 // through its window as a player does: files chosen, settings set,
 // "Confirmar", the result on disk and in the window.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -350,6 +351,16 @@ private slots:
                                 "fuera de los límites, de -1000000000 a 1000000000."));
         QVERIFY(child<QPushButton>(p, "btnConfirmar")->isEnabled());
         child<QLineEdit>(p, "APG13")->setText("15");
+        // by count, the sort box stays off after the run until a new input
+        QTest::mouseClick(child<QRadioButton>(p, "rgCriterio1"), Qt::LeftButton);
+        QVERIFY(child<QRadioButton>(p, "rgCriterio1")->isChecked());
+        auto* sort = child<QCheckBox>(p, "cbOrdenarColumnas");
+        QVERIFY(sort->isEnabled());
+        QVERIFY(confirm(p));
+        QCOMPARE(Dialogs::script().shown.last(), QStringLiteral("proceso finalizado"));
+        QVERIFY(!sort->isEnabled());
+        choose(p, "btnEntrada", camino() / "in.txt");
+        QVERIFY(sort->isEnabled());
         // copying the goal codes needs them in the input
         QTest::mouseClick(child<QRadioButton>(p, "rgCriterio2"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(p, "btnConfirmar"), Qt::LeftButton);

@@ -1,13 +1,20 @@
 // "Configurar Programa": the mail server settings beside the fixture servers.
+#include <QDate>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
 
 #include "common/TextFile.h"
+#include "printing/ui/TFrmCongImpresora.h"
 #include "support/WindowTest.h"
+#include "ui/DateFormat.h"
+#include "ui/Translations.h"
 
 using namespace trivenca;
 using namespace trivenca::ui;
@@ -37,6 +44,46 @@ private slots:
         for (QLineEdit* e : settingsWindow()->findChildren<QLineEdit*>())
             QVERIFY2(e->echoMode() == QLineEdit::Normal, qPrintable(e->objectName()));
         QVERIFY(child<QLabel>(settingsWindow(), "lbClaveCorreo")->text().contains("netrc"));
+    }
+
+    // An empty money field looks empty: no grey sample that reads as a set
+    // value; the usual figure is its hint.
+    void emptyMoneyFieldsShowNoSample() {
+        writeTextLines(camino() / "config.txt", {"147", "365", "01/01/2000", "Courier New"});
+        TFrmCongImpresora fresh(camino(), w()->settings());
+        for (const char* name :
+             {"edtRecaudacion", "edtPrecioApuesta", "edtPorPremio15", "edtPorPremio14",
+              "edtPorPremio13", "edtPorPremio12", "edtPorPremio11", "edtPorPremio10"}) {
+            auto* e = child<QLineEdit>(&fresh, name);
+            QVERIFY2(e->text().isEmpty() && e->placeholderText().isEmpty(), name);
+            QVERIFY2(e->toolTip().startsWith(QStringLiteral("Valor habitual: ")), name);
+        }
+        QCOMPARE(child<QLineEdit>(&fresh, "edtRecaudacion")->toolTip(),
+                 QStringLiteral("Valor habitual: 11000000"));
+        // the note under the mail server shows whole
+        fresh.show();
+        QCoreApplication::processEvents();
+        auto* note = child<QLabel>(&fresh, "lbClaveCorreo");
+        const int needed = std::max(note->sizeHint().height(), note->heightForWidth(note->width()));
+        QVERIFY2(note->height() >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(note->height()).arg(needed)));
+        QCOMPARE(note->text().count('\n'), 2);
+    }
+
+    // Dates, numbers and the file dialog's kinds read as in Spain under a
+    // bare system's C locale.
+    void spanishFormatsWhateverTheSystemLocale() {
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
+        prepareApplication(QStringLiteral("trivenca"));
+        QCOMPARE(QLocale().toString(QDate(2000, 1, 1), shortDateFormat()),
+                 QStringLiteral("1/1/2000"));
+        QCOMPARE(QLocale().toString(QDate(2000, 1, 1), QStringLiteral("MMMM")),
+                 QStringLiteral("enero"));
+        QCOMPARE(decimalSeparator(), ',');
+        QFileIconProvider icons;
+        QCOMPARE(icons.type(QFileInfo(m_dir->path())), QStringLiteral("Carpeta"));
+        QLocale::setDefault(before);
     }
 
     void mailSettingsReachTheProgramAndTheirOwnFile() {

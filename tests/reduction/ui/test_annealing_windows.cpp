@@ -2,6 +2,7 @@
 // the reduced viewer, and "CAPTURAR" / "Terminar" acting on a running search.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +50,14 @@ class TestAnnealingWindows : public QObject, trivenca::test::ProgramFixture {
     // Every reducing column the viewer lists, from its hidden list.
     QStringList viewerColumns() {
         auto* list = child<QListWidget>(w()->reducedViewer(), "ListBox1");
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+
+    static QStringList listTexts(QWidget* parent, const char* name) {
+        auto* list = child<QListWidget>(parent, name);
         QStringList out;
         for (int i = 0; i < list->count(); ++i)
             out << list->item(i)->text();
@@ -150,7 +159,8 @@ private slots:
         QVERIFY(child<QPushButton>(c, "btnAceptar")->isVisible());
         QVERIFY(!child<QPushButton>(c, "btnGenerar")->isEnabled());
         // no cm.txt: the limit is 25000, far above the 81 survivors
-        QCOMPARE(child<QLabel>(c, "SBPanel1")->text(), QStringLiteral("Columnas en Memoria: True"));
+        QTRY_COMPARE(child<QLabel>(c, "SBPanel1")->text(),
+                     QStringLiteral("Columnas en Memoria: Sí"));
         // the state boxes are refreshed while the search goes on
         QTRY_VERIFY_WITH_TIMEOUT(!child<QLineEdit>(c, "edtCiclos")->text().isEmpty() &&
                                      child<QLineEdit>(c, "edtCiclos")->text() != "0",
@@ -160,12 +170,28 @@ private slots:
         TFvisualizar2* viewer = w()->reducedViewer();
         QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 20000);
         QCOMPARE(viewerColumns().size(), 5);
+        // 5 columns cover at most 45 of the 81 survivors: no congratulation
+        const QStringList notes = listTexts(viewer, "ListBox2");
+        QCOMPARE(notes.value(0), QStringLiteral("Objetivo NO conseguido: se muestra la mejor"));
+        QVERIFY2(notes.value(1).endsWith(QStringLiteral(" % de 100,00 %.")),
+                 qPrintable(notes.value(1)));
+        QVERIFY(!notes.join(' ').contains(QStringLiteral("ENHORABUENA")));
+        // the box beside the covered count says what it counts
+        auto* covered = child<QLineEdit>(c, "edtNumColumnasReducidas");
+        auto* form = qobject_cast<QFormLayout*>(covered->parentWidget()->layout());
+        QVERIFY(form);
+        QCOMPARE(qobject_cast<QLabel*>(form->labelForField(covered))->text(),
+                 QStringLiteral("Número Columnas Cubiertas:"));
         viewer->accept();
         c->reject();
 
         TFrmReductorMantDist* d = openDouble();
         child<QLineEdit>(d, "edtNumColumnas")->setText("5");
+        // unticked, the search finds the neighbours at every move, and says so
+        child<QCheckBox>(d, "cbMemoria")->setChecked(false);
         QTest::mouseClick(child<QPushButton>(d, "btnGenerar"), Qt::LeftButton);
+        QTRY_COMPARE(child<QLabel>(d, "SBPanel1")->text(),
+                     QStringLiteral("Columnas en Memoria: No"));
         QTest::qWait(500);
         QTest::mouseClick(child<QPushButton>(d, "Button2"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!d->running(), 10000);
@@ -191,6 +217,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 20000);
         QCOMPARE(viewerColumns().size(), 5);
         QVERIFY(c->running());
+        QCOMPARE(listTexts(viewer, "ListBox2").value(0),
+                 QStringLiteral("Resumen: la mejor reducción hasta el momento"));
         viewer->accept();
         QTRY_VERIFY(resumen->isEnabled());
         // 5 columns cover at most 45 of the 81 survivors
@@ -200,6 +228,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!c->running(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->isVisible(), 20000);
         QVERIFY(Dialogs::script().shown.isEmpty());
+        // the lowered target was reached
+        QCOMPARE(listTexts(viewer, "ListBox2").value(0),
+                 QStringLiteral("ENHORABUENA ha conseguido el número de columnas"));
         viewer->accept();
         c->reject();
     }

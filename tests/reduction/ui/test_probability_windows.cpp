@@ -288,6 +288,10 @@ private slots:
         QCOMPARE(log.last(), QStringLiteral("*** F I N ***"));
         QCOMPARE(child<QLineEdit>(d, "edtVariacion")->text(), QStringLiteral("2,5"));
         QCOMPARE(child<QLineEdit>(d, "edtDistancia1")->text(), QStringLiteral("3"));
+        // unticked, the list stays in view
+        child<QCheckBox>(d, "cbGAuto")->click();
+        QVERIFY(!child<QCheckBox>(d, "cbGAuto")->isChecked());
+        QVERIFY(child<QWidget>(d, "Mvariacion")->isVisible());
         d->reject();
     }
 

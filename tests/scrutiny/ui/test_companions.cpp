@@ -68,6 +68,15 @@ private slots:
             QVERIFY(p.waitForFinished(20000));
             QCOMPARE(p.exitCode(), 0);
             QVERIFY(p.readAllStandardOutput().contains(QFileInfo(s.program).fileName().toUtf8()));
+            // "--home" without its folder says what is missing
+            QProcess bare;
+            bare.start(s.program, {"--home"});
+            QVERIFY(bare.waitForFinished(20000));
+            QCOMPARE(bare.exitCode(), 1);
+            const QString err = QString::fromUtf8(bare.readAllStandardError());
+            QVERIFY2(
+                err.startsWith(QString::fromUtf8("Falta la carpeta de trabajo después de --home.")),
+                qPrintable(err));
         }
     }
 
@@ -114,7 +123,7 @@ private slots:
         QVERIFY(child<QLabel>(&window, "lTotal")->text().endsWith("6100,00"));
         const QStringList listed = trivenca::test::memoLines(&window, "mColumnas");
         QVERIFY(listed[1].contains("15")); // the Pleno winner first
-        QVERIFY(listed[1].startsWith("a.txt  1  "));
+        QVERIFY(listed[1].startsWith("a.txt        1  "));
     }
 
     // Signs already typed stay scrutinised while the Pleno goals are half
@@ -152,7 +161,7 @@ private slots:
         const QStringList complete = totalRow();
         // the goals not yet typed: the column with a Pleno may still win the 15
         const QStringList listed = trivenca::test::memoLines(&window, "mColumnas");
-        QVERIFY2(listed.value(1).startsWith("a.txt  1  ") && listed.value(1).endsWith("14+15"),
+        QVERIFY2(listed.value(1).startsWith("a.txt        1  ") && listed.value(1).endsWith("14+15"),
                  qPrintable(listed.join('\n')));
         QCOMPARE(window.scrutiny().winners, (CategoryCounts{1, 1, 1, 0, 0, 0}));
         QCOMPARE(window.scrutiny().prize, 1100.0);

@@ -240,6 +240,11 @@ private slots:
         QCOMPARE(child<QLabel>(a, "lbProcesando")->text(), QStringLiteral("Simulaciones: 2000"));
         QVERIFY(bestWhileRunning);
         QVERIFY(memo2->toPlainText().section('\n', 0, 0).endsWith(QStringLiteral(".txt:")));
+        // scored by points, the window's grid shows every run: the last is
+        // raras.txt, two columns of 2 points
+        QTRY_COMPARE(sim->results()->rowCount(), 2);
+        for (const SimRecord& r : sim->results()->records())
+            QCOMPARE(r.puntos, std::int64_t{2});
 
         // the rules as the points window holds them, not saved: 3 a column
         // and the points so far added as their own value

@@ -73,6 +73,19 @@ private slots:
         QCOMPARE(sim->results()->rowCount(), 12);
         QCOMPARE(child<QTableWidget>(sim, "SGPremios")->item(0, 1)->text(),
                  QStringLiteral("Veces"));
+        // a double click on the status bar takes back the draws it names; one
+        // on the takings shows or hides the estimated prize
+        auto* draws = child<QLineEdit>(sim, "edtSimulaciones");
+        QVERIFY(child<QLabel>(sim, "bar0")->text().endsWith(QStringLiteral("Simulaciones: 3000")));
+        draws->setText("5");
+        QTest::mouseDClick(child<QLabel>(sim, "bar0"), Qt::LeftButton);
+        QCOMPARE(draws->text(), QStringLiteral("3000"));
+        auto* estimate = child<QLabel>(sim, "lbPremioPrev");
+        QVERIFY(estimate->isHidden());
+        QTest::mouseDClick(child<QLineEdit>(sim, "edtRecaudacion"), Qt::LeftButton);
+        QVERIFY(!estimate->isHidden());
+        QTest::mouseDClick(child<QLineEdit>(sim, "edtRecaudacion"), Qt::LeftButton);
+        QVERIFY(estimate->isHidden());
         // starting order: highest return first
         auto* m = sim->results();
         for (int r = 1; r < m->rowCount(); ++r)
@@ -118,6 +131,80 @@ private slots:
         sim->close();
     }
 
+    // A money figure the run cannot use stops "Calcular" with a message that
+    // says where to set it: the settings window for its fields, the window
+    // itself for its own boxes.
+    void moneyMessagesSayWhereToSetTheFigure_data() {
+        QTest::addColumn<bool>("expectedValue");
+        QTest::addColumn<QString>("field"); // a settings field, or "" for none
+        QTest::addColumn<QString>("own");   // a box of the window, or "" for none
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("simulator, empty price")
+            << false << "edtPrecioApuesta"
+            << ""
+            << ""
+            << "El valor de Importe Apuesta está vacío. Indíquelo en Configurar > Programa.";
+        QTest::newRow("simulator, share not a number")
+            << false << "edtPorPremio12"
+            << ""
+            << "x"
+            << "El valor de Para el 12 ('x') no es un número. Corríjalo en Configurar > "
+               "Programa.";
+        QTest::newRow("simulator, its own takings")
+            << false << ""
+            << "edtRecaudacion"
+            << "once"
+            << "El valor de Recaudación ('once') no es un número.";
+        QTest::newRow("expected value, empty share")
+            << true << "edtPorPremio14"
+            << ""
+            << ""
+            << "El valor de Para el 14 está vacío. Indíquelo en Configurar > Programa.";
+        QTest::newRow("expected value, its own price")
+            << true << ""
+            << "edtPrecioApuesta"
+            << "0"
+            << "El valor de Importe Apuesta ('0') debe ser mayor que 0 y como mucho 1000000.";
+    }
+
+    void moneyMessagesSayWhereToSetTheFigure() {
+        QFETCH(bool, expectedValue);
+        QFETCH(QString, field);
+        QFETCH(QString, own);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        if (!field.isEmpty()) child<QLineEdit>(m_w.settings, field)->setText(text);
+        auto& script = Dialogs::script();
+        QDialog* window = nullptr;
+        if (expectedValue) {
+            const auto cols = camino() / "em_columns.txt";
+            std::filesystem::copy_file(kFixtures / "em_columns.txt", cols);
+            window = openedWindow<TFrmEM>(w(), "ClculoEM2");
+            script.fileNames << fromPath(cols) << fromPath(camino() / "salida.txt")
+                             << fromPath(kFixtures / "public.txt")
+                             << fromPath(kFixtures / "real.txt");
+            QTest::mouseClick(child<QPushButton>(window, "btnEntrada"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(window, "btnSalida"), Qt::LeftButton);
+            child<QToolButton>(window, "sbAbrir")->click();
+            child<QToolButton>(window, "SpeedButton1")->click();
+        } else {
+            window = openedWindow<TFrmSimulador>(w(), "Simulador2");
+            script.fileNames << fromPath(kFixtures / "sim_columns.txt")
+                             << fromPath(kFixtures / "public.txt")
+                             << fromPath(kFixtures / "real.txt");
+            QTest::mouseClick(child<QPushButton>(window, "btnEntrada"), Qt::LeftButton);
+            child<QToolButton>(window, "sbAbrir")->click();
+            child<QToolButton>(window, "SpeedButton1")->click();
+        }
+        if (!own.isEmpty()) child<QLineEdit>(window, own)->setText(text);
+        script.shown.clear();
+        QTest::mouseClick(child<QPushButton>(window, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(script.shown, QStringList{message});
+        QVERIFY(child<QPushButton>(window, "btnConfirmar")->isEnabled());
+        window->close();
+    }
+
     void emModeAsksForOnePass() {
         auto* sim = openedWindow<TFrmSimulador>(w(), "Simulador2");
         auto* draws = child<QLineEdit>(sim, "edtSimulaciones");
@@ -139,9 +226,17 @@ private slots:
         std::filesystem::copy_file(kFixtures / "em_columns.txt", cols);
         auto* em = openedWindow<TFrmEM>(w(), "ClculoEM2");
         auto& script = Dialogs::script();
-        script.fileNames << fromPath(cols) << fromPath(camino() / "salida.txt");
+        script.fileNames << fromPath(cols) << fromPath(camino() / "salida.txt")
+                         << fromPath(kFixtures / "public.txt") << fromPath(kFixtures / "real.txt");
         QTest::mouseClick(child<QPushButton>(em, "btnEntrada"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(em, "btnSalida"), Qt::LeftButton);
+        // "Calcular" waits for the column file and both percentage files
+        auto* run = child<QPushButton>(em, "btnConfirmar");
+        QVERIFY(!run->isEnabled());
+        child<QToolButton>(em, "sbAbrir")->click();
+        QVERIFY(!run->isEnabled());
+        child<QToolButton>(em, "SpeedButton1")->click();
+        QVERIFY(run->isEnabled());
         child<QLineEdit>(em, "edtMaxColumna")->setText("10");
         child<QCheckBox>(em, "cbAutor")->setChecked(true);
         QSignalSpy written(em, &TFrmEM::written);
@@ -175,6 +270,14 @@ private slots:
         // not written yet: closing asks, and No keeps the window
         QVERIFY(!join->close());
         QVERIFY(script.shown.last().contains(QStringLiteral("No ha grabado")));
+        // with no output chosen the joined files go to "PProb PPremio F Ini"
+        {
+            QSignalSpy defaultWritten(join, &TFrmEM::written);
+            QTest::mouseClick(child<QPushButton>(join, "btnGrabar"), Qt::LeftButton);
+            QVERIFY(defaultWritten.wait(60000));
+            QVERIFY(std::filesystem::exists(camino() / "5810F0.txt"));
+            QCOMPARE(child<QLabel>(join, "lFicheroSalida")->text(), QStringLiteral("5810F0.txt"));
+        }
         script.fileNames << fromPath(camino() / "otra.txt");
         QTest::mouseClick(child<QPushButton>(join, "btnSalida"), Qt::LeftButton);
         child<QLineEdit>(join, "edtMaxColumna")->setText("10");
