@@ -1,5 +1,5 @@
 // While a tool window's work runs, none of its inputs can be used: only its
-// stop commands and what shows progress. Quitting and closing during the work
+// stop commands, what shows progress and the help. Quitting and closing during the work
 // ask first, and F7 stops the work of the window it is pressed in.
 
 #include <QAbstractButton>
@@ -340,13 +340,14 @@ private slots:
                  auto* e = open<TFrmEM>("ClculoEM2");
                  choose(e, "btnEntrada", dir / "em_columns.txt");
                  choose(e, "btnSalida", dir / "salida.txt");
+                 loadEmPercentages(e);
                  // MultiFichero shows the folder's list, which a run must not change
                  child<QCheckBox>(e, "cbMulti")->click();
                  child<QCheckBox>(e, "cbMulti")->click();
                  return e;
              },
              "btnConfirmar",
-             {"btnCancelar"}},
+             {"btnCancelar", "SpeedButton2"}},
             {"optimiser",
              [&]() -> WorkDialog* {
                  auto* o = open<TFrmMejorador>("Optimizacin1");
@@ -360,7 +361,7 @@ private slots:
                  return o;
              },
              "btnConfirmar",
-             {"btnCancelar"}},
+             {"btnCancelar", "SpeedButton2"}},
             {"crystalliser",
              [&]() -> WorkDialog* {
                  TFrmCristalizador* c = w()->crystalliser();
@@ -382,7 +383,7 @@ private slots:
                  return d;
              },
              "btnGenerar",
-             {"btnAceptar", "btnResumen", "Button2"}},
+             {"btnAceptar", "btnResumen", "Button2", "SpeedButton2"}},
         };
 
         WorkHold hold;
@@ -573,7 +574,16 @@ private:
         TFrmEM* em = open<TFrmEM>("ClculoEM2");
         choose(em, "btnEntrada", camino() / "em_columns.txt");
         choose(em, "btnSalida", camino() / "salida.txt");
+        loadEmPercentages(em);
         return em;
+    }
+
+    // "Calcular" waits for both percentage files too.
+    static void loadEmPercentages(TFrmEM* em) {
+        Dialogs::script().fileNames << fromPath(kFixtures / "public.txt")
+                                    << fromPath(kFixtures / "real.txt");
+        child<QToolButton>(em, "sbAbrir")->click();
+        child<QToolButton>(em, "SpeedButton1")->click();
     }
 };
 

@@ -352,7 +352,8 @@ private slots:
         QVERIFY(child<QPushButton>(p, "btnConfirmar")->isEnabled());
         child<QLineEdit>(p, "APG13")->setText("15");
         // by count, the sort box stays off after the run until a new input
-        QTest::mouseClick(child<QRadioButton>(p, "rgCriterio1"), Qt::LeftButton);
+        // on its mark: a radio button takes clicks on its mark and text only
+        QTest::mouseClick(child<QRadioButton>(p, "rgCriterio1"), Qt::LeftButton, {}, QPoint(6, 6));
         QVERIFY(child<QRadioButton>(p, "rgCriterio1")->isChecked());
         auto* sort = child<QCheckBox>(p, "cbOrdenarColumnas");
         QVERIFY(sort->isEnabled());
