@@ -3,7 +3,9 @@
 
 #include "cli/Cli.h"
 #include "cli/SimulationArgs.h"
+#include "common/AtomicFileWriter.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "simulation/MultipleAnalysis.h"
 
@@ -97,6 +99,11 @@ int runRank(Args args) {
     }
     if (a.files.empty())
         throw CliError("La carpeta " + args[0] + " no tiene ficheros de columnas.");
+    {
+        auto inputs = filesOfFolder(a.folder);
+        inputs.insert(inputs.end(), {publicPath, realPath, pointsPath, configFile()});
+        checkOutputs({output}, inputs);
+    }
     a.simulator.publicPercents = readPercents(publicPath);
     a.simulator.realPercents = readPercents(realPath);
     a.simulator.money = readMoney();

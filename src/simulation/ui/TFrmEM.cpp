@@ -17,7 +17,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "common/AtomicFileWriter.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "printing/ProgramSettings.h"
 #include "simulation/SimulationColumns.h"
@@ -384,6 +386,12 @@ void TFrmEM::btnConfirmarClick() {
     } else {
         m_queue.push_back(m_input);
     }
+    // An output that is one of the inputs, or that could not be written, is
+    // refused before the long calculation rather than after it.
+    if (!cbMulti->isChecked() && !outputAllowed(m_output, {m_input}, dataFilePath(m_input))) {
+        m_queue.clear();
+        return;
+    }
     m_tables = std::make_shared<PrizeTables>(); // built again for the first file
     computeNext();
 }
@@ -422,7 +430,7 @@ void TFrmEM::computeNext() {
         [s, tables, stop, progress, columns, input] {
             RunControl control(progress, stop.get());
             auto data = std::make_shared<EmData>(
-                computeExpectedValue(s, columns->indexes, columns->plenoDigit, *tables, control));
+                computeExpectedValue(s, columns->indexes, columns->plenos, *tables, control));
             return Job{input, data};
         },
         [this](const Job& job) {
@@ -444,6 +452,19 @@ void TFrmEM::computeNext() {
         });
 }
 
+bool TFrmEM::outputAllowed(const std::filesystem::path& output,
+                           const std::vector<std::filesystem::path>& inputs,
+                           const std::filesystem::path& dataFile) {
+    try {
+        refuseOutputOverInputs({output, dataFile}, inputs);
+        checkOutputWritable(output);
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return false;
+    }
+    return true;
+}
+
 bool TFrmEM::write(std::function<void()> then) {
     if (!m_data) return false;
     const auto out = readOutput();
@@ -458,6 +479,9 @@ bool TFrmEM::write(std::function<void()> then) {
         m_output = path;
         lFicheroSalida->setText(fromPath(path.filename()));
     }
+    if (!outputAllowed(path, {m_dataInput},
+                       out->dataFile ? dataFilePath(m_dataInput) : std::filesystem::path()))
+        return false;
     // Ranking and writing millions of lines takes seconds: off the UI thread,
     // with the commands that would touch the same result disabled.
     m_status->showMessage(QStringLiteral("Ordenando... Grabando..."));

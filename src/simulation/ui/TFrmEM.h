@@ -67,6 +67,11 @@ private:
     void computeNext();
     // Ranks and writes off the UI thread; `then` runs after a good write.
     bool write(std::function<void()> then = {});
+    // False, with the message shown, when the output (or the data file) is
+    // an input or another output, or cannot be written.
+    bool outputAllowed(const std::filesystem::path& output,
+                       const std::vector<std::filesystem::path>& inputs,
+                       const std::filesystem::path& dataFile);
     void log(const QString& line);
     void setRunning(bool running);
 

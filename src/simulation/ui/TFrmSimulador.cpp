@@ -309,10 +309,9 @@ void TFrmSimulador::btnGanadorasClick() {
 
 void TFrmSimulador::sbRecuperaCGClick() {
     try {
-        const auto lines = readTextLines(m_camino / "cgs.txt");
-        const std::string line = lines.empty() ? std::string() : lines[0];
+        const FixedResults fixed = fixedResultsFromLines(readTextLines(m_camino / "cgs.txt"));
         for (int m = 0; m < 15; ++m) {
-            const char c = static_cast<std::size_t>(m) < line.size() ? line[m] : ' ';
+            const char c = fixed[static_cast<std::size_t>(m)];
             m_fixed[m]->setText(QString(QChar(isSign(c) ? c : ' ')));
             m_fixed[m]->setStyleSheet(isSign(c) ? QStringLiteral("color: red; font-weight: bold")
                                                 : QStringLiteral("color: grey"));
