@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPercentBarSeries>
 #include <QPlainTextEdit>
 #include <QProcess>
