@@ -274,6 +274,7 @@ void TFrmSimulador::btnEntradaClick() {
     }
     m_columns = std::move(cols.indexes);
     m_plenoDigit = cols.plenoDigit;
+    m_grid->setColumnsRead(toPath(file));
     lFicheroEntrada->setText(QFileInfo(file).fileName());
     m_texts[0]->setText(QString::number(m_columns.size()) + QStringLiteral(" - Cols. 14 ac. "));
     m_texts[1]->setText(QStringLiteral("0"));

@@ -115,6 +115,13 @@ private slots:
         const auto written = readTextLines(out);
         QCOMPARE(written.size(), std::size_t{5});
         QCOMPARE(written[0].size(), std::size_t{15});
+        // the column file the run read is never replaced by a save of its grid
+        const auto input = kFixtures / "sim_columns.txt";
+        const std::string bytes = readFileBytes(input);
+        script.fileNames << fromPath(input);
+        QTest::mouseClick(child<QPushButton>(sim, "btnGrabar"), Qt::LeftButton);
+        QVERIFY(script.shown.last().contains(QStringLiteral("es también de entrada")));
+        QCOMPARE(readFileBytes(input), bytes);
         sim->close();
     }
 
