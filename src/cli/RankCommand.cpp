@@ -100,8 +100,11 @@ int runRank(Args args) {
     if (a.files.empty())
         throw CliError("La carpeta " + args[0] + " no tiene ficheros de columnas.");
     {
-        auto inputs = filesOfFolder(a.folder);
-        inputs.insert(inputs.end(), {publicPath, realPath, pointsPath, configFile()});
+        // every file of the folder the run reads
+        std::vector<std::filesystem::path> inputs = {publicPath, realPath, pointsPath,
+                                                     configFile()};
+        for (const std::string& f : a.files)
+            inputs.push_back(a.folder / f);
         checkOutputs({output}, inputs);
     }
     a.simulator.publicPercents = readPercents(publicPath);

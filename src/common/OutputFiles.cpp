@@ -69,13 +69,4 @@ void refuseOutputOverInputs(const std::vector<std::filesystem::path>& outputs,
     }
 }
 
-std::vector<std::filesystem::path> filesOfFolder(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
-    return files;
-}
-
 } // namespace trivenca

@@ -19,8 +19,4 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 void refuseOutputOverInputs(const std::vector<std::filesystem::path>& outputs,
                             const std::vector<std::filesystem::path>& inputs);
 
-// The regular files of a folder, for a run that reads all of them (none when
-// the folder cannot be listed).
-std::vector<std::filesystem::path> filesOfFolder(const std::filesystem::path& folder);
-
 } // namespace trivenca
