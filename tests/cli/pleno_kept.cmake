@@ -1,5 +1,6 @@
 # A column file whose lines carry goal-code Plenos ("21", "M0", ...) through
-# the tools that read and write columns: each output line must be one of the
+# the tools that read and write columns (the rotation and the mass change with
+# nothing to change): each output line must be one of the
 # input lines, Pleno and all, and every tool that keeps every column must give
 # back every line. The QR codes carry the first line's Pleno as goals.
 file(REMOVE_RECURSE ${WORKDIR})
@@ -26,7 +27,10 @@ foreach(row
     "algebra_cut|algebra.txt|algebra;cut;${IN};--keep-pleno;-o;algebra.txt"
     "algebra_union|union.txt|algebra;union;${IN};${IN};--keep-pleno;-o;union.txt"
     "limit|limit.txt|limit;${IN};--percent;100;-o;limit.txt"
-    "select|select.txt|select;${IN};--columns;8;--max-prob;1;--grow;--distances;0;-o;select.txt")
+    "select|select.txt|select;${IN};--columns;8;--max-prob;1;--grow;--distances;0;-o;select.txt"
+    "rotate|rotate.txt|rotate;${IN};-o;rotate.txt"
+    "mass_change|mass.txt|mass-change;--mode;cambios;${IN};-o;mass.txt"
+    "invert|invert.txt|invert;${IN};-o;invert.txt")
   string(REPLACE "|" ";" fields "${row}")
   list(POP_FRONT fields tool output)
   if(tool STREQUAL "em_data_joined")
