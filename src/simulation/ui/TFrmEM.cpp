@@ -479,8 +479,12 @@ bool TFrmEM::write(std::function<void()> then) {
         m_output = path;
         lFicheroSalida->setText(fromPath(path.filename()));
     }
-    if (!outputAllowed(path, {m_dataInput},
-                       out->dataFile ? dataFilePath(m_dataInput) : std::filesystem::path()))
+    // the join reads every listed data file; a calculation its column file
+    std::vector<std::filesystem::path> read = m_joined;
+    if (m_mode == Calculo) read = {m_dataInput};
+    if (!outputAllowed(path, read,
+                       out->dataFile && m_mode == Calculo ? dataFilePath(m_dataInput)
+                                                          : std::filesystem::path()))
         return false;
     // Ranking and writing millions of lines takes seconds: off the UI thread,
     // with the commands that would touch the same result disabled.
@@ -535,11 +539,13 @@ void TFrmEM::btnCargarFicherosClick() {
     TFrmCargaFicheroEM picker(*this, Memo);
     if (picker.exec() != QDialog::Accepted) return;
     auto data = std::make_shared<EmData>();
+    m_joined.clear();
     try {
         for (const QString& line : Memo->toPlainText().split('\n', Qt::SkipEmptyParts)) {
             const auto path = toPath(line.trimmed());
             appendDataFile(readFileBytes(path), path.filename().string(), *data);
             m_dataInput = path;
+            m_joined.push_back(path);
         }
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));

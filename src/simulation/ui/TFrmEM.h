@@ -82,6 +82,7 @@ private:
     std::shared_ptr<PrizeTables> m_tables;
     std::shared_ptr<EmData> m_data;
     std::filesystem::path m_dataInput;
+    std::vector<std::filesystem::path> m_joined; // the data files of the last join
     bool m_written = true;
     EmSettings m_runSettings;
 

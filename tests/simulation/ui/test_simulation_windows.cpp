@@ -192,6 +192,28 @@ private slots:
         join->close();
     }
 
+    // An output that is the column file read is refused before the long
+    // calculation starts, and the file keeps its bytes.
+    void expectedValueRefusesItsInputAsOutputBeforeCalculating() {
+        const auto cols = camino() / "em_columns.txt";
+        std::filesystem::copy_file(kFixtures / "em_columns.txt", cols);
+        const std::string bytes = readFileBytes(cols);
+        auto* em = openedWindow<TFrmEM>(w(), "ClculoEM2");
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(cols) << fromPath(cols);
+        QTest::mouseClick(child<QPushButton>(em, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(em, "btnSalida"), Qt::LeftButton);
+        QSignalSpy finished(em, &TFrmEM::runFinished);
+        QTest::mouseClick(child<QPushButton>(em, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(!script.shown.isEmpty());
+        QVERIFY2(script.shown.last().contains(QStringLiteral("es también de entrada")),
+                 qPrintable(script.shown.last()));
+        QVERIFY(!finished.wait(500));
+        QVERIFY(child<QPushButton>(em, "btnConfirmar")->isEnabled());
+        QCOMPARE(readFileBytes(cols), bytes);
+        em->close();
+    }
+
     void closingWithNothingToWriteAsksNothing() {
         auto* join = new TFrmEM(*w(), w()->settings(), TFrmEM::Ficheros);
         join->show();
