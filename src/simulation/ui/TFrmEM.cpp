@@ -388,7 +388,9 @@ void TFrmEM::btnConfirmarClick() {
     }
     // An output that is one of the inputs, or that could not be written, is
     // refused before the long calculation rather than after it.
-    if (!cbMulti->isChecked() && !outputAllowed(m_output, {m_input}, dataFilePath(m_input))) {
+    if (!cbMulti->isChecked() &&
+        !outputAllowed(m_output, {m_input},
+                       cbAutor->isChecked() ? dataFilePath(m_input) : std::filesystem::path())) {
         m_queue.clear();
         return;
     }
