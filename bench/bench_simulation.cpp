@@ -82,10 +82,10 @@ void BM_EmAllColumnsSpheres(benchmark::State& state) {
         all[i] = i;
     PrizeTables t;
     RunControl rc;
-    computeExpectedValue(emSettings(), {0}, 0, t, rc);
+    computeExpectedValue(emSettings(), {0}, {}, t, rc);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            computeExpectedValue(emSettings(), all, 0, t, rc, EmMethod::SphereSums));
+            computeExpectedValue(emSettings(), all, {}, t, rc, EmMethod::SphereSums));
 }
 BENCHMARK(BM_EmAllColumnsSpheres)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -94,10 +94,10 @@ void BM_EmNeighbourWalk(benchmark::State& state) {
     const auto cols = columnsNear(static_cast<int>(state.range(0)), 9);
     PrizeTables t;
     RunControl rc;
-    computeExpectedValue(emSettings(), {0}, 0, t, rc);
+    computeExpectedValue(emSettings(), {0}, {}, t, rc);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            computeExpectedValue(emSettings(), cols, 0, t, rc, EmMethod::NeighbourWalk));
+            computeExpectedValue(emSettings(), cols, {}, t, rc, EmMethod::NeighbourWalk));
 }
 BENCHMARK(BM_EmNeighbourWalk)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

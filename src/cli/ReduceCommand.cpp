@@ -9,6 +9,7 @@
 #include "cli/Cli.h"
 #include "common/ColumnFile.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "conditions/ConditionRun.h"
@@ -137,6 +138,16 @@ int runReduce(Args args) {
         if (a.rfind("--", 0) == 0) throw CliError("Opción desconocida: " + a);
     if (args.size() > 1) throw CliError("Sobran argumentos: sólo se admite una combinación.");
 
+    {
+        // the order listing of the progressive method goes to ficheros/, which
+        // the run makes when missing
+        const std::vector<std::filesystem::path> inputs = {
+            args.empty() ? std::string() : args[0], input, valuations,
+            progressive.camino / "Estadistica.dat", progressive.camino / "Ganadoras1x2.txt"};
+        checkOutputs({out}, inputs);
+        if (method == "progresiva")
+            refuseOutputOverInputs({out, progressive.camino / "ficheros" / "colOrden.txt"}, inputs);
+    }
     ColumnStore store;
     RunControl control = makeRunControl();
     loadSurvivors(args, input, store, control);

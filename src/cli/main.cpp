@@ -172,7 +172,7 @@ const char* kUsage =
     "  backtest COMBINACION.trv [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
     "                            cuántas ganadoras conservarían sus condiciones\n"
     "  algebra union|difference|concat|intersection COLUMNAS1.txt COLUMNAS2.txt\n"
-    "         [--pleno 21 | --no-pleno] -o SALIDA.txt\n"
+    "         [--pleno 21 | --no-pleno | --keep-pleno] -o SALIDA.txt\n"
     "  algebra cut COLUMNAS.txt --from N --to M [--pleno 21] -o SALIDA.txt\n"
     "  algebra split COLUMNAS.txt --parts P [--pleno 21] -o SALIDA.txt\n"
     "                            álgebra de ficheros de columnas\n"
@@ -372,6 +372,12 @@ int main(int argc, char** argv) {
         return 1;
     } catch (const trivenca::FileError& e) {
         std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const std::filesystem::filesystem_error& e) {
+        // the library's text is English; the path and the reason are told in
+        // the program's words
+        std::cerr << "No se puede usar " << (e.path1().empty() ? "el fichero" : e.path1().string())
+                  << ": " << trivenca::systemErrorText(e.code()) << "\n";
         return 1;
     } catch (const std::bad_alloc&) {
         std::cerr << "No hay memoria suficiente para esta orden.\n";

@@ -7,6 +7,7 @@
 #include "common/HammingSpheres.h"
 #include "common/Nearest.h"
 #include "common/Numbers.h"
+#include "common/Sign.h"
 #include "simulation/SimulationColumns.h"
 #include "simulation/SimulationCore.h"
 
@@ -26,6 +27,22 @@ std::vector<Draw> randomDraws(const SignShares& real, std::int64_t count, std::u
     for (auto& d : draws)
         d = drawOne(rng, real);
     return draws;
+}
+
+FixedResults fixedResultsFromLines(const std::vector<std::string>& lines) {
+    FixedResults fixed;
+    fixed.fill(' ');
+    const std::string line = lines.empty() ? std::string() : lines.front();
+    for (std::size_t m = 0; m < fixed.size() && m < line.size(); ++m)
+        if (isSign(line[m])) fixed[m] = line[m];
+    return fixed;
+}
+
+std::string fixedResultsLine(const FixedResults& fixed) {
+    std::string line;
+    for (char c : fixed)
+        line += isSign(c) ? c : ' ';
+    return line;
 }
 
 std::vector<Draw> winnersFromLines(const std::vector<std::string>& lines) {

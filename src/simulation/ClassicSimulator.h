@@ -107,6 +107,15 @@ std::vector<Draw> randomDraws(const SignShares& real, std::int64_t count, std::u
 // sign keeps the digit of the line before ('1' at first); the Pleno sign is '1'.
 std::vector<Draw> winnersFromLines(const std::vector<std::string>& lines);
 
+// cgs.txt, the fixed results the classic simulator's window keeps between
+// runs: the first line, one box per character for the 15 boxes; a sign 1, X
+// or 2 fixes its box, anything else (or a missing character) leaves it blank
+// (' ').
+using FixedResults = std::array<char, 15>;
+FixedResults fixedResultsFromLines(const std::vector<std::string>& lines);
+// The line that saves them (what reads back as the same boxes).
+std::string fixedResultsLine(const FixedResults& fixed);
+
 // Real shares after the fixed results: a fixed sign gets 100, the other two 0,
 // then values not above 0 become 1e-15.
 SignShares simulatorRealShares(const SimulatorSettings& s);

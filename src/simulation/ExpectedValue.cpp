@@ -81,7 +81,8 @@ void emStatistics(EmData& data, const std::array<bool, 5>& categories) {
 }
 
 EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
-                            int plenoDigit, PrizeTables& t, RunControl& control, EmMethod method) {
+                            const ColumnPlenos& plenos, PrizeTables& t, RunControl& control,
+                            EmMethod method) {
     EmData data;
     if (t.empty()) {
         control.progress("Calculando la probabilidad de cada columna... ", 0);
@@ -92,7 +93,7 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
         }
     }
     data.columns = columns;
-    data.pleno.assign(columns.size(), static_cast<std::uint8_t>(plenoDigit));
+    data.plenos = plenos;
     data.rows.assign(columns.size(), EmRow{});
     const int depth = depthOf(s.categories);
     if (method == EmMethod::Automatic)
@@ -285,16 +286,16 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
         const EmRow& r = data.rows[i];
         const double c = emValue(r, out.categories);
         OutcomeIndex x = data.columns[i];
-        char signs[15];
-        char digits[15];
+        char signs[kMatches];
+        char digits[kMatches];
         for (int m = 0; m < kMatches; ++m, x /= 3) {
             signs[m] = digitSign(static_cast<int>(x % 3));
             digits[m] = static_cast<char>('0' + x % 3);
         }
-        signs[14] = digitSign(data.pleno[i]);
-        digits[14] = static_cast<char>('0' + data.pleno[i]);
+        const std::string& pleno = data.plenos.of(i);
         if (out.dataFile) {
-            dataLines.append(digits, 15);
+            dataLines.append(digits, kMatches);
+            dataLines += plenoDataText(pleno);
             dataLines += ';';
             for (double v : r) {
                 appendShortest(dataLines, v);
@@ -311,7 +312,8 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
             continue;
         }
         ++res.written;
-        lines.append(signs, 15);
+        lines.append(signs, kMatches);
+        lines += pleno;
         if (out.addInformation) {
             double misses = 0;
             OutcomeIndex y = data.columns[i];
@@ -338,6 +340,11 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     return res;
 }
 
+std::string plenoDataText(const std::string& code) {
+    if (code.size() == 1) return std::string(1, static_cast<char>('0' + signDigit(code[0])));
+    return code;
+}
+
 std::filesystem::path dataFilePath(const std::filesystem::path& columnFile) {
     std::string s = columnFile.string();
     s = s.substr(0, s.size() >= 3 ? s.size() - 3 : 0) + "dce";
@@ -359,13 +366,28 @@ void appendDataFile(std::string_view bytes, const std::string& name, EmData& dat
             return FileError("La línea " + std::to_string(lineNo) + " del fichero " + name +
                              " no es una línea de datos de E.M.");
         };
-        if (line.size() < 16) throw bad();
+        const std::size_t semi = line.find(';');
+        if (line.size() < kMatches || semi == std::string_view::npos || semi < kMatches ||
+            semi > kMatches + 2u)
+            throw bad();
         OutcomeIndex index = 0;
-        for (int m = 0; m < kMatches; ++m)
-            index += static_cast<OutcomeIndex>(signDigit(digitSign(line[m] - '0'))) *
-                     kPow3[static_cast<std::size_t>(m)];
+        for (int m = 0; m < kMatches; ++m) {
+            const char d = line[static_cast<std::size_t>(m)];
+            if (d < '0' || d > '2') throw bad();
+            index += static_cast<OutcomeIndex>(d - '0') * kPow3[static_cast<std::size_t>(m)];
+        }
+        // the Pleno: a sign's digit, a goal code, or nothing
+        const std::string_view written = line.substr(kMatches, semi - kMatches);
+        std::string pleno;
+        if (written.size() == 1) {
+            if (written[0] < '0' || written[0] > '2') throw bad();
+            pleno = std::string(1, digitSign(written[0] - '0'));
+        } else if (written.size() == 2) {
+            pleno = linePlenoCode(std::string(kMatches, '1') + std::string(written));
+            if (pleno.size() != 2) throw bad();
+        }
         EmRow row{};
-        std::size_t at = 16;
+        std::size_t at = semi + 1;
         for (double& v : row) {
             const std::size_t semi = line.find(';', at);
             if (semi == std::string_view::npos) throw bad();
@@ -379,7 +401,7 @@ void appendDataFile(std::string_view bytes, const std::string& name, EmData& dat
             at = semi + 1;
         }
         data.columns.push_back(index);
-        data.pleno.push_back(static_cast<std::uint8_t>(signDigit(digitSign(line[14] - '0'))));
+        data.plenos.add(pleno);
         data.rows.push_back(row);
     }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ColumnFile.h"
 #include "common/OutcomeIndex.h"
 #include "common/RunControl.h"
 #include "simulation/Money.h"
@@ -34,7 +35,7 @@ using EmRow = std::array<double, 9>;
 // Columns with their rows and the statistics the score standardises by.
 struct EmData {
     std::vector<OutcomeIndex> columns;
-    std::vector<std::uint8_t> pleno; // Pleno digit per column
+    ColumnPlenos plenos; // each column's Pleno al 15 as its file wrote it
     std::vector<EmRow> rows;
     std::array<double, 3> mean{}; // of ln(row[5]), ln(C), ln(row[6])
     std::array<double, 3> sd{};   // sample standard deviations
@@ -59,7 +60,7 @@ enum class EmMethod {
 // Returns with `stopped` set when the run control asks to stop. Off the UI
 // thread is fine.
 EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
-                            int plenoDigit, PrizeTables& tables, RunControl& control,
+                            const ColumnPlenos& plenos, PrizeTables& tables, RunControl& control,
                             EmMethod method = EmMethod::Automatic);
 
 // C: the E.M. of the ticked categories.
@@ -104,11 +105,17 @@ EmWritten rankAndWriteFiles(const EmData& data, const EmOutput& out,
                             const std::filesystem::path& output,
                             const std::filesystem::path& dataFile);
 
+// The Pleno of a line of the .dce file: a sign as its digit (0, 1, 2), a goal
+// code as written, nothing when the column had none.
+std::string plenoDataText(const std::string& code);
+
 // The .dce file of a column file: the name with its last three characters
 // replaced by "dce".
 std::filesystem::path dataFilePath(const std::filesystem::path& columnFile);
 
-// Reads .dce bytes (adds to `data`). Throws FileError on a line it cannot read.
+// Reads .dce bytes (adds to `data`): per line the 14 sign digits, the Pleno
+// (plenoDataText) and ";", then nine figures each ended by ";". Throws
+// FileError on a line it cannot read.
 void appendDataFile(std::string_view bytes, const std::string& name, EmData& data);
 
 // The log lines after a write: the time stamp and the counts, then the path.

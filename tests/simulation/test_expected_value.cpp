@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "common/ColumnFile.h"
 #include "common/Numbers.h"
 #include "common/PackedColumn.h"
 #include "common/TextFile.h"
@@ -43,12 +45,12 @@ protected:
     static void SetUpTestSuite() {
         tables = new PrizeTables;
         RunControl rc;
-        computeExpectedValue(settings(), {0}, 0, *tables, rc);
+        computeExpectedValue(settings(), {0}, {}, *tables, rc);
     }
     static void TearDownTestSuite() { delete tables; }
     static EmData run(const EmSettings& s, const std::vector<OutcomeIndex>& cols, EmMethod m) {
         RunControl rc;
-        return computeExpectedValue(s, cols, 0, *tables, rc, m);
+        return computeExpectedValue(s, cols, {}, *tables, rc, m);
     }
     static PrizeTables* tables;
 };
@@ -148,7 +150,9 @@ EmData smallData(int n) {
     std::uniform_real_distribution<double> u(0.001, 1);
     for (int i = 0; i < n; ++i) {
         d.columns.push_back(static_cast<OutcomeIndex>(i * 95651));
-        d.pleno.push_back(static_cast<std::uint8_t>(i % 3));
+        // signs, goal codes and no Pleno at all, each kept through the data file
+        const char* plenos[] = {"1", "X", "2", "21", "M0", ""};
+        d.plenos.add(plenos[i % 6]);
         EmRow r{};
         for (int k = 0; k < 7; ++k)
             r[k] = u(rng) * (k == 6 ? 1e5 : 1);
@@ -245,16 +249,86 @@ TEST(ExpectedValueFiles, ADataLineWithANumberThatIsNotFiniteIsRefused) {
 }
 
 TEST(SimulationColumns, OddCharactersCountAsOneAndAreReported) {
-    const auto c = parseSimulationColumns("11110111111111\r\n1X2\r\n2222222222222X2\r\n");
+    const auto c =
+        parseSimulationColumns("11110111111111\r\n1X2111111111X1\r\n2222222222222X2\r\n");
     ASSERT_EQ(c.indexes.size(), 3u);
     EXPECT_EQ(columnSigns(c.indexes[0]), "11111111111111");
-    EXPECT_EQ(columnSigns(c.indexes[1]), "1X211111111111"); // short line: '1'
+    EXPECT_EQ(columnSigns(c.indexes[1]), "1X2111111111X1");
     EXPECT_EQ(c.plenoDigit, 2);
     ASSERT_EQ(c.faults.size(), 1u);
     EXPECT_EQ(c.faults[0].line, 1);
     EXPECT_EQ(c.faults[0].position, 5);
     EXPECT_EQ(signFaultMessage(c.faults[0]),
               "Línea 1, partido 5: el carácter '0' no es 1, X ni 2; se toma como 1.");
+}
+
+// The E.M. and the simulators read columns by the common rule: a line that is
+// no column refuses the file naming it (it never turns into a column of 1s),
+// blank lines at the end are an editor's and are dropped.
+TEST(SimulationColumns, ALineThatIsNoColumnRefusesTheFile) {
+    struct Case {
+        std::string bytes;
+        std::string refusal; // empty when taken
+        std::size_t columns;
+    };
+    const std::string refused =
+        " del fichero cols.txt tiene menos de 14 signos; no se ha cargado nada.";
+    const Case cases[] = {
+        {"1X2\r\n11111111111111\r\n", "La línea 1" + refused, 0},
+        {"11111111111111\r\n\r\n11111111111111\r\n", "La línea 2" + refused, 0},
+        {"11111111111111\r\n              \r\n22222222222222\r\n", "La línea 2" + refused, 0},
+        {"11111111111111\r\n1111111111111\r\n", "La línea 2" + refused, 0},
+        {"11111111111111\r\n\r\n  \r\n\t\r\n", "", 1},
+        {"11111111111111", "", 1},
+        {"\r\n\r\n", "", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        try {
+            const auto got = parseSimulationColumns(c.bytes, "cols.txt");
+            EXPECT_EQ(c.refusal, "") << c.bytes;
+            EXPECT_EQ(got.indexes.size(), c.columns) << c.bytes;
+            EXPECT_EQ(got.plenos.ofColumn.size(), c.columns) << c.bytes;
+        } catch (const ColumnFileError& e) {
+            EXPECT_EQ(e.what(), c.refusal) << c.bytes;
+        }
+    }
+}
+
+// Each line's Pleno al 15 as written: a goal code, a sign or nothing; what
+// follows it (an E.M.'s figures) is not part of it.
+TEST(SimulationColumns, EachLineKeepsItsPlenoAsWritten) {
+    const auto c = parseSimulationColumns("1111111111111121\r\n11111111111111M0\r\n"
+                                          "11111111111111X\r\n11111111111111\r\n"
+                                          "111111111111112\t0,5\r\n11111111111111x\r\n"
+                                          "1111111111111121\r\n");
+    const std::vector<std::string> expected = {"21", "M0", "X", "", "2", "", "21"};
+    ASSERT_EQ(c.plenos.ofColumn.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(c.plenos.of(i), expected[i]) << i;
+    EXPECT_EQ(c.plenos.codes.size(), 5u); // each code once
+}
+
+// The E.M. writes each column with its own Pleno, also through the data file.
+TEST_F(ExpectedValue, GoalCodePlenosAreWrittenBack) {
+    RunControl rc;
+    const auto cols = parseSimulationColumns("111X11111211X121\r\n11111111111111M0\r\n"
+                                             "2222222222222X\r\n");
+    EmSettings s = settings();
+    s.categories = {true, false, false, false, false};
+    const EmData d = computeExpectedValue(s, cols.indexes, cols.plenos, *tables, rc);
+    EmOutput out;
+    out.dataFile = true;
+    const EmWritten w = rankAndWrite(d, out);
+    auto lines = splitLines(w.bytes);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"11111111111111M0", "111X11111211X121", "2222222222222X"}));
+    EmData joined;
+    appendDataFile(w.dataBytes, "a.dce", joined);
+    emStatistics(joined, out.categories);
+    out.dataFile = false;
+    EXPECT_EQ(rankAndWrite(joined, out).bytes, w.bytes);
 }
 
 } // namespace

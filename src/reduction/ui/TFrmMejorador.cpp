@@ -21,6 +21,7 @@
 #include <chrono>
 
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "printing/ProgramSettings.h"
 #include "simulation/Money.h"
@@ -357,6 +358,7 @@ std::optional<OptimiserColumns> TFrmMejorador::chooseColumns(const QString& capt
     for (int i = 0; i < cols.badSigns; ++i)
         Dialogs::message(this, u8(kBadSignText));
     name = QFileInfo(file).fileName();
+    m_filesRead.push_back(toPath(file));
     m_panels[0]->setText(u8("Columnas leídas: %1").arg(cols.columns.size()));
     return cols;
 }
@@ -732,6 +734,12 @@ void TFrmMejorador::btnGrabarClick() {
     const QString file = Dialogs::saveFileName(this, u8("Guardar Resultado"), QString(),
                                                QStringLiteral("txt|*.txt|"));
     if (file.isEmpty()) return;
+    try {
+        refuseOutputOverInputs({toPath(file)}, m_filesRead);
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
     m_saved = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

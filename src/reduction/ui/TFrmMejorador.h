@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,8 @@ private:
     std::unique_ptr<OptimiserTables> m_tables;
     std::unique_ptr<Optimiser> m_optimiser;
     OptimiserColumns m_selectable;
+    // the column files read (selectable, start), which a save may not replace
+    std::vector<std::filesystem::path> m_filesRead;
     std::vector<OutcomeIndex> m_combination;
     std::optional<SignTargets> m_objective;
     std::optional<std::uint64_t> m_seed;

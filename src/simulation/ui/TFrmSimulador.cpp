@@ -277,6 +277,7 @@ void TFrmSimulador::btnEntradaClick() {
     }
     m_columns = std::move(cols.indexes);
     m_plenoDigit = cols.plenoDigit;
+    m_grid->setColumnsRead(toPath(file));
     lFicheroEntrada->setText(QFileInfo(file).fileName());
     m_texts[0]->setText(QString::number(m_columns.size()) + QStringLiteral(" - Cols. 14 ac. "));
     m_texts[1]->setText(QStringLiteral("0"));
@@ -312,10 +313,9 @@ void TFrmSimulador::btnGanadorasClick() {
 
 void TFrmSimulador::sbRecuperaCGClick() {
     try {
-        const auto lines = readTextLines(m_camino / "cgs.txt");
-        const std::string line = lines.empty() ? std::string() : lines[0];
+        const FixedResults fixed = fixedResultsFromLines(readTextLines(m_camino / "cgs.txt"));
         for (int m = 0; m < 15; ++m) {
-            const char c = static_cast<std::size_t>(m) < line.size() ? line[m] : ' ';
+            const char c = fixed[static_cast<std::size_t>(m)];
             m_fixed[m]->setText(QString(QChar(isSign(c) ? c : ' ')));
             m_fixed[m]->setStyleSheet(isSign(c) ? QStringLiteral("color: red; font-weight: bold")
                                                 : QStringLiteral("color: grey"));

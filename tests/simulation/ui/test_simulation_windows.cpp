@@ -128,6 +128,13 @@ private slots:
         const auto written = readTextLines(out);
         QCOMPARE(written.size(), std::size_t{5});
         QCOMPARE(written[0].size(), std::size_t{15});
+        // the column file the run read is never replaced by a save of its grid
+        const auto input = kFixtures / "sim_columns.txt";
+        const std::string bytes = readFileBytes(input);
+        script.fileNames << fromPath(input);
+        QTest::mouseClick(child<QPushButton>(sim, "btnGrabar"), Qt::LeftButton);
+        QVERIFY(script.shown.last().contains(QStringLiteral("es también de entrada")));
+        QCOMPARE(readFileBytes(input), bytes);
         sim->close();
     }
 
@@ -286,6 +293,28 @@ private slots:
         QVERIFY(joinedWritten.wait(60000));
         QCOMPARE(readTextLines(camino() / "otra.txt"), readTextLines(camino() / "salida.txt"));
         join->close();
+    }
+
+    // An output that is the column file read is refused before the long
+    // calculation starts, and the file keeps its bytes.
+    void expectedValueRefusesItsInputAsOutputBeforeCalculating() {
+        const auto cols = camino() / "em_columns.txt";
+        std::filesystem::copy_file(kFixtures / "em_columns.txt", cols);
+        const std::string bytes = readFileBytes(cols);
+        auto* em = openedWindow<TFrmEM>(w(), "ClculoEM2");
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(cols) << fromPath(cols);
+        QTest::mouseClick(child<QPushButton>(em, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(em, "btnSalida"), Qt::LeftButton);
+        QSignalSpy finished(em, &TFrmEM::runFinished);
+        QTest::mouseClick(child<QPushButton>(em, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(!script.shown.isEmpty());
+        QVERIFY2(script.shown.last().contains(QStringLiteral("es también de entrada")),
+                 qPrintable(script.shown.last()));
+        QVERIFY(!finished.wait(500));
+        QVERIFY(child<QPushButton>(em, "btnConfirmar")->isEnabled());
+        QCOMPARE(readFileBytes(cols), bytes);
+        em->close();
     }
 
     void closingWithNothingToWriteAsksNothing() {
