@@ -19,6 +19,11 @@ double round2(double v) {
 
 } // namespace
 
+std::string maxDrawsText() {
+    return "Indique un número de simulaciones no mayor que " +
+           formatDecimal(static_cast<double>(kMaxSimulatorDraws), 0) + ".";
+}
+
 std::vector<Draw> randomDraws(const SignShares& real, std::int64_t count, std::uint64_t seed) {
     DrawStream stream(real, seed);
     std::vector<Draw> draws(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "common/AtomicFileWriter.h"
@@ -61,32 +63,59 @@ double emValue(const EmRow& row, const std::array<bool, 5>& categories) {
 }
 
 void emStatistics(EmData& data, const std::array<bool, 5>& categories) {
-    const std::size_t n = data.rows.size();
+    // Over the columns whose figure has a logarithm: a figure of 0 (a column
+    // of probability 0, or no category that pays) would make every mean -inf.
     std::array<double, 3> sum{}, sq{};
+    std::array<std::size_t, 3> n{};
     for (const EmRow& r : data.rows) {
-        const double l[3] = {std::log(r[5]), std::log(emValue(r, categories)), std::log(r[6])};
+        const double x[3] = {r[5], emValue(r, categories), r[6]};
         for (int i = 0; i < 3; ++i) {
-            sum[i] += l[i];
-            sq[i] += l[i] * l[i];
+            if (!(x[i] > 0) || !std::isfinite(x[i])) continue;
+            const double l = std::log(x[i]);
+            sum[i] += l;
+            sq[i] += l * l;
+            ++n[i];
         }
     }
     for (int i = 0; i < 3; ++i) {
-        data.mean[i] = n ? sum[i] / static_cast<double>(n) : 0;
+        const double count = static_cast<double>(n[i]);
+        data.mean[i] = n[i] ? sum[i] / count : 0;
         // sample deviation; a single column has none
-        const double var =
-            n > 1 ? (sq[i] - sum[i] * sum[i] / static_cast<double>(n)) / static_cast<double>(n - 1)
-                  : 0;
+        const double var = n[i] > 1 ? (sq[i] - sum[i] * sum[i] / count) / (count - 1) : 0;
         data.sd[i] = std::sqrt(std::max(var, 0.0));
     }
 }
 
+namespace {
+
+// The tables the E.M. reads (real probability, prizes, 14-hit winners), a
+// quarter less than every prize table; false when stopped.
+bool buildEmTables(const EmSettings& s, PrizeTables& t, RunControl& control) {
+    t.realProb.assign(kOutcomeTableSize, 0.0);
+    for (auto& v : t.prize)
+        v.assign(kOutcomeTableSize, 0.0);
+    t.winners14.assign(kOutcomeTableSize, 0.0);
+    const bool done = forEachOutcomePrize(
+        emShares(s.publicPercents), emShares(s.realPercents), emPrizeParams(s),
+        [&t](OutcomeIndex c, double, double real, const OutcomePrize& r) {
+            t.realProb[c] = real;
+            for (int k = 0; k < kCategories; ++k)
+                t.prize[k][c] = r.prize[k];
+            t.winners14[c] = r.winners14;
+        },
+        &control);
+    if (!done) t = PrizeTables{};
+    return done;
+}
+
+} // namespace
+
 EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
                             int plenoDigit, PrizeTables& t, RunControl& control, EmMethod method) {
     EmData data;
-    if (t.empty()) {
+    if (t.realProb.empty()) {
         control.progress("Calculando la probabilidad de cada columna... ", 0);
-        if (!buildPrizeTables(emShares(s.publicPercents), emShares(s.realPercents),
-                              emPrizeParams(s), t, &control)) {
+        if (!buildEmTables(s, t, control)) {
             data.stopped = true;
             return data;
         }
@@ -99,14 +128,16 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
         method = columns.size() > kWalkLimit ? EmMethod::SphereSums : EmMethod::NeighbourWalk;
 
     // the column itself as the winner
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const OutcomeIndex x = columns[i];
-        EmRow& r = data.rows[i];
-        r[0] = t.prize[k14][x] * t.realProb[x];
-        r[6] = t.prize[k14][x];
-        r[8] = t.winners14[x];
-        if (s.distances[0]) r[5] += t.realProb[x];
-    }
+    parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
+        for (std::uint64_t i = b; i < e; ++i) {
+            const OutcomeIndex x = columns[i];
+            EmRow& r = data.rows[i];
+            r[0] = t.prize[k14][x] * t.realProb[x];
+            r[6] = t.prize[k14][x];
+            r[8] = t.winners14[x];
+            if (s.distances[0]) r[5] += t.realProb[x];
+        }
+    });
 
     if (method == EmMethod::NeighbourWalk) {
         std::atomic<bool> stopped{false};
@@ -139,30 +170,51 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
         });
         data.stopped = stopped;
     } else {
-        std::vector<double> weighted(kOutcomeTableSize, 0.0);
-        std::vector<std::vector<double>> levels;
+        int farthest = 0;
+        for (int f = 1; f < depth; ++f)
+            if (s.distances[f]) farthest = f;
+        // One set of level tables serves every sum in turn: level 0 holds
+        // what is summed, so nothing is copied and at most five tables live.
+        const int top = std::max(depth - 1, farthest);
+        std::vector<std::unique_ptr<double[]>> owned;
+        std::vector<double*> lv;
+        for (int f = 0; f <= top; ++f) {
+            owned.emplace_back(new double[kOutcomes]);
+            lv.push_back(owned.back().get());
+        }
+        // fills level 0 with value(w) and clears the levels above up to `upto`
+        const auto prepare = [&](int upto, auto value) {
+            parallelFor(kOutcomes, [&](std::uint64_t b, std::uint64_t e) {
+                for (std::uint64_t w = b; w < e; ++w)
+                    lv[0][w] = value(w);
+                for (int f = 1; f <= upto; ++f)
+                    std::fill(lv[f] + b, lv[f] + e, 0.0);
+            });
+        };
         for (int f = 1; f < depth; ++f) {
             if (control.stopRequested()) {
                 data.stopped = true;
                 return data;
             }
             control.progress("Analizando columnas... ", static_cast<double>(f) / depth);
-            parallelFor(kOutcomes, [&](std::uint64_t b, std::uint64_t e) {
-                for (std::uint64_t w = b; w < e; ++w)
-                    weighted[w] = t.prize[f][w] * t.realProb[w];
+            const double* prize = t.prize[f].data();
+            const double* real = t.realProb.data();
+            prepare(f, [&](std::uint64_t w) { return prize[w] * real[w]; });
+            sphereSumsInPlace(lv.data(), f);
+            parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
+                for (std::uint64_t i = b; i < e; ++i)
+                    data.rows[i][f] = lv[f][columns[i]];
             });
-            sphereSums(weighted.data(), f, levels);
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                data.rows[i][f] = levels[f][columns[i]];
         }
-        int farthest = 0;
-        for (int f = 1; f < depth; ++f)
-            if (s.distances[f]) farthest = f;
         if (farthest > 0) {
-            sphereSums(t.realProb.data(), farthest, levels);
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                for (int f = 1; f <= farthest; ++f)
-                    if (s.distances[f]) data.rows[i][5] += levels[f][columns[i]];
+            const double* real = t.realProb.data();
+            prepare(farthest, [&](std::uint64_t w) { return real[w]; });
+            sphereSumsInPlace(lv.data(), farthest);
+            parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
+                for (std::uint64_t i = b; i < e; ++i)
+                    for (int f = 1; f <= farthest; ++f)
+                        if (s.distances[f]) data.rows[i][5] += lv[f][columns[i]];
+            });
         }
     }
     if (!data.stopped) emStatistics(data, s.categories);
@@ -192,9 +244,38 @@ std::string groupedThreeDigits(double v) {
     return out;
 }
 
+// The standard score of a figure: a figure of 0 stands below every other
+// (-inf, ranked last and printed as a word); when every figure is the same
+// (no deviation) each stands at the mean.
 double zOf(double x, double mean, double sd) {
+    if (!(x > 0)) return -std::numeric_limits<double>::infinity();
+    if (!(sd > 0) || !std::isfinite(sd)) return 0;
     const double z = (std::log(x) - mean) / sd;
     return std::isnan(z) ? -std::numeric_limits<double>::infinity() : z;
+}
+
+// A weighted mean of scores where a weight of 0 leaves its score out (so a
+// figure of 0 that does not count does not sink the column).
+double weighted(std::initializer_list<std::pair<double, double>> parts) {
+    double w = 0, sum = 0;
+    bool first = true;
+    for (const auto& [weight, z] : parts)
+        if (weight != 0) {
+            w += weight;
+            sum = first ? weight * z : sum + weight * z;
+            first = false;
+        }
+    if (w == 0) return 0;
+    const double v = sum / w;
+    return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v;
+}
+
+// What "Puntuación" shows: the score, or the word for one below every figure.
+void appendScore(std::string& to, double score) {
+    if (std::isfinite(score))
+        to += formatDecimal(score, 4);
+    else
+        to += kNoScoreText;
 }
 
 } // namespace
@@ -234,7 +315,7 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     res.input = static_cast<std::int64_t>(n);
     const double b = out.weightProb, a = out.weightEm, p = out.weightPrize;
     const auto mix = [](double w1, double z1, double w2, double z2) {
-        return w1 + w2 != 0 ? (w1 * z1 + w2 * z2) / (w1 + w2) : 0.0;
+        return weighted({{w1, z1}, {w2, z2}});
     };
     std::vector<double> key(n), score(n), z1(n);
     parallelFor(n, [&](std::uint64_t lo, std::uint64_t hi) {
@@ -244,8 +325,7 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
             const double x2 = zOf(emValue(r, out.categories), data.mean[1], data.sd[1]);
             const double x3 = zOf(r[6], data.mean[2], data.sd[2]);
             z1[i] = x1;
-            score[i] = b + a + p != 0 ? (b * x1 + a * x2 + p * x3) / (b + a + p) : 0.0;
-            if (std::isnan(score[i])) score[i] = -std::numeric_limits<double>::infinity();
+            score[i] = weighted({{b, x1}, {a, x2}, {p, x3}});
             double k = 0;
             if (out.orderProb && out.orderEm && out.orderPrize)
                 k = score[i];
@@ -267,74 +347,110 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     std::vector<std::uint32_t> order(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t x, std::uint32_t y) { return key[x] > key[y]; });
+    const auto higher = [&](std::uint32_t x, std::uint32_t y) { return key[x] > key[y]; };
+    // Two halves sorted side by side and merged: the merge keeps the first
+    // half's column first among equal keys, so the order is the stable one.
+    const auto mid = order.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    if (n >= (1u << 16) && workerCount() > 1) {
+        parallelFor(2, [&](std::uint64_t b, std::uint64_t) {
+            if (b == 0)
+                std::stable_sort(order.begin(), mid, higher);
+            else
+                std::stable_sort(mid, order.end(), higher);
+        });
+        std::inplace_merge(order.begin(), mid, order.end(), higher);
+    } else {
+        std::stable_sort(order.begin(), order.end(), higher);
+    }
+    key = {};
 
-    const SignShares real = emShares(out.realPercents);
-    std::string lines, dataLines;
-    constexpr std::size_t kPiece = 1 << 20;
-    for (std::uint32_t i : order) {
-        if (lines.size() >= kPiece) {
-            output(lines);
-            lines.clear();
-        }
-        if (dataLines.size() >= kPiece) {
-            dataFile(dataLines);
-            dataLines.clear();
-        }
+    // Which lines pass, in the written order (the column cap counts them).
+    std::vector<std::uint8_t> pass(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t i = order[k];
         const EmRow& r = data.rows[i];
         const double c = emValue(r, out.categories);
-        OutcomeIndex x = data.columns[i];
-        char signs[15];
-        char digits[15];
-        for (int m = 0; m < kMatches; ++m, x /= 3) {
-            signs[m] = digitSign(static_cast<int>(x % 3));
-            digits[m] = static_cast<char>('0' + x % 3);
-        }
-        signs[14] = digitSign(data.pleno[i]);
-        digits[14] = static_cast<char>('0' + data.pleno[i]);
-        if (out.dataFile) {
-            dataLines.append(digits, 15);
-            dataLines += ';';
-            for (double v : r) {
-                appendShortest(dataLines, v);
-                dataLines += ';';
-            }
-            dataLines += "\r\n";
-        }
-        const bool pass = c >= out.emLow && c <= out.emHigh && r[8] >= out.winnersLow &&
-                          r[8] <= out.winnersHigh && (!out.minScore || score[i] >= *out.minScore) &&
-                          (!out.maxColumns || res.written < *out.maxColumns) &&
-                          (!out.positiveProbOnly || z1[i] >= 0);
-        if (!pass) {
+        pass[k] = c >= out.emLow && c <= out.emHigh && r[8] >= out.winnersLow &&
+                  r[8] <= out.winnersHigh && (!out.minScore || score[i] >= *out.minScore) &&
+                  (!out.maxColumns || res.written < *out.maxColumns) &&
+                  (!out.positiveProbOnly || z1[i] >= 0);
+        if (pass[k])
+            ++res.written;
+        else
             ++res.rejected;
-            continue;
-        }
-        ++res.written;
-        lines.append(signs, 15);
-        if (out.addInformation) {
-            double misses = 0;
-            OutcomeIndex y = data.columns[i];
-            for (int m = 0; m < kMatches; ++m, y /= 3)
-                for (int k = 0; k < 3; ++k)
-                    if (k != static_cast<int>(y % 3)) misses += real[m][k];
-            lines += '\t';
-            lines += formatDecimal(c, 6);
-            lines += '\t';
-            appendShortest(lines, r[5]);
-            lines += '\t';
-            lines += formatDecimal(misses, 4);
-            lines += '\t';
-            lines += formatDecimal(r[8], 0);
-            lines += '\t';
-            lines += formatDecimal(score[i], 4);
-            lines += '\t';
-            lines += groupedThreeDigits(r[6]);
-        }
-        lines += "\r\n";
     }
-    if (!lines.empty()) output(lines);
-    if (!dataLines.empty()) dataFile(dataLines);
+    z1 = {};
+
+    const SignShares real = emShares(out.realPercents);
+    const auto format = [&](std::size_t from, std::size_t to, std::string& lines,
+                            std::string& dataLines) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::uint32_t i = order[k];
+            const EmRow& r = data.rows[i];
+            OutcomeIndex x = data.columns[i];
+            char signs[15];
+            char digits[15];
+            for (int m = 0; m < kMatches; ++m, x /= 3) {
+                signs[m] = digitSign(static_cast<int>(x % 3));
+                digits[m] = static_cast<char>('0' + x % 3);
+            }
+            signs[14] = digitSign(data.pleno[i]);
+            digits[14] = static_cast<char>('0' + data.pleno[i]);
+            if (out.dataFile) {
+                dataLines.append(digits, 15);
+                dataLines += ';';
+                for (double v : r) {
+                    appendShortest(dataLines, v);
+                    dataLines += ';';
+                }
+                dataLines += "\r\n";
+            }
+            if (!pass[k]) continue;
+            lines.append(signs, 15);
+            if (out.addInformation) {
+                double misses = 0;
+                OutcomeIndex y = data.columns[i];
+                for (int m = 0; m < kMatches; ++m, y /= 3)
+                    for (int s = 0; s < 3; ++s)
+                        if (s != static_cast<int>(y % 3)) misses += real[m][s];
+                lines += '\t';
+                lines += formatDecimal(emValue(r, out.categories), 6);
+                lines += '\t';
+                appendShortest(lines, r[5]);
+                lines += '\t';
+                lines += formatDecimal(misses, 4);
+                lines += '\t';
+                lines += formatDecimal(r[8], 0);
+                lines += '\t';
+                appendScore(lines, score[i]);
+                lines += '\t';
+                lines += groupedThreeDigits(r[6]);
+            }
+            lines += "\r\n";
+        }
+    };
+    // The lines are made a stretch per core at a time and handed on in order,
+    // so the text of the largest file is never all in memory.
+    const unsigned parts = workerCount();
+    constexpr std::size_t kStretch = 1 << 15;
+    std::vector<std::string> lines(parts), dataLines(parts);
+    for (std::size_t start = 0; start < n; start += kStretch * parts) {
+        parallelFor(
+            parts,
+            [&](std::uint64_t b, std::uint64_t e) {
+                for (std::uint64_t p = b; p < e; ++p) {
+                    const std::size_t from = std::min(n, start + p * kStretch);
+                    lines[p].clear();
+                    dataLines[p].clear();
+                    format(from, std::min(n, from + kStretch), lines[p], dataLines[p]);
+                }
+            },
+            parts);
+        for (unsigned p = 0; p < parts; ++p) {
+            if (!lines[p].empty()) output(lines[p]);
+            if (!dataLines[p].empty()) dataFile(dataLines[p]);
+        }
+    }
     return res;
 }
 

@@ -381,6 +381,10 @@ std::optional<SimulatorSettings> TFrmSimulador::readSettings() {
         Dialogs::message(this, QStringLiteral("Indique un número de simulaciones mayor que 0."));
         return std::nullopt;
     }
+    if (!m_winners && *draws > kMaxSimulatorDraws) {
+        Dialogs::message(this, qs(maxDrawsText()));
+        return std::nullopt;
+    }
     s.draws = m_winners ? 0 : *draws;
     s.winners = m_file->isChecked() ? m_winners : std::nullopt;
     if (m_file->isChecked() && !m_winners) {
@@ -433,7 +437,11 @@ void TFrmSimulador::btnConfirmarClick() {
             RunControl control(progress, stop.get());
             return std::make_shared<SimulatorResult>(engine(s, control));
         },
-        [this](const std::shared_ptr<SimulatorResult>& r) { finish(r); });
+        [this](const std::shared_ptr<SimulatorResult>& r) { finish(r); },
+        [this] {
+            setRunning(false);
+            emit runFinished();
+        });
 }
 
 void TFrmSimulador::finish(const std::shared_ptr<SimulatorResult>& r) {
