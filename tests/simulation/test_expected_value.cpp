@@ -329,7 +329,9 @@ TEST(EmOutput, ScoresReadAsNumbersWhenAFigureIsZeroOrAllAreEqual) {
             else
                 EXPECT_EQ(field.find_first_not_of("-0123456789,."), std::string::npos)
                     << c.name << ": " << line;
-            if (c.allEqual) EXPECT_EQ(field, formatDecimal(0, 4)) << c.name;
+            if (c.allEqual) {
+                EXPECT_EQ(field, formatDecimal(0, 4)) << c.name;
+            }
         }
         EXPECT_EQ(words, c.wordScores) << c.name;
         // the column with the 0 comes last
@@ -382,7 +384,9 @@ TEST(EmOutput, LargeFilesKeepTheStableOrder) {
         const double ca = emValue(d.rows[a], out.categories);
         const double cb = emValue(d.rows[b], out.categories);
         ASSERT_GE(ca, cb) << k;
-        if (ca == cb) ASSERT_LT(a, b) << k;
+        if (ca == cb) {
+            ASSERT_LT(a, b) << k;
+        }
         // the data file lists every column in the same order
         ASSERT_EQ(data[k].substr(0, 14), columnDigits(d.columns[b])) << k;
     }
