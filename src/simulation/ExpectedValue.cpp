@@ -111,8 +111,12 @@ bool buildEmTables(const EmSettings& s, PrizeTables& t, RunControl& control) {
 } // namespace
 
 EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
-                            int plenoDigit, PrizeTables& t, RunControl& control, EmMethod method) {
+                            int plenoDigit, PrizeTables& t, RunControl& control, EmMethod method,
+                            bool releaseTables) {
     EmData data;
+    const auto release = [releaseTables](std::vector<double>& table) {
+        if (releaseTables) table = {};
+    };
     if (t.realProb.empty()) {
         control.progress("Calculando la probabilidad de cada columna... ", 0);
         if (!buildEmTables(s, t, control)) {
@@ -138,6 +142,8 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
             if (s.distances[0]) r[5] += t.realProb[x];
         }
     });
+    release(t.prize[k14]);
+    release(t.winners14);
 
     if (method == EmMethod::NeighbourWalk) {
         std::atomic<bool> stopped{false};
@@ -174,14 +180,16 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
         for (int f = 1; f < depth; ++f)
             if (s.distances[f]) farthest = f;
         // One set of level tables serves every sum in turn: level 0 holds
-        // what is summed, so nothing is copied and at most five tables live.
-        const int top = std::max(depth - 1, farthest);
+        // what is summed, so nothing is copied; the set grows with the
+        // distance, to five tables at most.
         std::vector<std::unique_ptr<double[]>> owned;
         std::vector<double*> lv;
-        for (int f = 0; f <= top; ++f) {
-            owned.emplace_back(new double[kOutcomes]);
-            lv.push_back(owned.back().get());
-        }
+        const auto levels = [&](int top) {
+            while (static_cast<int>(lv.size()) <= top) {
+                owned.emplace_back(new double[kOutcomes]);
+                lv.push_back(owned.back().get());
+            }
+        };
         // fills level 0 with value(w) and clears the levels above up to `upto`
         const auto prepare = [&](int upto, auto value) {
             parallelFor(kOutcomes, [&](std::uint64_t b, std::uint64_t e) {
@@ -199,7 +207,10 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
             control.progress("Analizando columnas... ", static_cast<double>(f) / depth);
             const double* prize = t.prize[f].data();
             const double* real = t.realProb.data();
+            levels(f);
             prepare(f, [&](std::uint64_t w) { return prize[w] * real[w]; });
+            release(t.prize[f]);
+            if (f == depth - 1 && farthest == 0) release(t.realProb);
             sphereSumsInPlace(lv.data(), f);
             parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
                 for (std::uint64_t i = b; i < e; ++i)
@@ -208,7 +219,9 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
         }
         if (farthest > 0) {
             const double* real = t.realProb.data();
+            levels(farthest);
             prepare(farthest, [&](std::uint64_t w) { return real[w]; });
+            release(t.realProb);
             sphereSumsInPlace(lv.data(), farthest);
             parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
                 for (std::uint64_t i = b; i < e; ++i)
@@ -217,6 +230,7 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
             });
         }
     }
+    if (releaseTables) t = PrizeTables{}; // what the ticks did not read
     if (!data.stopped) emStatistics(data, s.categories);
     control.progress("", 1.0);
     return data;
@@ -230,18 +244,42 @@ std::string shortestNumber(double v) {
 
 namespace {
 
+// What formatDecimal writes, added in place: the large files write millions
+// of figures, and a string for each costs more than the figure.
+void appendFixed(std::string& to, double v, int decimals) {
+    char buf[64];
+    const auto [ptr, ec] =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) {
+        to += '0';
+        return;
+    }
+    const char sep = decimalSeparator();
+    for (char* c = buf; c != ptr; ++c)
+        if (*c == '.') *c = sep;
+    to.append(buf, ptr);
+}
+
 // "#,###,000": at least three digits, thousands grouped by the separator that
 // is not the decimal one
-std::string groupedThreeDigits(double v) {
-    std::string digits = std::to_string(std::llabs(nearest(v)));
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+void appendGroupedThreeDigits(std::string& to, double v) {
+    const std::int64_t n = nearest(v);
+    const std::uint64_t magnitude =
+        n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    std::size_t size = static_cast<std::size_t>(end - digits);
+    char padded[24];
+    const std::size_t pad = size < 3 ? 3 - size : 0;
+    std::fill(padded, padded + pad, '0');
+    std::copy(digits, end, padded + pad);
+    size += pad;
     const char group = decimalSeparator() == ',' ? '.' : ',';
-    std::string out = v < -0.5 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += group;
-        out += digits[i];
+    if (v < -0.5) to += '-';
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i > 0 && (size - i) % 3 == 0) to += group;
+        to += padded[i];
     }
-    return out;
 }
 
 // The standard score of a figure: a figure of 0 stands below every other
@@ -273,7 +311,7 @@ double weighted(std::initializer_list<std::pair<double, double>> parts) {
 // What "Puntuación" shows: the score, or the word for one below every figure.
 void appendScore(std::string& to, double score) {
     if (std::isfinite(score))
-        to += formatDecimal(score, 4);
+        appendFixed(to, score, 4);
     else
         to += kNoScoreText;
 }
@@ -414,17 +452,17 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
                     for (int s = 0; s < 3; ++s)
                         if (s != static_cast<int>(y % 3)) misses += real[m][s];
                 lines += '\t';
-                lines += formatDecimal(emValue(r, out.categories), 6);
+                appendFixed(lines, emValue(r, out.categories), 6);
                 lines += '\t';
                 appendShortest(lines, r[5]);
                 lines += '\t';
-                lines += formatDecimal(misses, 4);
+                appendFixed(lines, misses, 4);
                 lines += '\t';
-                lines += formatDecimal(r[8], 0);
+                appendFixed(lines, r[8], 0);
                 lines += '\t';
                 appendScore(lines, score[i]);
                 lines += '\t';
-                lines += groupedThreeDigits(r[6]);
+                appendGroupedThreeDigits(lines, r[6]);
             }
             lines += "\r\n";
         }

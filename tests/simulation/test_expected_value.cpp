@@ -173,6 +173,27 @@ TEST_F(ExpectedValue, SphereRowsEqualTheFirstSphereSumsBitForBit) {
     }
 }
 
+// A run that frees each table after its last read gives the same rows and
+// leaves no table behind.
+TEST_F(ExpectedValue, ReleasingTheTablesKeepsEveryRow) {
+    const auto cols = someColumns(6000);
+    for (const Ticks& ticks : kTicks) {
+        EmSettings s = settings();
+        s.categories = ticks.categories;
+        s.distances = ticks.distances;
+        const EmData kept = run(s, cols, EmMethod::SphereSums);
+        PrizeTables copy = *tables;
+        RunControl rc;
+        const EmData freed = computeExpectedValue(s, cols, 0, copy, rc, EmMethod::SphereSums, true);
+        EXPECT_TRUE(freed.rows == kept.rows) << ticks.name;
+        EXPECT_EQ(freed.mean, kept.mean) << ticks.name;
+        EXPECT_TRUE(copy.realProb.empty()) << ticks.name;
+        EXPECT_TRUE(copy.winners14.empty()) << ticks.name;
+        for (const auto& p : copy.prize)
+            EXPECT_TRUE(p.empty()) << ticks.name;
+    }
+}
+
 TEST_F(ExpectedValue, WalkEqualsTheScanOfEveryOutcome) {
     for (const Ticks& ticks : kTicks) {
         EmSettings s = settings();
@@ -390,6 +411,46 @@ TEST(EmOutput, LargeFilesKeepTheStableOrder) {
         // the data file lists every column in the same order
         ASSERT_EQ(data[k].substr(0, 14), columnDigits(d.columns[b])) << k;
     }
+}
+
+// The information columns read as formatDecimal writes them, and the 14
+// prize as whole euros grouped by thousands, with both separators.
+TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
+    struct Prize {
+        double value;
+        const char* comma; // with ',' as the decimal separator
+        const char* point;
+    };
+    const Prize prizes[] = {{0.4, "000", "000"},
+                            {7, "007", "007"},
+                            {999.5, "1.000", "1,000"},
+                            {123456.49, "123.456", "123,456"},
+                            {1234567, "1.234.567", "1,234,567"}};
+    for (const char sep : {',', '.'}) {
+        setDecimalSeparator(sep);
+        EmData d = smallData(5);
+        for (std::size_t i = 0; i < 5; ++i)
+            d.rows[i][6] = prizes[i].value;
+        emStatistics(d, {true, true, true, true, true});
+        EmOutput out;
+        out.addInformation = true;
+        out.orderProb = out.orderEm = out.orderPrize = false; // file order
+        const auto lines = splitLines(rankAndWrite(d, out).bytes);
+        ASSERT_EQ(lines.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            std::vector<std::string> f;
+            std::size_t at = 0;
+            for (std::size_t tab; (tab = lines[i].find('\t', at)) != std::string::npos;
+                 at = tab + 1)
+                f.push_back(lines[i].substr(at, tab - at));
+            f.push_back(lines[i].substr(at));
+            ASSERT_EQ(f.size(), 7u) << lines[i];
+            EXPECT_EQ(f[1], formatDecimal(emValue(d.rows[i], out.categories), 6));
+            EXPECT_EQ(f[4], formatDecimal(d.rows[i][8], 0));
+            EXPECT_EQ(f[6], sep == ',' ? prizes[i].comma : prizes[i].point);
+        }
+    }
+    setDecimalSeparator(',');
 }
 
 TEST(EmOutput, DataFileNameAndBadLines) {
