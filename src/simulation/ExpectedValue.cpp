@@ -115,7 +115,7 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
                             bool releaseTables) {
     EmData data;
     const auto release = [releaseTables](std::vector<double>& table) {
-        if (releaseTables) table = {};
+        if (releaseTables) table = std::vector<double>();
     };
     if (t.realProb.empty()) {
         control.progress("Calculando la probabilidad de cada columna... ", 0);
@@ -400,7 +400,7 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     } else {
         std::stable_sort(order.begin(), order.end(), higher);
     }
-    key = {};
+    key = std::vector<double>();
 
     // Which lines pass, in the written order (the column cap counts them).
     std::vector<std::uint8_t> pass(n);
@@ -417,7 +417,7 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
         else
             ++res.rejected;
     }
-    z1 = {};
+    z1 = std::vector<double>();
 
     const SignShares real = emShares(out.realPercents);
     const auto format = [&](std::size_t from, std::size_t to, std::string& lines,

@@ -187,10 +187,11 @@ TEST_F(ExpectedValue, ReleasingTheTablesKeepsEveryRow) {
         const EmData freed = computeExpectedValue(s, cols, 0, copy, rc, EmMethod::SphereSums, true);
         EXPECT_TRUE(freed.rows == kept.rows) << ticks.name;
         EXPECT_EQ(freed.mean, kept.mean) << ticks.name;
-        EXPECT_TRUE(copy.realProb.empty()) << ticks.name;
-        EXPECT_TRUE(copy.winners14.empty()) << ticks.name;
+        // given back, not only emptied
+        EXPECT_EQ(copy.realProb.capacity(), 0u) << ticks.name;
+        EXPECT_EQ(copy.winners14.capacity(), 0u) << ticks.name;
         for (const auto& p : copy.prize)
-            EXPECT_TRUE(p.empty()) << ticks.name;
+            EXPECT_EQ(p.capacity(), 0u) << ticks.name;
     }
 }
 

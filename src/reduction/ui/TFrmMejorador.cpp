@@ -299,6 +299,18 @@ TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
         m_panels[i]->setMinimumWidth(widths[i] / 2);
         status->addWidget(m_panels[i], widths[i]);
     }
+    // The tables take the same large block in every optimiser window, freed
+    // when the window closes: say how much, and how much more the others take.
+    lbMemoria = new QLabel;
+    lbMemoria->setObjectName("lbMemoria");
+    lbMemoria->setFrameShape(QFrame::StyledPanel);
+    const auto mb = [](std::size_t bytes) { return QString::number((bytes + (1u << 19)) >> 20); };
+    const std::size_t others = OptimiserTables::bytesInUse() - OptimiserTables::kBytes;
+    lbMemoria->setText(u8("Memoria: %1 MB").arg(mb(OptimiserTables::kBytes)) +
+                       (others > 0
+                            ? u8(" (y %1 MB de otras ventanas del optimizador)").arg(mb(others))
+                            : QString()));
+    status->addWidget(lbMemoria);
     m_panels[1]->setText(u8("Cols. Selecc: "));
     m_panels[2]->setText(u8("Cols. Final: "));
     m_panels[3]->setText(u8("Hora: "));

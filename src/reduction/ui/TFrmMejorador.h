@@ -123,6 +123,7 @@ private:
               *cbEmail = nullptr;
     QPlainTextEdit *Mmejores = nullptr, *Memo1 = nullptr;
     QLabel* m_panels[4] = {};
+    QLabel* lbMemoria = nullptr;
 };
 
 // "Val. Objetivo": the share of each sign the combination should have.
