@@ -404,7 +404,19 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
 
     // Which lines pass, in the written order (the column cap counts them).
     std::vector<std::uint8_t> pass(n);
+    // In ranked order the rows are read all over memory: each is asked for a
+    // few lines ahead, so that the reads overlap.
+    constexpr std::size_t kAhead = 16;
+    const auto fetchAhead = [&](std::size_t k) {
+        if (k + kAhead >= n) return;
+        const std::uint32_t j = order[k + kAhead];
+        __builtin_prefetch(&data.rows[j]);
+        __builtin_prefetch(reinterpret_cast<const char*>(&data.rows[j]) + 64);
+        __builtin_prefetch(&score[j]);
+        __builtin_prefetch(&data.columns[j]);
+    };
     for (std::size_t k = 0; k < n; ++k) {
+        fetchAhead(k);
         const std::uint32_t i = order[k];
         const EmRow& r = data.rows[i];
         const double c = emValue(r, out.categories);
@@ -423,6 +435,7 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     const auto format = [&](std::size_t from, std::size_t to, std::string& lines,
                             std::string& dataLines) {
         for (std::size_t k = from; k < to; ++k) {
+            fetchAhead(k);
             const std::uint32_t i = order[k];
             const EmRow& r = data.rows[i];
             OutcomeIndex x = data.columns[i];
