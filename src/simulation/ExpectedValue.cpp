@@ -65,17 +65,33 @@ double emValue(const EmRow& row, const std::array<bool, 5>& categories) {
 void emStatistics(EmData& data, const std::array<bool, 5>& categories) {
     // Over the columns whose figure has a logarithm: a figure of 0 (a column
     // of probability 0, or no category that pays) would make every mean -inf.
+    // The logarithms are taken a stretch at a time on every core and added
+    // in column order, so the sums are those of one loop.
     std::array<double, 3> sum{}, sq{};
     std::array<std::size_t, 3> n{};
-    for (const EmRow& r : data.rows) {
-        const double x[3] = {r[5], emValue(r, categories), r[6]};
-        for (int i = 0; i < 3; ++i) {
-            if (!(x[i] > 0) || !std::isfinite(x[i])) continue;
-            const double l = std::log(x[i]);
-            sum[i] += l;
-            sq[i] += l * l;
-            ++n[i];
-        }
+    constexpr std::size_t kStretch = 1 << 16;
+    const std::size_t total = data.rows.size();
+    std::vector<double> logs(3 * std::min(total, kStretch));
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t start = 0; start < total; start += kStretch) {
+        const std::size_t size = std::min(kStretch, total - start);
+        parallelFor(size, [&](std::uint64_t b, std::uint64_t e) {
+            for (std::uint64_t k = b; k < e; ++k) {
+                const EmRow& r = data.rows[start + k];
+                const double x[3] = {r[5], emValue(r, categories), r[6]};
+                for (int i = 0; i < 3; ++i)
+                    logs[3 * k + static_cast<std::size_t>(i)] =
+                        x[i] > 0 && std::isfinite(x[i]) ? std::log(x[i]) : none;
+            }
+        });
+        for (std::size_t k = 0; k < size; ++k)
+            for (int i = 0; i < 3; ++i) {
+                const double l = logs[3 * k + static_cast<std::size_t>(i)];
+                if (std::isnan(l)) continue;
+                sum[i] += l;
+                sq[i] += l * l;
+                ++n[i];
+            }
     }
     for (int i = 0; i < 3; ++i) {
         const double count = static_cast<double>(n[i]);

@@ -454,6 +454,36 @@ TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
     setDecimalSeparator(',');
 }
 
+// The statistics taken a stretch at a time on every core are those of one
+// loop over the columns, to the bit, across stretches and with figures of 0.
+TEST(EmOutput, StatisticsAreThoseOfOneLoop) {
+    EmData d = smallData(150000);
+    for (std::size_t i = 0; i < d.rows.size(); i += 977)
+        d.rows[i][5] = 0;
+    for (std::size_t i = 0; i < d.rows.size(); i += 1301)
+        for (int k = 0; k < 5; ++k)
+            d.rows[i][static_cast<std::size_t>(k)] = 0;
+    const std::array<bool, 5> cats{true, false, true, true, false};
+    emStatistics(d, cats);
+    std::array<double, 3> sum{}, sq{};
+    std::array<double, 3> n{};
+    for (const EmRow& r : d.rows) {
+        const double x[3] = {r[5], emValue(r, cats), r[6]};
+        for (int i = 0; i < 3; ++i)
+            if (x[i] > 0) {
+                const double l = std::log(x[i]);
+                sum[i] += l;
+                sq[i] += l * l;
+                n[i] += 1;
+            }
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.mean[i], sum[i] / n[i]) << i;
+        EXPECT_EQ(d.sd[i], std::sqrt(std::max((sq[i] - sum[i] * sum[i] / n[i]) / (n[i] - 1), 0.0)))
+            << i;
+    }
+}
+
 TEST(EmOutput, DataFileNameAndBadLines) {
     EXPECT_EQ(dataFilePath("/a/b/cols.txt"), std::filesystem::path("/a/b/cols.dce"));
     EmData d;
