@@ -441,6 +441,11 @@ void TFrmEM::computeNext() {
             btnGrabar->setEnabled(true);
             emit runFinished();
             write([this] { computeNext(); });
+        },
+        [this] { // told in a message; the files still queued are not run
+            setRunning(false);
+            m_status->clearMessage();
+            m_queue.clear();
         });
 }
 
@@ -494,6 +499,11 @@ bool TFrmEM::write(std::function<void()> then) {
             m_written = true;
             emit written();
             if (then) then();
+        },
+        [this] { // told in a message; the result stays to be written again
+            m_status->clearMessage();
+            btnGrabar->setEnabled(true);
+            btnConfirmar->setEnabled(m_mode == Calculo && !m_input.empty());
         });
     return true;
 }
