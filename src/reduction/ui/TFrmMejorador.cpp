@@ -636,7 +636,8 @@ void TFrmMejorador::btnConfirmarClick() {
             for (const auto& w : startWarnings(r.metrics, s, r.orphans))
                 Dialogs::message(this, qs(w));
             startSearch(s, r.metrics);
-        });
+        },
+        [this] { failed(); });
 }
 
 void TFrmMejorador::startSearch(const OptimiserSettings& s, const OptimiserMetrics& start) {
@@ -700,7 +701,17 @@ void TFrmMejorador::startSearch(const OptimiserSettings& s, const OptimiserMetri
         [this](const OptimiserSearchResult& r) {
             refresh();
             finish(r);
-        });
+        },
+        [this] { failed(); });
+}
+
+// The work threw (its reason is shown by the background run): the window
+// leaves its running state as after a stop.
+void TFrmMejorador::failed() {
+    m_timer->stop();
+    m_panels[0]->clear();
+    setRunning(false);
+    emit runFinished();
 }
 
 void TFrmMejorador::refresh() {

@@ -81,6 +81,7 @@ private:
     void startSearch(const OptimiserSettings& s, const OptimiserMetrics& start);
     void refresh();
     void finish(const OptimiserSearchResult& r);
+    void failed();
     void setRunning(bool running);
     QStringList bestText(const OptimiserMetrics& m, int level, std::int64_t improvements) const;
 
