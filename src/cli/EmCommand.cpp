@@ -173,7 +173,9 @@ int runEm(Args args) {
             std::cerr << input << ": ... y " << cols.faultCount - cols.faults.size()
                       << " caracteres más que no son signos.\n";
         std::cout << logTime() << " Procesando " << cols.indexes.size() << " columnas\n";
-        EmData data = computeExpectedValue(s, cols.indexes, cols.plenos, tables, control);
+        // the tables are not needed after the last file
+        EmData data = computeExpectedValue(s, cols.indexes, cols.plenos, tables, control,
+                                           EmMethod::Automatic, &input == &args.back());
         if (data.stopped) throw CliError("Cálculo interrumpido.");
         std::cout << logTime() << " Proceso Finalizado.\n";
         const std::filesystem::path path =

@@ -98,6 +98,11 @@ struct SimulatorResult {
     std::vector<std::pair<std::string, std::string>> texts; // label, text
 };
 
+// The most draws a run takes: each outcome counts its draws in 32 bits.
+inline constexpr std::int64_t kMaxSimulatorDraws = 4000000000;
+// The message when more are asked for.
+std::string maxDrawsText();
+
 // Draws `count` results at random: match m gets '1' when u <= R1, 'X' when
 // u <= R1 + RX, else '2', u uniform in [0, 1) from a generator seeded with
 // `seed`. R are the real shares (fractions).

@@ -54,19 +54,26 @@ enum class EmMethod {
     SphereSums,    // sums over Hamming spheres for all 3^14 outcomes at once
 };
 
-// The rows of every column. `tables` are built when empty (and then kept, so
-// several files reuse them). The depth is that of the lowest ticked category;
-// only 14 ticked visits no neighbour. Both methods agree to 1e-9 relative.
-// Returns with `stopped` set when the run control asks to stop. Off the UI
-// thread is fine.
+// The rows of every column. `tables` are built when they hold no real
+// probabilities, with only what the E.M. reads: real probabilities, prizes and
+// 14-hit winners (then kept, so several files reuse them). The depth is that of the lowest ticked
+// category; only 14 ticked visits no neighbour. Both methods agree to 1e-9 relative. Returns with
+// `stopped` set when the run control asks to stop. Off the UI thread is fine.
+// With `releaseTables` each table is freed as soon as the run has read it for
+// the last time (tables left empty: the caller needs them no more), which
+// lowers the peak of a large run by a fifth.
 EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
                             const ColumnPlenos& plenos, PrizeTables& tables, RunControl& control,
-                            EmMethod method = EmMethod::Automatic);
+                            EmMethod method = EmMethod::Automatic, bool releaseTables = false);
+
+// The score written for a column with a figure of 0 (below every other).
+inline constexpr const char* kNoScoreText = "nula";
 
 // C: the E.M. of the ticked categories.
 double emValue(const EmRow& row, const std::array<bool, 5>& categories);
 
-// Means and sample standard deviations of the three logarithms.
+// Means and sample standard deviations of the three logarithms, over the
+// columns where the figure is above 0.
 void emStatistics(EmData& data, const std::array<bool, 5>& categories);
 
 // Ranking, filters and output.

@@ -86,6 +86,7 @@ private:
     void startSearch(const OptimiserSettings& s, const OptimiserMetrics& start);
     void refresh();
     void finish(const OptimiserSearchResult& r);
+    void failed();
     void setRunning(bool running);
     QStringList bestText(const OptimiserMetrics& m, int level, std::int64_t improvements) const;
 
@@ -130,6 +131,7 @@ private:
               *cbEmail = nullptr;
     QPlainTextEdit *Mmejores = nullptr, *Memo1 = nullptr;
     QLabel* m_panels[4] = {};
+    QLabel* lbMemoria = nullptr;
 };
 
 // "Val. Objetivo": the share of each sign the combination should have.

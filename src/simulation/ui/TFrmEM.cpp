@@ -496,6 +496,11 @@ void TFrmEM::computeNext() {
             btnGrabar->setEnabled(true);
             emit runFinished();
             write([this] { computeNext(); });
+        },
+        [this] { // told in a message; the files still queued are not run
+            setRunning(false);
+            m_status->clearMessage();
+            m_queue.clear();
         });
 }
 
@@ -580,6 +585,14 @@ bool TFrmEM::write(std::function<void()> then) {
                 then();
             else
                 endWork();
+        },
+        [this] { // told in a message; the result stays to be written again
+            if (m_closing) return;
+            m_queue.clear();
+            m_status->clearMessage();
+            btnGrabar->setEnabled(true);
+            btnConfirmar->setEnabled(readyToRun());
+            endWork();
         });
     return true;
 }

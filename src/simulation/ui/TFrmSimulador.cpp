@@ -22,6 +22,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/ColumnFile.h"
@@ -388,12 +389,21 @@ std::optional<SimulatorSettings> TFrmSimulador::readSettings() {
         Dialogs::message(this, qs(e.what()));
         return std::nullopt;
     }
-    const auto draws = parseInteger(ss(edtSimulaciones->text()));
-    if (!m_winners && (!draws || *draws < 1)) {
+    // any whole number, so that one too large is named as such
+    const QString drawsText = edtSimulaciones->text().trimmed();
+    bool isNumber = false;
+    const qlonglong draws = drawsText.toLongLong(&isNumber);
+    const bool allDigits = !drawsText.isEmpty() && std::all_of(drawsText.begin(), drawsText.end(),
+                                                               [](QChar c) { return c.isDigit(); });
+    if (!m_winners && (allDigits && (!isNumber || draws > kMaxSimulatorDraws))) {
+        Dialogs::message(this, qs(maxDrawsText()));
+        return std::nullopt;
+    }
+    if (!m_winners && (!isNumber || draws < 1)) {
         Dialogs::message(this, QStringLiteral("Indique un número de simulaciones mayor que 0."));
         return std::nullopt;
     }
-    s.draws = m_winners ? 0 : *draws;
+    s.draws = m_winners ? 0 : draws;
     s.winners = m_file->isChecked() ? m_winners : std::nullopt;
     if (m_file->isChecked() && !m_winners) {
         Dialogs::message(this, QStringLiteral("Elija antes el fichero de columnas ganadoras."));
@@ -458,6 +468,10 @@ void TFrmSimulador::btnConfirmarClick() {
                 return;
             }
             finish(r);
+        },
+        [this] {
+            setRunning(false);
+            if (!m_closing) emit runFinished();
         });
 }
 

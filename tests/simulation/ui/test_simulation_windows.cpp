@@ -51,6 +51,37 @@ private slots:
     void init() { startProgram('.'); }
     void cleanup() { stopProgram(); }
 
+    // More draws than an outcome can count are refused before the run, with
+    // the bound; the largest count taken starts at once (the draws are made
+    // a block at a time) and "Parar" ends it.
+    void simulatorBoundsTheDrawsAndStopsAHugeRun() {
+        auto* sim = openedWindow<TFrmSimulador>(w(), "Simulador2");
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(kFixtures / "sim_columns.txt")
+                         << fromPath(kFixtures / "public.txt") << fromPath(kFixtures / "real.txt");
+        QTest::mouseClick(child<QPushButton>(sim, "btnEntrada"), Qt::LeftButton);
+        child<QToolButton>(sim, "sbAbrir")->click();
+        child<QToolButton>(sim, "SpeedButton1")->click();
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("4000000001");
+        QTest::mouseClick(child<QPushButton>(sim, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(script.shown.last(), qs(maxDrawsText()));
+        QVERIFY(!child<QPushButton>(sim, "btnCancelar")->isEnabled());
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("4000000000");
+        QSignalSpy done(sim, &TFrmSimulador::runFinished);
+        QTest::mouseClick(child<QPushButton>(sim, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(child<QPushButton>(sim, "btnCancelar")->isEnabled());
+        // stopped once drawing (a stop while the tables are made shows no count)
+        QTRY_VERIFY_WITH_TIMEOUT(
+            child<QLabel>(sim, "bar0")->text().startsWith(QStringLiteral("Analizando sorteos")),
+            60000);
+        QTest::mouseClick(child<QPushButton>(sim, "btnCancelar"), Qt::LeftButton);
+        QVERIFY(done.wait(60000));
+        QVERIFY(!child<QPushButton>(sim, "btnCancelar")->isEnabled());
+        const QString shown = child<QLineEdit>(sim, "edtSimulaciones")->text();
+        QVERIFY2(shown.toLongLong() > 0 && shown.toLongLong() < 4000000000LL, qPrintable(shown));
+        sim->close();
+    }
+
     void simulatorRunsAndFillsTheGrid() {
         auto* sim = openedWindow<TFrmSimulador>(w(), "Simulador2");
         auto& script = Dialogs::script();
