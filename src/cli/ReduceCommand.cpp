@@ -134,7 +134,10 @@ int runOptimal(Args& args, const std::string& input, const std::string& out) {
     if (s.wanted > 0 && static_cast<std::int32_t>(result.columns.size()) > s.wanted)
         std::cerr << "No se ha llegado a las " << s.wanted
                   << " columnas pedidas: se guarda la mejor cobertura encontrada.\n";
-    printGuarantee(survivors, result.columns, result.columns.size(), control);
+    // after Ctrl-C the stop flag stays set: the figures of the kept cover
+    // must not stop with it
+    RunControl figures;
+    printGuarantee(survivors, result.columns, result.columns.size(), figures);
     return 0;
 }
 

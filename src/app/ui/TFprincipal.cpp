@@ -1689,6 +1689,7 @@ void TFprincipal::runReduction() {
     ConditionSettings conditions = m_conditions;
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
+    std::atomic<bool>* rearm = &CancelRequested;
     auto progress = [this, progressive, optimal](const std::string& text, double fraction) {
         QMetaObject::invokeMethod(
             this,
@@ -1760,6 +1761,9 @@ void TFprincipal::runReduction() {
                 r.chosen = r.optimal->columns;
                 // played columns outside the survivors follow the marked ones
                 markReduction(*store, r.chosen);
+                // F7 ended the search and keeps its best: the figures of that
+                // cover are still made, and a second F7 skips them
+                if (r.optimal->end == OptimalResult::End::Stopped) rearm->store(false);
             } else {
                 ReductionRng rng(seed);
                 const auto started = std::chrono::steady_clock::now();

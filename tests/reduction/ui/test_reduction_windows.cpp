@@ -182,6 +182,9 @@ private slots:
         const int shown = child<QListWidget>(viewer, "ListBox1")->count();
         QCOMPARE(child<QLabel>(viewer, "ETotalColumnas2")->text().toInt(), shown);
         QVERIFY(shown > 0 && shown <= 243); // never above the known start
+        // F7 ended the search, not the figures of the cover it kept
+        QVERIFY(!child<QLineEdit>(viewer, "Eal14")->text().isEmpty());
+        QVERIFY(!child<QLineEdit>(viewer, "Ede13")->text().isEmpty());
         auto* notes = child<QListWidget>(viewer, "ListBox2");
         QCOMPARE(notes->item(notes->count() - 1)->text(),
                  QStringLiteral("Búsqueda parada: es la mejor cobertura encontrada."));
