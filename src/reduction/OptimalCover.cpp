@@ -549,12 +549,13 @@ struct Shared {
         p.best = bestSize;
         p.seconds = now;
         p.moves = moves;
+        p.preparing = quiet;
         std::lock_guard lock(mutex);
+        if (onProgress) onProgress(p);
         if (quiet) {
-            control.progress("Preparando la primera cobertura: " + optimalProgressText(p), 0.0);
+            control.progress(optimalProgressText(p), 0.0);
             return;
         }
-        if (onProgress) onProgress(p);
         control.progress(optimalProgressText(p),
                          settings.seconds > 0 ? std::min(0.99, now / settings.seconds) : 0.0);
     }
@@ -903,7 +904,7 @@ OptimalResult solve(const std::vector<std::string>& survivors, const OptimalSett
             static_cast<std::int64_t>(static_cast<double>(settings.maxMoves) * kLiftShare);
         sub.wanted = settings.wanted / static_cast<std::int32_t>(s.radix[m]);
         sub.seed = splitMix(mix);
-        const OptimalResult part = solve(smaller, sub, control, {}, true);
+        const OptimalResult part = solve(smaller, sub, control, onProgress, true);
         if (!part.columns.empty() && part.columns.size() * s.radix[m] < start.size()) {
             start.clear();
             for (const auto& c : part.columns) {
@@ -955,7 +956,8 @@ OptimalResult runOptimalCover(const std::vector<std::string>& survivors,
 }
 
 std::string optimalProgressText(const OptimalProgress& p) {
-    return "Buscando " + std::to_string(p.size) + " columnas: " + std::to_string(p.uncovered) +
+    return std::string(p.preparing ? "Preparando la primera cobertura: " : "") + "Buscando " +
+           std::to_string(p.size) + " columnas: " + std::to_string(p.uncovered) +
            " sin cubrir · mejor " + std::to_string(p.best) + " · " +
            std::to_string(static_cast<long long>(p.seconds)) + " s";
 }

@@ -123,6 +123,9 @@ struct OptimalProgress {
     std::int32_t best = 0;      // smallest full cover found
     double seconds = 0;
     std::int64_t moves = 0;
+    // a search of the box with one match fewer, whose cover, played with
+    // every sign of that match, is the first cover (the figures are its own)
+    bool preparing = false;
 };
 
 struct OptimalResult {
@@ -147,7 +150,8 @@ OptimalResult runOptimalCover(const std::vector<std::string>& survivors,
                               const OptimalSettings& settings, RunControl& control,
                               const std::function<void(const OptimalProgress&)>& onProgress = {});
 
-// Progress line: "Buscando 73 columnas: 2 sin cubrir · mejor 74 · 3 s".
+// Progress line: "Buscando 73 columnas: 2 sin cubrir · mejor 74 · 3 s", after
+// "Preparando la primera cobertura: " while preparing.
 std::string optimalProgressText(const OptimalProgress& p);
 
 } // namespace trivenca

@@ -163,7 +163,7 @@ private slots:
         develop(7);
         Tdialogo* d = openDialog();
         child<QRadioButton>(d, "rgMetodo3")->click();
-        child<QLineEdit>(d, "edtOptimaMinutos")->setText("10");
+        child<QLineEdit>(d, "edtOptimaMinutos")->setText("3");
         QSignalSpy statuses(w(), &TFprincipal::reductionStatusShown);
         QSignalSpy done(w(), &TFprincipal::reductionFinished);
         QTest::mouseClick(child<QPushButton>(d, "OKB"), Qt::LeftButton);
