@@ -2,6 +2,7 @@
 // the plain weighted loop on a small case. Tables are built outside the runs.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -28,6 +29,19 @@ SimulatorSettings settings(int columns, std::int64_t draws) {
     return s;
 }
 
+// CPU time of every thread of the process: the "CPU" column counts only the
+// thread that runs the benchmark.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+struct ProcessCpu {
+    benchmark::State& state;
+    double start = processCpuSeconds();
+    ~ProcessCpu() { state.counters["process_cpu_s"] = processCpuSeconds() - start; }
+};
+
 const PrizeTables& tables() {
     static const PrizeTables t = simulatorTables(settings(1, 1));
     return t;
@@ -35,6 +49,8 @@ const PrizeTables& tables() {
 
 void BM_ProSimulation(benchmark::State& state) {
     const SimulatorSettings s = settings(static_cast<int>(state.range(0)), state.range(1));
+    tables();
+    ProcessCpu cpu{state};
     for (auto _ : state) {
         RunControl rc;
         const ProResult r = runProSimulation(s, tables(), rc);
@@ -44,11 +60,14 @@ void BM_ProSimulation(benchmark::State& state) {
 BENCHMARK(BM_ProSimulation)
     ->Args({1000, 10000000})
     ->Args({1000, 1000000})
+    ->Args({10000, 1000000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
 void BM_ClassicSameDraws(benchmark::State& state) {
     const SimulatorSettings s = settings(static_cast<int>(state.range(0)), state.range(1));
+    tables();
+    ProcessCpu cpu{state};
     for (auto _ : state) {
         RunControl rc;
         benchmark::DoNotOptimize(runSimulation(s, tables(), rc));
@@ -57,6 +76,7 @@ void BM_ClassicSameDraws(benchmark::State& state) {
 BENCHMARK(BM_ClassicSameDraws)
     ->Args({1000, 10000000})
     ->Args({1000, 1000000})
+    ->Args({10000, 1000000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

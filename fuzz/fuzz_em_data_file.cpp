@@ -1,9 +1,9 @@
 // The E.M. data files (".dce") that "Cargar Ficheros" reads back. A file is
 // refused with a message naming its line, or taken whole: one column a line,
-// its 14 digits and the Pleno digit ('1' a draw, '2' an away win, anything
-// else a home win) and nine finite numbers, each ended by ';', with a decimal
-// point or comma. What is taken ranks and writes back, as the tool writes its
-// data file, to a file that reads to the same columns and numbers.
+// its 14 digits 0, 1 or 2, the Pleno as the column file had it (nothing, a
+// sign's digit, or two goal marks 0, 1, 2 or M), ';' and nine finite numbers,
+// each ended by ';', with a decimal point or comma. What is taken ranks and writes back, as the
+// tool writes its data file, to a file that reads to the same columns and numbers.
 
 #include <charconv>
 #include <cmath>
@@ -17,8 +17,12 @@ using namespace trivenca::fuzz;
 
 namespace {
 
-int digitOf(char c) {
-    return c == '1' ? 1 : (c == '2' ? 2 : 0);
+// The Pleno a taken line carries, from what stands between the digits and
+// the first ';'.
+std::string plenoOf(std::string_view line) {
+    const std::string_view written = line.substr(kMatches, line.find(';') - kMatches);
+    if (written.size() == 1) return std::string(1, "1X2"[written[0] - '0']);
+    return std::string(written);
 }
 
 } // namespace
@@ -46,13 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytesIn, std::size_t s
     }
 
     FUZZ_CHECK(data.rows.size() == lines.size() && data.columns.size() == lines.size() &&
-                   data.pleno.size() == lines.size(),
+                   data.plenos.ofColumn.size() == lines.size(),
                "rows " + std::to_string(data.rows.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view l = lines[i];
+        const std::size_t semi = l.find(';');
+        FUZZ_CHECK(semi != std::string_view::npos && semi >= kMatches && semi <= kMatches + 2,
+                   "line " + std::to_string(i + 1) + " taken without its Pleno: " + shown(l));
         OutcomeIndex index = 0;
-        for (std::size_t m = 0; m < kMatches; ++m)
-            index += static_cast<OutcomeIndex>(digitOf(lines[i][m])) * kPow3[m];
-        FUZZ_CHECK(data.columns[i] == index && data.pleno[i] == digitOf(lines[i][14]),
+        for (std::size_t m = 0; m < kMatches; ++m) {
+            FUZZ_CHECK(l[m] >= '0' && l[m] <= '2',
+                       "line " + std::to_string(i + 1) +
+                           " taken with a digit that is no sign: " + shown(l));
+            index += static_cast<OutcomeIndex>(l[m] - '0') * kPow3[m];
+        }
+        const std::string pleno = semi == kMatches + 1 && (l[kMatches] < '0' || l[kMatches] > '2')
+                                      ? std::string("?")
+                                      : plenoOf(l);
+        FUZZ_CHECK(data.columns[i] == index && data.plenos.of(i) == pleno,
                    "line " + std::to_string(i + 1) + " read otherwise: " + shown(lines[i]));
         for (double v : data.rows[i])
             FUZZ_CHECK(std::isfinite(v),
@@ -79,11 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytesIn, std::size_t s
     }
     FUZZ_CHECK(again.rows.size() == data.rows.size(), "written back rows differ in number");
     // Written back in ranked order: compare as multisets of (column, Pleno, row).
-    using Entry = std::tuple<OutcomeIndex, std::uint8_t, EmRow>;
+    using Entry = std::tuple<OutcomeIndex, std::string, EmRow>;
     std::vector<Entry> a, b;
     for (std::size_t i = 0; i < data.rows.size(); ++i) {
-        a.emplace_back(data.columns[i], data.pleno[i], data.rows[i]);
-        b.emplace_back(again.columns[i], again.pleno[i], again.rows[i]);
+        a.emplace_back(data.columns[i], data.plenos.of(i), data.rows[i]);
+        b.emplace_back(again.columns[i], again.plenos.of(i), again.rows[i]);
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());

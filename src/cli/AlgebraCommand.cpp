@@ -11,11 +11,11 @@ namespace {
 
 const char* kAlgebraUsage =
     "Uso: trivenca-cli algebra union|difference|concat|intersection COLUMNAS1.txt COLUMNAS2.txt "
-    "-o SALIDA.txt [--pleno 21 | --no-pleno]\n"
+    "-o SALIDA.txt [--pleno 21 | --no-pleno | --keep-pleno]\n"
     "     trivenca-cli algebra cut COLUMNAS.txt --from N --to M -o SALIDA.txt [--pleno 21 | "
-    "--no-pleno]\n"
+    "--no-pleno | --keep-pleno]\n"
     "     trivenca-cli algebra split COLUMNAS.txt --parts P -o SALIDA.txt [--pleno 21 | "
-    "--no-pleno]";
+    "--no-pleno | --keep-pleno]";
 
 } // namespace
 
@@ -37,6 +37,7 @@ int runAlgebraCommand(Args args) {
         plenoGiven = plenoGiven || a == "--pleno";
     const std::string pleno = takeOption(args, "--pleno");
     if (takeFlag(args, "--no-pleno")) s.pleno.clear();
+    s.keepPleno = takeFlag(args, "--keep-pleno");
     if (plenoGiven) {
         s.pleno = pleno;
         for (auto& c : s.pleno)
@@ -47,6 +48,11 @@ int runAlgebraCommand(Args args) {
     s.parts = integerOption(args, "--parts", 1, 1, 1000000);
     const std::size_t files = usesSecondFile(s.operation) ? 2 : 1;
     if (out.empty() || args.size() != files) throw CliError(kAlgebraUsage);
+    // A split checks its first part here; the rest are named and checked by
+    // the run once the input tells how many parts it can fill.
+    checkOutputs(s.operation == AlgebraOperation::Split ? splitPartPaths(out, 1)
+                                                        : std::vector<std::filesystem::path>{out},
+                 {args.begin(), args.end()});
     auto control = makeRunControl();
     const auto run = runAlgebra(args[0], files == 2 ? args[1] : std::string(), out, s, control);
     if (run.stopped) throw CliError("Proceso interrumpido; no se ha escrito nada.");

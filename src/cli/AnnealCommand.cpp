@@ -129,6 +129,8 @@ int runAnneal(Args args) {
         if (!v) throw CliError("'" + seedText + "' no es una semilla válida.");
         seed = static_cast<std::uint64_t>(*v);
     }
+    checkOutputs({out}, {args.empty() ? std::string() : args[0], input, initial, fixed,
+                         candidates == "internas" || candidates == "externas" ? "" : candidates});
     if (!initial.empty()) s.initial = columnLines(initial, kMaxInitialLines);
     if (!fixed.empty()) s.fixed = columnLines(fixed, static_cast<std::size_t>(-1));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,17 @@ Combination readCombinationArg(const std::string& path);
 // the columns of a column file when `input` names one.
 void loadColumns(const Combination& combination, const std::string& input, ColumnStore& store,
                  RunControl& control);
+
+// The check every command that writes makes before it reads anything: no
+// output may be an input of the run (the working folder's config.txt and
+// every file of a folder it reads included) or another output of it, and each
+// must be writable, so a long run does not fail at its end. Throws FileError.
+void checkOutputs(const std::vector<std::filesystem::path>& outputs,
+                  const std::vector<std::filesystem::path>& inputs);
+
+// The working folder's config.txt, read by the commands that need the money
+// settings.
+std::filesystem::path configFile();
 
 int runDevelop(Args args);
 int runCondition(Args args);

@@ -19,6 +19,7 @@ int runCondition(Args args) {
                        "SUPERVIVIENTES.txt] "
                        "[--analysis]");
     }
+    checkOutputs({out}, {args[0], input});
     // Table C's mode and the related-columns switch are not in the file: they
     // take the window's defaults (sums, ticked).
     Combination combination = readCombinationArg(args[0]);

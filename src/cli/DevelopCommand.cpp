@@ -40,6 +40,7 @@ int runDevelop(Args args) {
     if (args.size() != 1 || out.empty()) {
         throw CliError("Uso: trivenca-cli develop BASE -o FICHERO");
     }
+    checkOutputs({out}, {args[0]});
     const BaseForecast forecast = readBase(args[0]);
     ColumnStore store;
     RunControl control = makeRunControl();

@@ -15,11 +15,7 @@ int runDistances(Args args) {
                            "\nUso: trivenca-cli distances COLUMNAS.txt [-o INFORME.txt]");
     if (args.size() != 1)
         throw CliError("Uso: trivenca-cli distances COLUMNAS.txt [-o INFORME.txt]");
-    if (!output.empty()) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(args[0], output, ec))
-            throw CliError("El fichero de salida no puede ser el de entrada: " + output + ".");
-    }
+    checkOutputs({output}, {args[0]});
     const auto columns = readColumnLines(args[0], kMatches);
     RunControl control = makeRunControl();
     const DistanceInfo info = nearestDistances(columns, control);

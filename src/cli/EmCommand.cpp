@@ -3,7 +3,9 @@
 
 #include "cli/Cli.h"
 #include "cli/SimulationArgs.h"
+#include "common/AtomicFileWriter.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "simulation/ExpectedValue.h"
 #include "simulation/SimulationColumns.h"
@@ -43,6 +45,13 @@ std::pair<double, double> rangeOption(Args& args, const std::string& name, doubl
     if (!a || !b)
         throw CliError("'" + text + "' no es un valor válido para " + name + " (MIN:MAX).");
     return {*a, *b};
+}
+
+// The output of one of several inputs, in the folder given by -o.
+std::filesystem::path emOutputIn(const std::string& folder, const std::string& input,
+                                 const EmOutput& out) {
+    return std::filesystem::path(folder) / (std::filesystem::path(input).stem().string() + "_" +
+                                            emDefaultOutput(input, out).filename().string());
 }
 
 void printLog(const std::vector<std::string>& lines) {
@@ -115,6 +124,23 @@ int runEm(Args args) {
             throw CliError("Opción desconocida: " + a + "\n" + kEmUsage);
     if (args.empty() || output.empty() || (!join && (publicPath.empty() || realPath.empty())))
         throw CliError(kEmUsage);
+    const bool multi = !join && args.size() > 1;
+    {
+        // every file the run writes: the output (each input's in a folder),
+        // and beside each input its data file
+        std::vector<std::filesystem::path> inputs(args.begin(), args.end()), outputs;
+        for (const auto& input : args) {
+            outputs.push_back(multi ? emOutputIn(output, input, out)
+                                    : std::filesystem::path(output));
+            if (out.dataFile && !join) outputs.push_back(dataFilePath(input));
+        }
+        inputs.insert(inputs.end(),
+                      {publicPath, realPath, join ? std::filesystem::path() : configFile()});
+        refuseOutputOverInputs(outputs, inputs);
+        if (multi) makeOutputFolder(output);
+        for (const auto& o : outputs)
+            checkOutputWritable(o);
+    }
     if (!realPath.empty()) out.realPercents = readPercents(realPath);
 
     if (join) {
@@ -138,8 +164,6 @@ int runEm(Args args) {
     PrizeTables tables;
     RunControl control = makeRunControl();
     // Several files: each gets its own output in the folder given by -o.
-    const bool multi = args.size() > 1;
-    if (multi) std::filesystem::create_directories(output);
     std::vector<std::string> finalLog;
     for (const auto& input : args) {
         const SimulationColumns cols = readSimulationColumns(input);
@@ -149,14 +173,13 @@ int runEm(Args args) {
             std::cerr << input << ": ... y " << cols.faultCount - cols.faults.size()
                       << " caracteres más que no son signos.\n";
         std::cout << logTime() << " Procesando " << cols.indexes.size() << " columnas\n";
-        EmData data = computeExpectedValue(s, cols.indexes, cols.plenoDigit, tables, control);
+        // the tables are not needed after the last file
+        EmData data = computeExpectedValue(s, cols.indexes, cols.plenos, tables, control,
+                                           EmMethod::Automatic, &input == &args.back());
         if (data.stopped) throw CliError("Cálculo interrumpido.");
         std::cout << logTime() << " Proceso Finalizado.\n";
         const std::filesystem::path path =
-            multi ? std::filesystem::path(output) /
-                        (std::filesystem::path(input).stem().string() + "_" +
-                         emDefaultOutput(input, out).filename().string())
-                  : std::filesystem::path(output);
+            multi ? emOutputIn(output, input, out) : std::filesystem::path(output);
         // the tables are not needed to write the last file
         if (&input == &args.back()) tables = PrizeTables{};
         const EmWritten w = rankAndWriteFiles(data, out, path, dataFilePath(input));

@@ -50,8 +50,15 @@ int runLimit(Args args) {
         if (a.size() > 1 && a[0] == '-')
             throw CliError("Opción desconocida: " + a + "\n" + kLimitUsage);
     if (args.empty() || output.empty()) throw CliError(kLimitUsage);
-    const SignProbabilities p = probabilitiesArg(valuations);
     const bool multi = args.size() > 1;
+    {
+        std::vector<std::filesystem::path> inputs(args.begin(), args.end()), outputs;
+        for (const auto& in : inputs)
+            outputs.push_back(multi ? folderOutputPath(output, in) : std::filesystem::path(output));
+        inputs.push_back(valuations);
+        checkOutputs(outputs, inputs);
+    }
+    const SignProbabilities p = probabilitiesArg(valuations);
     RunControl control = makeRunControl();
     std::int64_t total = 0;
     try {

@@ -35,6 +35,12 @@ int runMassChangeCommand(Args args) {
     else
         throw CliError(usage);
     if (out.empty() || (s.mode == MassChangeMode::Change) == args.empty()) throw CliError(usage);
+    {
+        std::vector<std::filesystem::path> inputs(args.begin(), args.end());
+        const auto outputs = massChangeOutputs(s, inputs, out);
+        inputs.push_back(valuations);
+        checkOutputs(outputs, inputs);
+    }
     if (!valuations.empty()) {
         const auto rows = readValuationFile(valuations, valuationLayout(15));
         for (std::size_t m = 0; m < 14; ++m)

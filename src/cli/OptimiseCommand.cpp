@@ -123,6 +123,7 @@ int runOptimise(Args args) {
         seed = static_cast<std::uint64_t>(*v);
     }
 
+    checkOutputs({out}, {publicFile, realFile, selectableFile, startFile, configFile()});
     const SignShares publicShares = sharesFromPercents(readPercents(publicFile), 1e-10);
     const SignShares realShares = sharesFromPercents(readPercents(realFile), 1e-10);
     s.real = targetsOf(realShares);

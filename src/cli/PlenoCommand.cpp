@@ -24,6 +24,7 @@ int runPleno(Args args) {
     else
         throw CliError(usage);
     if (out.empty() || args.size() != 1) throw CliError(usage);
+    checkOutputs({out}, {args[0], valuations});
     if (s.criterion != PlenoCriterion::CopyFromInput) {
         if (valuations.empty())
             throw CliError("Falta el fichero de valoraciones (--valuations) para este criterio.");

@@ -49,6 +49,7 @@ int runPrint(Args args) {
     if (reduced && input.empty())
         throw CliError("Con --reduced hace falta el fichero de columnas reducidas (--input).");
 
+    checkOutputs({text, pdf}, {args[0], input});
     Combination combination = readCombinationArg(args[0]);
     PrintoutInput in;
     in.title = title;

@@ -44,11 +44,17 @@ int runQr(Args args) {
         }
         if (!found) throw CliError("Codificación desconocida: " + encodingName + ".");
     }
+    checkOutputs({pdf}, {args[0]});
     const QrColumns columns = readQrColumns(args[0]);
     const auto payloads = qrPayloads(columns);
     std::vector<QrMatrix> codes;
     for (const auto& p : payloads)
         codes.push_back(encodeQr(p, encoding, quiet));
+    std::vector<std::filesystem::path> pngs;
+    for (std::size_t i = 0; i < codes.size() && !png.empty(); ++i)
+        pngs.push_back(png + "-" + std::to_string(i + 1) + ".png");
+    pngs.push_back(pdf);
+    checkOutputs(pngs, {args[0]});
     for (std::size_t i = 0; i < codes.size() && !png.empty(); ++i)
         writeFileAtomic(png + "-" + std::to_string(i + 1) + ".png", qrPng(codes[i], kPngScale));
     if (!pdf.empty()) writeFileAtomic(pdf, reportPdf(qrPages(codes, nowText()), "QR"));

@@ -24,6 +24,9 @@ int runRaise(Args args) {
                              ec ? std::filesystem::current_path() : exe.parent_path()) /
                   kAllColumnsFile;
     }
+    checkOutputs(
+        {out, writeAll && !std::filesystem::exists(allPath) ? allPath : std::filesystem::path()},
+        {args[0], allPath});
     auto control = makeRunControl();
     if (!std::filesystem::exists(allPath)) {
         if (!writeAll)

@@ -3,7 +3,9 @@
 
 #include "cli/Cli.h"
 #include "cli/SimulationArgs.h"
+#include "common/AtomicFileWriter.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "simulation/MultipleAnalysis.h"
 
@@ -97,6 +99,14 @@ int runRank(Args args) {
     }
     if (a.files.empty())
         throw CliError("La carpeta " + args[0] + " no tiene ficheros de columnas.");
+    {
+        // every file of the folder the run reads
+        std::vector<std::filesystem::path> inputs = {publicPath, realPath, pointsPath,
+                                                     configFile()};
+        for (const std::string& f : a.files)
+            inputs.push_back(a.folder / f);
+        checkOutputs({output}, inputs);
+    }
     a.simulator.publicPercents = readPercents(publicPath);
     a.simulator.realPercents = readPercents(realPath);
     a.simulator.money = readMoney();

@@ -9,11 +9,13 @@
 #include "cli/Cli.h"
 #include "common/ColumnFile.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "conditions/ConditionRun.h"
 #include "reduction/BruteForce.h"
 #include "reduction/Guarantee.h"
+#include "reduction/OptimalCover.h"
 #include "reduction/Progressive.h"
 
 namespace trivenca::cli {
@@ -57,17 +59,101 @@ void loadSurvivors(Args& args, const std::string& input, ColumnStore& store, Run
     if (!outcome.completed) throw CliError(outcome.message);
 }
 
+// The figures every method prints after writing its file.
+void printGuarantee(const std::vector<std::string>& survivors,
+                    const std::vector<std::string>& chosen, std::size_t written,
+                    RunControl& control) {
+    const PrizeEvaluation e = evaluatePrizes(survivors, chosen, control);
+    const ReductionPercentages p = reductionPercentages(e);
+    std::cout << "14: " << p.p14 << "\n13: " << p.p13 << "\n12: " << p.p12 << "\n11: " << p.p11
+              << "\n10: " << p.p10 << "\n"
+              << p.none << "\n"
+              << "columnas: " << written << "\n"; // the lines of the file
+}
+
+// "Reducción óptima": the smallest full cover found in the time given.
+int runOptimal(Args& args, const std::string& input, const std::string& out) {
+    OptimalSettings s;
+    s.radius = static_cast<int>(integerOption(args, "--radius", 1, 1, 3));
+    s.wanted = static_cast<std::int32_t>(integerOption(args, "--wanted", 0, 1, 5000000));
+    s.threads = static_cast<unsigned>(integerOption(args, "--threads", 0, 1, 256));
+    const std::string minutes = takeOption(args, "--minutes");
+    s.seconds = 120;
+    if (!minutes.empty()) {
+        const auto v = parseDecimal(minutes);
+        if (!v || !(*v > 0) || *v > 1e6)
+            throw CliError("'" + minutes +
+                           "' no es un valor válido para --minutes (minutos, más "
+                           "de 0).");
+        s.seconds = *v * 60;
+    }
+    const std::string seedText = takeOption(args, "--seed");
+    s.seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (!seedText.empty()) {
+        const auto v = parseInteger(seedText);
+        if (!v) throw CliError("'" + seedText + "' no es una semilla válida.");
+        s.seed = static_cast<std::uint64_t>(*v);
+    }
+    for (const auto& a : args)
+        if (a.rfind("--", 0) == 0) throw CliError("Opción desconocida: " + a);
+    if (args.size() > 1) throw CliError("Sobran argumentos: sólo se admite una combinación.");
+
+    ColumnStore store;
+    RunControl control = makeRunControl();
+    loadSurvivors(args, input, store, control);
+    packSurvivors(store);
+    std::vector<std::string> survivors;
+    for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
+        survivors.emplace_back(&store.ReductionList[r][1], kMatches);
+    if (survivors.empty())
+        throw CliError("No hay columnas que reducir: ninguna columna cumple las condiciones.");
+    const OptimalResult result = runOptimalCover(survivors, s, control);
+    std::cerr << "\n";
+    if (result.end == OptimalResult::End::Failed) throw CliError(result.message);
+    if (result.columns.empty())
+        throw CliError("Reducción cancelada antes de tener la primera cobertura.");
+    writeTextLines(out, result.columns);
+    const char* why = "tiempo agotado";
+    switch (result.end) {
+    case OptimalResult::End::Wanted:
+        why = "columnas pedidas conseguidas";
+        break;
+    case OptimalResult::End::Optimal:
+        why = "no hay cobertura más pequeña";
+        break;
+    case OptimalResult::End::Stopped:
+        why = "parada";
+        break;
+    default:
+        break;
+    }
+    std::cerr << "Fin (" << why << "): " << result.columns.size() << " columnas en "
+              << static_cast<long long>(result.seconds) << " s; primera cobertura " << result.start
+              << (result.knownStart ? " (códigos conocidos)" : "")
+              << "; ninguna puede tener menos de " << result.lowerBound << "\n";
+    if (s.wanted > 0 && static_cast<std::int32_t>(result.columns.size()) > s.wanted)
+        std::cerr << "No se ha llegado a las " << s.wanted
+                  << " columnas pedidas: se guarda la mejor cobertura encontrada.\n";
+    // after Ctrl-C the stop flag stays set: the figures of the kept cover
+    // must not stop with it
+    RunControl figures;
+    printGuarantee(survivors, result.columns, result.columns.size(), figures);
+    return 0;
+}
+
 } // namespace
 
 int runReduce(Args args) {
     const std::string input = takeOption(args, "--input");
     const std::string out = takeOption(args, "-o");
     const std::string method = takeOption(args, "--method");
-    if (out.empty() || (method != "fuerza" && method != "progresiva")) {
+    if (out.empty() || (method != "fuerza" && method != "progresiva" && method != "optima")) {
         throw CliError("Uso: trivenca-cli reduce (COMBINACION.trv [--input COLUMNAS.txt] | --input "
                        "COLUMNAS.txt) "
-                       "--method fuerza|progresiva --radius 1..4 [opciones] -o SALIDA.txt");
+                       "--method fuerza|progresiva|optima --radius 1..4 [opciones] -o SALIDA.txt");
     }
+    if (method == "optima") return runOptimal(args, input, out);
     const int radius = integerOption(args, "--radius", 1, 1, 4);
     const std::string seedText = takeOption(args, "--seed");
     std::uint64_t seed =
@@ -137,6 +223,16 @@ int runReduce(Args args) {
         if (a.rfind("--", 0) == 0) throw CliError("Opción desconocida: " + a);
     if (args.size() > 1) throw CliError("Sobran argumentos: sólo se admite una combinación.");
 
+    {
+        // the order listing of the progressive method goes to ficheros/, which
+        // the run makes when missing
+        const std::vector<std::filesystem::path> inputs = {
+            args.empty() ? std::string() : args[0], input, valuations,
+            progressive.camino / "Estadistica.dat", progressive.camino / "Ganadoras1x2.txt"};
+        checkOutputs({out}, inputs);
+        if (method == "progresiva")
+            refuseOutputOverInputs({out, progressive.camino / "ficheros" / "colOrden.txt"}, inputs);
+    }
     ColumnStore store;
     RunControl control = makeRunControl();
     loadSurvivors(args, input, store, control);
@@ -171,12 +267,7 @@ int runReduce(Args args) {
     for (std::int32_t r = 1; r <= store.SurvivorCount; ++r)
         survivors.emplace_back(&store.ReductionList[r][1], kMatches);
     writeFileAtomic(out, chosenColumnBytes(store, "", false));
-    const PrizeEvaluation e = evaluatePrizes(survivors, chosen, control);
-    const ReductionPercentages p = reductionPercentages(e);
-    std::cout << "14: " << p.p14 << "\n13: " << p.p13 << "\n12: " << p.p12 << "\n11: " << p.p11
-              << "\n10: " << p.p10 << "\n"
-              << p.none << "\n"
-              << "columnas: " << chosenCount(store) << "\n"; // the lines of the file
+    printGuarantee(survivors, chosen, static_cast<std::size_t>(chosenCount(store)), control);
     return 0;
 }
 

@@ -53,6 +53,7 @@ int runRotate(Args args) {
     }
     const bool allowRepeats = takeFlag(args, "--allow-repeats");
     if (out.empty() || args.size() != 1) throw CliError(kRotateUsage);
+    checkOutputs({out}, {args[0]});
     if (const auto m = repeatedSignMatch(s); m && !allowRepeats)
         throw CliError("El partido número " + std::to_string(*m) +
                        " tiene asignado más de una vez el mismo signo. Añada --allow-repeats para "

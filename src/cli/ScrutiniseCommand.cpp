@@ -20,6 +20,11 @@ int runScrutinise(Args args) {
                        "INFORME.txt] [--csv INFORME.csv]");
     for (const auto& a : args)
         if (a.size() > 1 && a[0] == '-') throw CliError("Opción desconocida: " + a);
+    {
+        std::vector<std::filesystem::path> inputs(args.begin(), args.end());
+        inputs.insert(inputs.end(), {publicFile, publicFile.empty() ? "" : configFile()});
+        checkOutputs({output, csv}, inputs);
+    }
     try {
         const MatchResult r = parseMatchResult(result, pleno);
         CategoryPrizes prizes{};

@@ -48,14 +48,16 @@ int runSelect(Args args) {
             throw CliError("Opción desconocida: " + a + "\n" + kSelectUsage);
     if (args.size() != 1 || output.empty()) throw CliError(kSelectUsage);
     const std::string& input = args[0];
+    checkOutputs({output}, {input, valuations});
     try {
         refuseInputAsOutput(input, output);
-        const auto columns = readProbabilityColumns(input);
+        ColumnPlenos plenos;
+        const auto columns = readProbabilityColumns(input, &plenos);
         const auto inputCount = static_cast<std::int64_t>(columns.size());
         checkSelection(inputCount, s, distances);
         const SignProbabilities p = probabilitiesArg(valuations);
         RunControl control = makeRunControl();
-        const ScoredColumns scored = scoreColumns(columns, p, distances, control);
+        const ScoredColumns scored = scoreColumns(columns, p, distances, control, plenos);
         if (scored.cancelled) return 1;
         std::string question;
         const SelectionBlock block = selectBlock(scored, s, [&](const std::string& q) {

@@ -39,6 +39,7 @@ int runSimulate(Args args) {
     const bool pro = takeFlag(args, "--pro");
     if (args.size() != 1 || publicPath.empty() || realPath.empty() || output.empty())
         throw CliError(kSimulateUsage);
+    checkOutputs({output}, {args[0], publicPath, realPath, winners, points, configFile()});
     s.categories = parseCategories(categories, "--categories");
     if (fixed.size() > 15)
         throw CliError("--fixed lleva hasta 15 casillas de 1, X, 2 o '.' (sin resultado fijo).");

@@ -2,7 +2,9 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "common/AtomicFileWriter.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "reduction/SmartDifferences.h"
 
@@ -70,6 +72,10 @@ int runSmartDiff(Args args) {
             throw CliError("Opción desconocida: " + a + "\n" + kSmartUsage);
     if (args.size() != 1 || output.empty()) throw CliError(kSmartUsage);
     s.input = args[0];
+    if (variations.empty())
+        checkOutputs({output}, {args[0], patterns});
+    else
+        refuseOutputOverInputs({output}, {args[0], patterns, variations});
     if (s.adjust && !patterns.empty())
         throw CliError("--adjust genera sus propias distancias: no lleva --patterns.");
     if (!patterns.empty()) {
@@ -81,7 +87,7 @@ int runSmartDiff(Args args) {
         s.automatic = true;
         s.variations = readListFile(variations);
         s.autoFolder = output;
-        std::filesystem::create_directories(output);
+        makeOutputFolder(output);
     } else {
         s.output = output;
     }

@@ -112,11 +112,13 @@ const char* kUsage =
     "partidos.txt]\n"
     "                            informe del generador de condiciones\n"
     "  reduce (COMBINACION.trv [--input COLUMNAS.txt] | --input COLUMNAS.txt)\n"
-    "         --method fuerza|progresiva --radius 1..4 [--wanted N] [--percent P]\n"
+    "         --method fuerza|progresiva|optima --radius 1..4 [--wanted N] [--percent P]\n"
     "         [--attempts N | --minutes M] [--relax columnas|porcentaje] [--step S]\n"
     "         [--tolerance 0..5] [--seed S] [--order nodriza|valoracion|premio|ninguna]\n"
     "         [--stages S1,S2] [--min a,b,c] [--max a,b,c] [--limit N] [--nodriza SIGNOS]\n"
     "         [--valuations FICHERO] -o SALIDA.txt\n"
+    "         --method optima --radius 1..3 [--wanted N] [--minutes M] [--seed S]\n"
+    "         [--threads N]: la cobertura completa más pequeña que encuentre\n"
     "                            columnas reductoras con garantía\n"
     "  guarantee MADRE.txt HIJA.txt [--saltos]\n"
     "                            garantías de una combinación\n"
@@ -172,7 +174,7 @@ const char* kUsage =
     "  backtest COMBINACION.trv [--from dd/mm/aaaa] [--to dd/mm/aaaa]\n"
     "                            cuántas ganadoras conservarían sus condiciones\n"
     "  algebra union|difference|concat|intersection COLUMNAS1.txt COLUMNAS2.txt\n"
-    "         [--pleno 21 | --no-pleno] -o SALIDA.txt\n"
+    "         [--pleno 21 | --no-pleno | --keep-pleno] -o SALIDA.txt\n"
     "  algebra cut COLUMNAS.txt --from N --to M [--pleno 21] -o SALIDA.txt\n"
     "  algebra split COLUMNAS.txt --parts P [--pleno 21] -o SALIDA.txt\n"
     "                            álgebra de ficheros de columnas\n"
@@ -372,6 +374,12 @@ int main(int argc, char** argv) {
         return 1;
     } catch (const trivenca::FileError& e) {
         std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const std::filesystem::filesystem_error& e) {
+        // the library's text is English; the path and the reason are told in
+        // the program's words
+        std::cerr << "No se puede usar " << (e.path1().empty() ? "el fichero" : e.path1().string())
+                  << ": " << trivenca::systemErrorText(e.code()) << "\n";
         return 1;
     } catch (const std::bad_alloc&) {
         std::cerr << "No hay memoria suficiente para esta orden.\n";

@@ -4,12 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace trivenca {
 
 // Replaces a file with bytes given piece by piece, for outputs too large to
 // hold in memory: they go to a temporary file beside it, renamed over the old
 // one by commit(); without commit (an error, an exception) the temporary file
-// is removed and the old file stays as it was. Throws FileError.
+// is removed and the old file stays as it was. The one writer of every file
+// the program replaces (writeFileAtomic goes through it too): a symbolic link
+// is followed and the file it names replaced (the link stays a link), a file
+// the user may not write or that is no plain file is refused as a plain
+// overwrite would be, and a replaced file keeps its permission bits. Throws
+// FileError with a plain Spanish reason.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::filesystem::path& path);
@@ -22,9 +29,22 @@ public:
 
 private:
     void flush();
-    std::filesystem::path m_path, m_temp;
+    void writeAll(std::string_view bytes);
+    std::filesystem::path m_path, m_target, m_temp;
     int m_fd = -1;
     std::string m_buffer;
 };
+
+// Refuses, before any long work, an output that could not be written at the
+// end: a folder, something that is no plain file, a file the user may not
+// write, a folder that is missing or is a file, or one the user may not
+// create files in. Creates nothing. Throws FileError with the reason in
+// plain Spanish. An empty path is no output and passes.
+void checkOutputWritable(const std::filesystem::path& path);
+
+// Creates a folder for outputs (and the folders above it) when missing.
+// Throws FileError in plain Spanish when it cannot, e.g. when a part of the
+// path is a file.
+void makeOutputFolder(const std::filesystem::path& folder);
 
 } // namespace trivenca

@@ -1,5 +1,6 @@
 #include "common/ColumnFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -104,28 +105,66 @@ std::optional<std::string> plenoCodeFromAnswer(std::string_view answer) {
     return std::nullopt;
 }
 
-std::vector<std::string> readColumnLines(const std::filesystem::path& path, std::size_t keep) {
-    const std::string bytes = readFileBytes(path);
-    std::vector<std::string> lines = splitLines(bytes);
-    const auto blank = [](const std::string& l) {
-        return l.find_first_not_of(" \t\r") == std::string::npos;
-    };
-    while (!lines.empty() && blank(lines.back()))
-        lines.pop_back();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+void forEachColumnLine(std::string_view bytes, const std::string& name,
+                       const std::function<void(std::string_view line)>& take) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    // Lines after the last one with something else than blanks are an
+    // editor's trailing lines: they end the text.
+    std::size_t end = bytes.size();
+    while (end > 0 && (blank(bytes[end - 1]) || bytes[end - 1] == '\n'))
+        --end;
+    if (end == 0) return;
+    const std::size_t lastEnd = bytes.find('\n', end);
+    end = lastEnd == std::string_view::npos ? bytes.size() : lastEnd + 1;
+    std::size_t start = 0;
+    for (std::size_t lineNo = 1; start < end; ++lineNo) {
+        const std::size_t lf = bytes.find('\n', start);
+        std::size_t stop = lf == std::string_view::npos || lf >= end ? end : lf;
+        const std::size_t next = stop == end ? end : lf + 1;
+        if (lf != std::string_view::npos && lf < end && stop > start && bytes[stop - 1] == '\r')
+            --stop;
+        const std::string_view line = bytes.substr(start, stop - start);
         // blanks are no signs: a line that starts with 14 of them would write
         // back as a blank line, which the next reading drops
-        if (lines[i].size() < kMatches || blank(lines[i].substr(0, kMatches))) {
-            throw ColumnFileError("La línea " + std::to_string(i + 1) + " del fichero " +
-                                  pathText(path.filename()) +
+        bool signs = line.size() >= static_cast<std::size_t>(kMatches);
+        if (signs) {
+            signs = false;
+            for (int m = 0; m < kMatches && !signs; ++m)
+                signs = !blank(line[static_cast<std::size_t>(m)]);
+        }
+        if (!signs) {
+            throw ColumnFileError("La línea " + std::to_string(lineNo) + " del fichero " + name +
                                   " tiene menos de 14 signos; no se ha cargado nada.");
         }
-        if (lines[i].size() > keep) {
-            lines[i].resize(keep);
-            lines[i].shrink_to_fit();
-        }
+        take(line);
+        start = next;
     }
+}
+
+std::vector<std::string> readColumnLines(const std::filesystem::path& path, std::size_t keep) {
+    const std::string bytes = readFileBytes(path);
+    std::vector<std::string> lines;
+    forEachColumnLine(bytes, pathText(path.filename()), [&](std::string_view line) {
+        lines.emplace_back(line.substr(0, std::min(keep, line.size())));
+    });
     return lines;
+}
+
+std::string linePlenoCode(std::string_view line) {
+    const auto goal = [](char c) { return c == '0' || c == '1' || c == '2' || c == 'M'; };
+    const auto sign = [](char c) { return c == '1' || c == 'X' || c == '2'; };
+    if (line.size() >= kMatches + 2u && goal(line[kMatches]) && goal(line[kMatches + 1]))
+        return std::string(line.substr(kMatches, 2));
+    if (line.size() > kMatches + 0u && sign(line[kMatches])) return std::string(1, line[kMatches]);
+    return {};
+}
+
+void ColumnPlenos::add(std::string_view code) {
+    std::size_t k = 0;
+    while (k < codes.size() && codes[k] != code)
+        ++k;
+    if (k == codes.size()) codes.emplace_back(code);
+    ofColumn.push_back(static_cast<std::uint8_t>(k));
 }
 
 void loadColumnFile(const std::filesystem::path& path, ColumnStore& store) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -41,6 +42,31 @@ public:
 // cannot be read (readFileBytes's limits).
 std::vector<std::string> readColumnLines(const std::filesystem::path& path,
                                          std::size_t keep = std::string::npos);
+
+// The same rule over the bytes of a column file, for readers that do not keep
+// the lines: `take` gets each line that is a column, in order (without its
+// line end); `name` names the file in the refusal.
+void forEachColumnLine(std::string_view bytes, const std::string& name,
+                       const std::function<void(std::string_view line)>& take);
+
+// The Pleno al 15 of a column line as written: characters 15 and 16 when
+// they are a goal code ("21", "M0"), else character 15 when it is a sign
+// ("1", "X", "2"), else nothing. What may follow it (an E.M.'s figures after
+// a tab) is not part of it.
+std::string linePlenoCode(std::string_view line);
+
+// The Pleno codes of a file's columns, kept as written: each distinct code
+// once (a file holds a handful) and per column the place of its own.
+struct ColumnPlenos {
+    std::vector<std::uint8_t> ofColumn;
+    std::vector<std::string> codes;
+    void add(std::string_view code);
+    // nothing for a column beyond those added
+    const std::string& of(std::size_t column) const {
+        static const std::string none;
+        return column < ofColumn.size() ? codes[ofColumn[column]] : none;
+    }
+};
 
 // Replaces the store's columns with the lines of a column file read by the
 // rule above: characters 1 to 14 of each line, taken as they are; the master

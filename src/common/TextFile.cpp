@@ -1,9 +1,10 @@
 #include "common/TextFile.h"
 
+#include "common/AtomicFileWriter.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,28 +84,6 @@ struct Descriptor {
     }
 };
 
-// Symbolic links are followed to the file they name, so that replacing a
-// linked file keeps the link and changes its target, as writing through the
-// link would.
-std::filesystem::path followLinks(const std::filesystem::path& path) {
-    std::filesystem::path p = path;
-    for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-        if (hops == 40) {
-            throw FileError("No se puede escribir el fichero " + pathText(path) + ": " +
-                            systemErrorText(ELOOP));
-        }
-        std::error_code ec;
-        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
-        if (ec) {
-            throw FileError("No se puede escribir el fichero " + pathText(path) + ": " +
-                            systemErrorText(ec));
-        }
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-}
-
 } // namespace
 
 std::string systemErrorText(int err) {
@@ -134,15 +113,29 @@ std::string systemErrorText(int err) {
         return "el fichero es demasiado grande.";
     case EIO:
         return "error de lectura o escritura del disco.";
+    case EEXIST:
+        return "ya existe.";
+    case ENOTEMPTY:
+        return "es una carpeta que no está vacía.";
+    case EXDEV:
+        return "está en otro disco.";
+    case EINVAL:
+        return "el nombre no es válido.";
+    case EMFILE:
+    case ENFILE:
+        return "hay demasiados ficheros abiertos.";
+    case ENOMEM:
+        return "no hay memoria suficiente.";
     default:
-        return std::strerror(err);
+        // the system's own text would come in English
+        return "error del sistema número " + std::to_string(err) + ".";
     }
 }
 
 std::string systemErrorText(const std::error_code& ec) {
     if (ec.category() == std::generic_category() || ec.category() == std::system_category())
         return systemErrorText(ec.value());
-    return ec.message();
+    return "error del sistema número " + std::to_string(ec.value()) + ".";
 }
 
 std::string utf8FromCp1252(std::string_view bytes) {
@@ -264,58 +257,9 @@ std::vector<std::string> readTextLines(const std::filesystem::path& path) {
 }
 
 void writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = followLinks(path);
-    const auto fail = [&](const char* what, int err) {
-        return FileError(std::string(what) + pathText(path) + ": " + systemErrorText(err));
-    };
-    // The rename below needs only the folder's permission; the file's own
-    // must be honoured as a plain overwrite would, and its mode kept.
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) throw fail("No se puede escribir el fichero ", EISDIR);
-        if (!S_ISREG(st.st_mode)) {
-            throw FileError("No se puede escribir el fichero " + pathText(path) +
-                            ": no es un fichero normal (es un dispositivo, una tubería o algo "
-                            "parecido).");
-        }
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            throw fail("No se puede escribir el fichero ", errno);
-    }
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-    std::random_device rd;
-    const std::filesystem::path temp =
-        dir / ("." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-    // A new file gets the mode a plain creation would give (0666 less the
-    // umask); a replaced one keeps its own.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw fail("No se puede crear el fichero ", errno);
-    const auto abandon = [&](int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail("Error al escribir el fichero ", err);
-    };
-    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) throw abandon(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            throw abandon(errno);
-        }
-        done += static_cast<std::size_t>(w);
-    }
-    if (::fsync(fd) != 0) throw abandon(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw fail("Error al escribir el fichero ", err);
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw fail("Error al escribir el fichero ", err);
-    }
+    AtomicFileWriter out(path);
+    out.append(bytes);
+    out.commit();
 }
 
 std::string encodeTextLines(const std::vector<std::string>& lines) {

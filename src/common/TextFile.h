@@ -32,7 +32,7 @@ std::vector<std::string> splitLines(std::string_view bytes);
 
 // The reason of a system error in plain Spanish for the common causes (a file
 // that does not exist, no permission, a folder, a full or read-only disk),
-// the system's own text for the rest. Ends with a full stop.
+// the system's number of the error for the rest. Ends with a full stop.
 std::string systemErrorText(int err);
 std::string systemErrorText(const std::error_code& ec);
 
@@ -51,7 +51,8 @@ std::string readFileBytes(const std::filesystem::path& path);
 // A Windows-1252 text file as UTF-8 lines. Throws FileError.
 std::vector<std::string> readTextLines(const std::filesystem::path& path);
 
-// Replaces a file with the bytes given: they go to a temporary file beside it,
+// Replaces a file with the bytes given through AtomicFileWriter, the one
+// writer of the program: they go to a temporary file beside it,
 // which is renamed over the old one, so a failed write leaves the old file as
 // it was. A symbolic link is followed and the file it names is replaced (the
 // link stays a link). A file the user may not write is refused as a plain

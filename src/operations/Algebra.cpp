@@ -155,17 +155,15 @@ std::vector<std::filesystem::path> splitPartPaths(const std::filesystem::path& o
     return names;
 }
 
-std::string algebraFileBytes(const std::vector<std::string_view>& rows, const std::string& pleno) {
+std::string algebraFileBytes(const std::vector<std::string_view>& rows, const std::string& pleno,
+                             bool keepPleno) {
     std::string out;
     out.reserve(rows.size() * (kMatches + 2 + pleno.size()));
     for (const auto row : rows) {
-        auto s = signsOf(row);
-        while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-            s.remove_prefix(1);
-        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-            s.remove_suffix(1);
-        out += s;
-        out += pleno;
+        // the 14 characters as they are: trimming a blank would let the Pleno
+        // slide into the signs and make another column
+        out += signsOf(row);
+        out += keepPleno ? linePlenoCode(row) : pleno;
         out += "\r\n";
     }
     return out;
@@ -184,12 +182,14 @@ std::vector<std::string> writeAlgebraResult(const AlgebraResult& result,
         const auto names = splitPartPaths(output, static_cast<long long>(result.files.size()));
         for (std::size_t p = 0; p < names.size(); ++p) {
             memo.push_back(pathText(names[p]));
-            writeFileAtomic(names[p], algebraFileBytes(result.files[p], settings.pleno));
+            writeFileAtomic(names[p],
+                            algebraFileBytes(result.files[p], settings.pleno, settings.keepPleno));
         }
         memo.emplace_back("Ficheros generados.");
         return memo;
     }
-    writeFileAtomic(output, algebraFileBytes(result.files.at(0), settings.pleno));
+    writeFileAtomic(output,
+                    algebraFileBytes(result.files.at(0), settings.pleno, settings.keepPleno));
     switch (settings.operation) {
     case AlgebraOperation::Union:
         counts();
@@ -234,9 +234,10 @@ AlgebraRun runAlgebra(const std::filesystem::path& input1, const std::filesystem
     AlgebraRun run;
     // the files are read here, at "Confirmar": each count is told as it is
     control.progress("Tratando fichero...", 0);
-    const auto lines1 = readColumnLines(input1, kMatches);
+    const std::size_t keep = settings.keepPleno ? kMatches + 2 : kMatches;
+    const auto lines1 = readColumnLines(input1, keep);
     control.progress("Columnas leídas: " + std::to_string(lines1.size()), 0);
-    const auto lines2 = second ? readColumnLines(input2, kMatches) : std::vector<std::string>{};
+    const auto lines2 = second ? readColumnLines(input2, keep) : std::vector<std::string>{};
     if (second) control.progress("Columnas leídas: " + std::to_string(lines2.size()), 0);
     if (split) {
         // The parts are named only once the input says how many it can fill

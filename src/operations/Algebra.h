@@ -17,6 +17,9 @@ struct AlgebraSettings {
     // Written after the 14 signs of every output line: a goal code, a sign
     // or nothing.
     std::string pleno = "21";
+    // Instead of `pleno`, each row keeps the Pleno al 15 its file wrote
+    // (linePlenoCode): a goal code, a sign or nothing.
+    bool keepPleno = false;
     // Cut: rows from..to of file 1, counted from 1, both included.
     long long from = 1;
     long long to = 4782969;
@@ -62,9 +65,11 @@ AlgebraResult combineColumns(const std::vector<std::string>& file1,
 std::vector<std::filesystem::path> splitPartPaths(const std::filesystem::path& output,
                                                   long long parts);
 
-// Output lines: the 14 signs of a row with blanks at either end trimmed,
-// then the Pleno text.
-std::string algebraFileBytes(const std::vector<std::string_view>& rows, const std::string& pleno);
+// Output lines: the first 14 characters of a row exactly as read (blanks
+// included: the common reader has refused a row without 14), then the Pleno
+// text, or with `keepPleno` the row's own Pleno.
+std::string algebraFileBytes(const std::vector<std::string_view>& rows, const std::string& pleno,
+                             bool keepPleno = false);
 
 // Writes the result (the output file, or the part files of a split) and
 // returns the summary lines of the window's "Resultado". Throws FileError.

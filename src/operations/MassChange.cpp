@@ -141,8 +141,10 @@ MassChangeResult runMassChange(const MassChangeSettings& settings,
         std::vector<std::string> columns;
         if (change) {
             std::mt19937_64 gen(settings.seed + f);
-            for (const auto& line : readColumnLines(inputs[f], kMatches))
-                columns.push_back(changedColumn(line, settings.valuations, gen));
+            // each changed column keeps the Pleno al 15 its line had
+            for (const auto& line : readColumnLines(inputs[f], kMatches + 2))
+                columns.push_back(changedColumn(line, settings.valuations, gen) +
+                                  linePlenoCode(line));
         } else {
             result.log.push_back("Iteracion " + std::to_string(f + 1));
             columns = generatedColumns(settings, settings.seed + f);

@@ -68,7 +68,8 @@ struct MassChangeResult {
 // The tool on files. A stop is honoured between files: the files already
 // finished stay, and `written` names them. Mode Change logs "Proceso
 // terminado." after each input; the random modes log each file's number and
-// "Proceso terminado." once at the end. Refuses outputs that are inputs;
+// "Proceso terminado." once at the end. In mode Change each changed column
+// keeps its line's Pleno al 15 as written. Refuses outputs that are inputs;
 // throws FileError or std::invalid_argument (settings that cannot be used).
 MassChangeResult runMassChange(const MassChangeSettings& settings,
                                const std::vector<std::filesystem::path>& inputs,

@@ -187,6 +187,7 @@ std::optional<RaiseCategoryResult> raiseCategory(const std::filesystem::path& in
                                                  const std::filesystem::path& output, int distance,
                                                  RunControl& control) {
     refuseOutputOverInput(output, {input, allColumns});
+    checkOutputWritable(output); // before the long walk, not after it
     const auto inputs = readColumnLines(input, kMatches);
     control.progress(std::to_string(inputs.size()) + " columnas leídas.", 0);
     const std::string bytes = readFileBytes(allColumns);

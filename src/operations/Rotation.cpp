@@ -49,7 +49,7 @@ std::string rotateLine(const std::string& line, const RotationSettings& settings
         const char s = a < line.size() ? line[a] : ' ';
         out[b] = isSign(s) ? settings.change[b][static_cast<std::size_t>(signDigit(s))] : s;
     }
-    if (line.size() > kMatches && isSign(line[kMatches])) out += line[kMatches];
+    out += linePlenoCode(line);
     return out;
 }
 
@@ -60,7 +60,7 @@ std::optional<std::size_t> runRotation(const std::filesystem::path& input,
         throw std::invalid_argument("Error en la columna de Transponer.");
     refuseOutputOverInput(output, {input});
     control.progress("Tratando fichero...", 0);
-    const auto lines = readColumnLines(input, kMatches + 1);
+    const auto lines = readColumnLines(input, kMatches + 2);
     control.progress("Realizando Proceso", 0.3);
     std::string bytes;
     bytes.reserve(lines.size() * (kMatches + 3));

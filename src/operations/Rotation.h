@@ -40,9 +40,9 @@ using RotationPercentages = std::array<std::array<int, 3>, kMatches>;
 RotationPercentages rotationPercentages(const std::vector<std::string>& lines);
 
 // One rotated line: the sign at input match a goes, changed, to output
-// match target[a]; a cell that holds no sign is carried as it is. The first
-// character after the signs follows when it is a sign ("1", "X" or "2"), so
-// a goal code is cut to its first character when that is "1" or "2".
+// match target[a]; a cell that holds no sign is carried as it is. The line's
+// Pleno al 15 follows as written (linePlenoCode): a goal code whole, a sign,
+// or nothing; cutting "21" to "2" would turn a home win into an away one.
 std::string rotateLine(const std::string& line, const RotationSettings& settings);
 
 // The tool on files: reads the input, refuses an output that is the input

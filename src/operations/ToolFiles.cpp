@@ -1,27 +1,16 @@
 #include "operations/ToolFiles.h"
 
+#include "common/OutputFiles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
 namespace trivenca {
 
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;
-    const auto ca = std::filesystem::weakly_canonical(a, ec);
-    if (ec) return false;
-    const auto cb = std::filesystem::weakly_canonical(b, ec);
-    if (ec) return false;
-    return ca == cb;
-}
-
 void refuseOutputOverInput(const std::filesystem::path& output,
                            const std::vector<std::filesystem::path>& inputs) {
-    for (const auto& in : inputs)
-        if (!in.empty() && sameFile(output, in))
-            throw FileError("El fichero de salida " + pathText(output.filename()) +
-                            " es también de entrada; elija otro fichero de salida.");
+    refuseOutputOverInputs({output}, inputs);
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {

@@ -5,16 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 
 namespace trivenca {
 
-// Whether two paths name the same file (through links and ".." too); a path
-// that does not exist yet is compared by its full form.
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
-
-// Refuses an output that is one of the inputs: the tool would read a file it
-// is replacing, and the player would lose the input. Throws FileError.
+// Refuses an output that is one of the inputs (refuseOutputOverInputs).
+// Throws FileError.
 void refuseOutputOverInput(const std::filesystem::path& output,
                            const std::vector<std::filesystem::path>& inputs);
 

@@ -890,7 +890,8 @@ AnnealingMemory annealingMemoryLimit(const std::filesystem::path& camino) {
         const auto lines = readTextLines(camino / "ficheros" / "cm.txt");
         m.text = lines.empty() ? std::string() : lines.front();
         const auto v = parseInteger(trimmed(m.text));
-        if (v) {
+        // a count of columns: 0 or less is no limit the search could keep
+        if (v && *v >= 1) {
             m.limit = *v;
         } else {
             m.read = false;

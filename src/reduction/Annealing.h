@@ -270,8 +270,8 @@ void markReduction(ColumnStore& store, const std::vector<std::string>& chosen);
 void clearReductionMarks(ColumnStore& store);
 
 // The folder "ficheros" (created when missing) and the memory limit on the
-// first line of ficheros/cm.txt; 25000 when it cannot be read, with `text`
-// what was read.
+// first line of ficheros/cm.txt, a count of 1 or more; 25000 when it cannot
+// be read or is no such count, with `text` what was read.
 struct AnnealingMemory {
     std::string folderProblem; // empty when the folder exists or was made
     bool read = true;          // the limit was read

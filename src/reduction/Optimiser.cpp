@@ -1,6 +1,7 @@
 #include "reduction/Optimiser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -27,9 +28,26 @@ std::vector<std::pair<OutcomeIndex, OutcomeIndex>> scanRanges(int threads) {
     return ranges;
 }
 
+namespace {
+std::atomic<std::size_t> g_tablesAlive{0};
+} // namespace
+
+const std::size_t OptimiserTables::kBytes =
+    kOutcomeTableSize * (sizeof(OptimiserCell) + 3 * sizeof(double));
+
 OptimiserTables::OptimiserTables()
     : m_cells(new OptimiserCell[kOutcomeTableSize]), m_prize14(kOutcomeTableSize, 0.0),
-      m_publicProb(kOutcomeTableSize, 0.0), m_winners14(kOutcomeTableSize, 0.0) {}
+      m_publicProb(kOutcomeTableSize, 0.0), m_winners14(kOutcomeTableSize, 0.0) {
+    ++g_tablesAlive;
+}
+
+OptimiserTables::~OptimiserTables() {
+    --g_tablesAlive;
+}
+
+std::size_t OptimiserTables::bytesInUse() {
+    return g_tablesAlive.load() * kBytes;
+}
 
 bool OptimiserTables::build(const SignShares& publicShares, const SignShares& realShares,
                             const PrizeModelParams& params, RunControl* control) {
@@ -49,6 +67,18 @@ bool OptimiserTables::build(const SignShares& publicShares, const SignShares& re
     // the spare slot is never an outcome
     cells[kOutcomes] = OptimiserCell{};
     m_prize14[kOutcomes] = m_publicProb[kOutcomes] = m_winners14[kOutcomes] = 0;
+    // The finest power-of-two unit that keeps every total within 2^62 when all
+    // 19,321 outcomes around one are columns paying the largest prize (2^20
+    // units per bet at most, 0.5 micro-bets).
+    double largest = 0;
+    for (OutcomeIndex o = 0; o < kOutcomes; ++o) {
+        largest = std::max(largest, m_prize14[o]);
+        for (const double p : cells[o].prize)
+            largest = std::max(largest, p);
+    }
+    m_unitsPerBet = 0x1.0p20;
+    while (m_unitsPerBet > 0x1.0p-60 && largest * 19321.0 * m_unitsPerBet > 0x1.0p62)
+        m_unitsPerBet /= 2;
     clearCoverage(m_level, m_cost, m_internalOnly);
     return done;
 }
@@ -69,6 +99,7 @@ void OptimiserTables::clearCoverage(int level, double cost, bool internalOnly) {
     }
     m_level = level;
     m_cost = cost;
+    m_costUnits = prizeUnits(cost);
     m_internalOnly = internalOnly;
     m_count = 0;
     m_kProb = m_benefitProb = 0;
@@ -82,18 +113,18 @@ template <int Sign> void OptimiserTables::touch(OptimiserCell& c, int hits, doub
     const bool bBefore = benefits(c);
     c.coverage10 += Sign;
     if (hits >= m_level) c.coverageK += Sign;
-    if constexpr (Sign > 0)
-        c.totalPrize += prize;
-    else
-        c.totalPrize -= prize;
+    c.totalPrize += Sign * prizeUnits(prize);
     const bool kAfter = c.coverageK > 0;
     if (kBefore != kAfter) {
-        const long double p = kAfter ? c.realProb : -c.realProb;
-        m_kProb += p;
+        const std::int64_t p = probabilityUnits(c.realProb);
+        m_kProb += kAfter ? p : -p;
         if (counts(c)) m_count += kAfter ? 1 : -1;
     }
     const bool bAfter = benefits(c);
-    if (bBefore != bAfter) m_benefitProb += bAfter ? c.realProb : -c.realProb;
+    if (bBefore != bAfter) {
+        const std::int64_t p = probabilityUnits(c.realProb);
+        m_benefitProb += bAfter ? p : -p;
+    }
 }
 
 // The 19,320 neighbours of a column lie all over the tables: listing them
@@ -162,7 +193,7 @@ void OptimiserTables::remove(OutcomeIndex column) {
 namespace {
 struct RangeSums {
     std::int64_t count = 0;
-    long double benefit = 0, kProb = 0;
+    std::int64_t benefit = 0, kProb = 0; // probability units
 };
 } // namespace
 
@@ -176,10 +207,10 @@ ScanFigures OptimiserTables::scan(int threads) const {
             if (c.coverage10 <= 0) continue;
             const bool counted = counts(c);
             if (c.coverageK > 0) {
-                r.kProb += c.realProb;
+                r.kProb += probabilityUnits(c.realProb);
                 if (counted) ++r.count;
             }
-            if (counted && c.totalPrize > m_cost) r.benefit += c.realProb;
+            if (counted && c.totalPrize > m_costUnits) r.benefit += probabilityUnits(c.realProb);
         }
         out = r;
     };
@@ -198,11 +229,13 @@ ScanFigures OptimiserTables::scan(int threads) const {
         total.benefit += r.benefit;
         total.kProb += r.kProb;
     }
-    return {total.count, static_cast<double>(total.benefit), static_cast<double>(total.kProb)};
+    return {total.count, static_cast<double>(total.benefit) * 0x1.0p-62,
+            static_cast<double>(total.kProb) * 0x1.0p-62};
 }
 
 ScanFigures OptimiserTables::tracked() const {
-    return {m_count, static_cast<double>(m_benefitProb), static_cast<double>(m_kProb)};
+    return {m_count, static_cast<double>(m_benefitProb) * 0x1.0p-62,
+            static_cast<double>(m_kProb) * 0x1.0p-62};
 }
 
 std::vector<std::string> metricLines(const OptimiserMetrics& m, int level) {

@@ -26,7 +26,7 @@ namespace trivenca {
 struct alignas(64) OptimiserCell {
     std::array<double, 4> prize{}; // 13, 12, 11, 10 hits, in bets
     double realProb = 0;
-    double totalPrize = 0;       // what the combination wins on this outcome, in bets
+    std::int64_t totalPrize = 0; // what the combination wins on this outcome, in prize units
     std::int32_t coverage10 = 0; // columns with 10 or more hits on it
     std::int32_t coverageK = 0;  // columns with K or more hits on it
     std::uint8_t inCombination = 0;
@@ -54,7 +54,12 @@ std::vector<std::pair<OutcomeIndex, OutcomeIndex>> scanRanges(int threads);
 
 class OptimiserTables {
 public:
-    OptimiserTables(); // allocates every table once (about 420 MB)
+    OptimiserTables(); // allocates every table once (about 420 MB, kBytes)
+    ~OptimiserTables();
+
+    // What one set of tables takes, and what all those alive take together.
+    static const std::size_t kBytes;
+    static std::size_t bytesInUse();
     OptimiserTables(const OptimiserTables&) = delete;
     OptimiserTables& operator=(const OptimiserTables&) = delete;
 
@@ -72,8 +77,8 @@ public:
     void clearCoverage(int level, double cost, bool internalOnly);
 
     // Adds one column and returns its slot values; remove is its exact inverse
-    // on the coverage (the prize sums up to rounding). Both keep the scan's
-    // figures up to date (tracked()).
+    // on every table and figure, to the bit. Both keep the scan's figures up
+    // to date (tracked()).
     SlotValues add(OutcomeIndex column);
     void remove(OutcomeIndex column);
 
@@ -82,6 +87,19 @@ public:
     ScanFigures scan(int threads) const;
     // The same figures, kept up to date by add and remove.
     ScanFigures tracked() const;
+
+    // Prizes are added up as whole prize units (a power of two per bet, as
+    // fine as the largest prize allows) and probabilities as whole units of
+    // 2^-62: integer sums are exact in any order, so a column removed gives
+    // back every total and figure to the bit, and a total equal to the cost
+    // stays equal to it.
+    std::int64_t prizeUnits(double bets) const {
+        return static_cast<std::int64_t>(bets * m_unitsPerBet + 0.5);
+    }
+    double unitsPerBet() const { return m_unitsPerBet; }
+    static std::int64_t probabilityUnits(double p) {
+        return static_cast<std::int64_t>(p * 0x1.0p62 + 0.5);
+    }
 
     const OptimiserCell& cell(OutcomeIndex o) const { return m_cells[o]; }
     double prize14(OutcomeIndex o) const { return m_prize14[o]; }
@@ -95,7 +113,8 @@ public:
 
 private:
     bool benefits(const OptimiserCell& c) const {
-        return c.coverage10 > 0 && c.totalPrize > m_cost && (c.inSelectable || !m_internalOnly);
+        return c.coverage10 > 0 && c.totalPrize > m_costUnits &&
+               (c.inSelectable || !m_internalOnly);
     }
     bool counts(const OptimiserCell& c) const { return c.inSelectable || !m_internalOnly; }
     template <int Sign> void touch(OptimiserCell& c, int hits, double prize);
@@ -106,6 +125,8 @@ private:
     std::vector<double> m_prize14, m_publicProb, m_winners14;
     int m_level = 12;
     double m_cost = 0;
+    double m_unitsPerBet = 1;
+    std::int64_t m_costUnits = 0;
     bool m_internalOnly = false;
     struct NeighbourList {
         OutcomeIndex column = 0;
@@ -114,7 +135,7 @@ private:
     std::array<NeighbourList, 2> m_neighbours;
     int m_nextList = 0;
     std::int64_t m_count = 0;
-    long double m_kProb = 0, m_benefitProb = 0;
+    std::int64_t m_kProb = 0, m_benefitProb = 0; // probability units
 };
 
 // The six figures of a combination.

@@ -8,6 +8,7 @@
 #include "common/ColumnFile.h"
 #include "common/HammingSpheres.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/PackedColumn.h"
 #include "common/ParallelFor.h"
 #include "common/ValuationFile.h"
@@ -58,8 +59,9 @@ SignProbabilities probabilitiesFromTexts(const std::vector<std::vector<std::stri
     return p;
 }
 
-std::vector<OutcomeIndex> readProbabilityColumns(const std::filesystem::path& path) {
-    const auto lines = readColumnLines(path, kMatches);
+std::vector<OutcomeIndex> readProbabilityColumns(const std::filesystem::path& path,
+                                                 ColumnPlenos* plenos) {
+    const auto lines = readColumnLines(path, plenos ? kMatches + 2 : kMatches);
     std::vector<OutcomeIndex> columns;
     columns.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -69,6 +71,7 @@ std::vector<OutcomeIndex> readProbabilityColumns(const std::filesystem::path& pa
             throw ProbabilityError(pathText(path) + ": la línea " + std::to_string(i + 1) +
                                    " no es una columna de signos 1, X y 2.");
         columns.push_back(encodeOutcome(lines[i].data()));
+        if (plenos) plenos->add(linePlenoCode(lines[i]));
     }
     return columns;
 }
@@ -83,29 +86,31 @@ double columnProbability(OutcomeIndex column, const SignProbabilities& p) {
 }
 
 void refuseInputAsOutput(const std::filesystem::path& input, const std::filesystem::path& output) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(input, output, ec);
-    if (same || (ec && std::filesystem::weakly_canonical(input, ec) ==
-                           std::filesystem::weakly_canonical(output, ec)))
+    if (sameFile(input, output))
         throw ProbabilityError("El fichero de salida no puede ser el de entrada: " +
                                pathText(output.filename()) + ".");
 }
 
 LimitResult limitByProbability(const std::vector<OutcomeIndex>& columns, const SignProbabilities& p,
-                               const LimitSettings& s, RunControl& control) {
+                               const LimitSettings& s, RunControl& control,
+                               const ColumnPlenos& plenos) {
     LimitResult r;
     r.input = static_cast<std::int64_t>(columns.size());
     control.progress("Calculando probabilidad de cada columna...", 0);
     std::vector<OutcomeIndex> order = columns;
+    std::vector<std::uint32_t> rows(order.size());
     std::vector<double> prob(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t i = 0; i < order.size(); ++i) {
         prob[i] = columnProbability(order[i], p);
+        rows[i] = static_cast<std::uint32_t>(i);
+    }
     if (!order.empty())
-        exchangeSort(prob, 0, static_cast<std::ptrdiff_t>(order.size()) - 1,
-                     [&](std::ptrdiff_t i, std::ptrdiff_t j) {
-                         std::swap(order[static_cast<std::size_t>(i)],
-                                   order[static_cast<std::size_t>(j)]);
-                     });
+        exchangeSort(
+            prob, 0, static_cast<std::ptrdiff_t>(order.size()) - 1,
+            [&](std::ptrdiff_t i, std::ptrdiff_t j) {
+                std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+                std::swap(rows[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(j)]);
+            });
     const double limit = s.percent / 100.0;
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(order.size()) - 1;
     for (std::size_t seen = 0; i >= 0; --i, ++seen) {
@@ -121,7 +126,8 @@ LimitResult limitByProbability(const std::vector<OutcomeIndex>& columns, const S
         const double ln = std::log(q);
         if (ln < s.minLn) break;
         if (ln > s.maxLn) continue;
-        std::string line = columnText(decodeOutcome(order[static_cast<std::size_t>(i)]));
+        std::string line = columnText(decodeOutcome(order[static_cast<std::size_t>(i)])) +
+                           plenos.of(rows[static_cast<std::size_t>(i)]);
         // the cumulative figure on the line is the one before this column
         if (s.reportCumulative) line += "  " + formatDecimal(r.cumulative, 8);
         r.lines.push_back(std::move(line));
@@ -146,8 +152,9 @@ LimitResult limitFile(const std::filesystem::path& input, const std::filesystem:
                       const SignProbabilities& p, const LimitSettings& s, RunControl& control) {
     refuseInputAsOutput(input, output);
     control.progress("Leyendo fichero...", 0);
-    const auto columns = readProbabilityColumns(input);
-    LimitResult r = limitByProbability(columns, p, s, control);
+    ColumnPlenos plenos;
+    const auto columns = readProbabilityColumns(input, &plenos);
+    LimitResult r = limitByProbability(columns, p, s, control, plenos);
     writeTextLines(output, r.lines);
     return r;
 }
@@ -218,7 +225,8 @@ std::vector<std::string> limitLog(const LimitResult& r, const std::string& outpu
 }
 
 ScoredColumns scoreColumns(const std::vector<OutcomeIndex>& columns, const SignProbabilities& p,
-                           const ScoreDistances& distances, RunControl& control) {
+                           const ScoreDistances& distances, RunControl& control,
+                           const ColumnPlenos& plenos) {
     ScoredColumns sc;
     int farthest = -1;
     for (int d = 0; d < 5; ++d)
@@ -234,6 +242,10 @@ ScoredColumns scoreColumns(const std::vector<OutcomeIndex>& columns, const SignP
     std::vector<std::vector<double>> levels;
     if (farthest > 0) sphereSums(prob.data(), farthest, levels);
     sc.columns = columns;
+    sc.plenos = plenos;
+    sc.rows.resize(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sc.rows[i] = static_cast<std::uint32_t>(i);
     sc.scores.assign(columns.size(), 0.0);
     // "Porcentaje procesado" moves on every 1 % of the input (every column of
     // an input under 100); the stop flag is polled as often
@@ -260,6 +272,8 @@ ScoredColumns scoreColumns(const std::vector<OutcomeIndex>& columns, const SignP
                      [&](std::ptrdiff_t i, std::ptrdiff_t j) {
                          std::swap(sc.columns[static_cast<std::size_t>(i)],
                                    sc.columns[static_cast<std::size_t>(j)]);
+                         std::swap(sc.rows[static_cast<std::size_t>(i)],
+                                   sc.rows[static_cast<std::size_t>(j)]);
                      });
     sc.totals.assign(sc.columns.size(), 0.0);
     double running = 0;
@@ -336,8 +350,14 @@ SelectionBlock selectBlock(const ScoredColumns& scored, const SelectionSettings&
 }
 
 namespace {
+// The signs of a sorted column and the Pleno its input line had.
+std::string columnPleno(const ScoredColumns& sc, std::size_t k) {
+    return columnText(decodeOutcome(sc.columns[k])) +
+           (k < sc.rows.size() ? sc.plenos.of(sc.rows[k]) : std::string());
+}
+
 std::string scoredLine(const ScoredColumns& sc, std::size_t k) {
-    return columnText(decodeOutcome(sc.columns[k])) + ";" + formatDecimal(sc.scores[k], 9) + ";" +
+    return columnPleno(sc, k) + ";" + formatDecimal(sc.scores[k], 9) + ";" +
            formatDecimal(sc.totals[k], 9);
 }
 } // namespace
@@ -348,8 +368,7 @@ std::vector<std::string> selectionLines(const ScoredColumns& scored, const Selec
     const std::int64_t n = static_cast<std::int64_t>(scored.columns.size());
     for (std::int64_t r = block.first; r <= block.last; ++r) {
         const auto k = static_cast<std::size_t>(n - r);
-        lines.push_back(report ? scoredLine(scored, k)
-                               : columnText(decodeOutcome(scored.columns[k])));
+        lines.push_back(report ? scoredLine(scored, k) : columnPleno(scored, k));
     }
     return lines;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ColumnFile.h"
 #include "common/OutcomeIndex.h"
 #include "common/RunControl.h"
 #include "common/TextFile.h"
@@ -33,8 +34,10 @@ SignProbabilities probabilitiesFromTexts(const std::vector<std::vector<std::stri
 // The columns of a column file as outcome indexes. A line whose first 14
 // characters are not all '1', 'X' or '2' has no probability, so it refuses
 // the file (ProbabilityError naming the line). Throws FileError when the
-// file cannot be read.
-std::vector<OutcomeIndex> readProbabilityColumns(const std::filesystem::path& path);
+// file cannot be read. With `plenos`, each line's Pleno al 15 as written
+// (linePlenoCode), which the outputs keep.
+std::vector<OutcomeIndex> readProbabilityColumns(const std::filesystem::path& path,
+                                                 ColumnPlenos* plenos = nullptr);
 
 // Product of the shares of the column's signs.
 double columnProbability(OutcomeIndex column, const SignProbabilities& p);
@@ -63,9 +66,10 @@ struct LimitResult {
 // Orders the columns by probability (the exchange sort, ascending) and takes
 // them from the most probable down: it stops below the ln range, skips a
 // column above it, and stops once the cumulative probability exceeds the
-// limit or the count reaches the maximum.
+// limit or the count reaches the maximum. Each line keeps its column's Pleno.
 LimitResult limitByProbability(const std::vector<OutcomeIndex>& columns, const SignProbabilities& p,
-                               const LimitSettings& s, RunControl& control);
+                               const LimitSettings& s, RunControl& control,
+                               const ColumnPlenos& plenos = {});
 
 // Reads `input`, limits it and writes `output` atomically (also when
 // cancelled, with the columns taken so far). Throws FileError,
@@ -96,7 +100,9 @@ std::vector<std::string> limitLog(const LimitResult& r, const std::string& outpu
 struct ScoredColumns {
     std::vector<OutcomeIndex> columns; // ascending by score
     std::vector<double> scores;
-    std::vector<double> totals; // totals[i]: sum of scores[i..n-1]
+    std::vector<double> totals;      // totals[i]: sum of scores[i..n-1]
+    std::vector<std::uint32_t> rows; // the input row of each column
+    ColumnPlenos plenos;             // of the input rows, written after the signs
     bool cancelled = false;
 };
 
@@ -107,7 +113,8 @@ using ScoreDistances = std::array<bool, 5>;
 // from it. The per-result probabilities are summed over Hamming spheres for
 // all outcomes at once, so large files cost the same as small ones.
 ScoredColumns scoreColumns(const std::vector<OutcomeIndex>& columns, const SignProbabilities& p,
-                           const ScoreDistances& distances, RunControl& control);
+                           const ScoreDistances& distances, RunControl& control,
+                           const ColumnPlenos& plenos = {});
 
 struct SelectionSettings {
     std::int64_t count = 0; // N, 0 when blank

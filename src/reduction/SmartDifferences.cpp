@@ -5,8 +5,10 @@
 #include <cmath>
 #include <ctime>
 
+#include "common/AtomicFileWriter.h"
 #include "common/ColumnFile.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/PackedColumn.h"
 #include "common/Sign.h"
 #include "common/TextFile.h"
@@ -248,8 +250,7 @@ std::filesystem::path runOutputPath(const SmartSettings& s, const std::string& l
 }
 
 void refuseInput(const SmartSettings& s, const std::filesystem::path& out) {
-    std::error_code ec;
-    if (!s.input.empty() && std::filesystem::equivalent(s.input, out, ec))
+    if (!s.input.empty() && sameFile(s.input, out))
         throw SmartError(
             "El fichero de salida no puede ser el de entrada: " + pathText(out.filename()) + ".");
 }
@@ -293,6 +294,9 @@ SmartOutcome runSmartDifferences(const SmartInput& in, const SmartSettings& s, R
                          std::to_string(s.minimum[3]) +
                          " en las últimas columnas: indique 4 o más. No se ha hecho ninguna "
                          "selección.");
+    // an output that cannot be written is told before the runs, not after
+    // the first of them; with automatic names, their folder is checked
+    if (!variations.empty()) checkOutputWritable(runOutputPath(s, "", variations.front()));
 
     for (const std::string& variation : variations) {
         for (std::size_t p = 0; p < patternCount; ++p) {

@@ -164,7 +164,10 @@ ScrutinyFile scrutinyFileFromLines(std::string name, const std::vector<std::stri
 }
 
 ScrutinyFile loadScrutinyFile(const std::filesystem::path& path) {
-    return scrutinyFileFromLines(pathText(path.filename()), readColumnLines(path, kMatches + 2));
+    ScrutinyFile f =
+        scrutinyFileFromLines(pathText(path.filename()), readColumnLines(path, kMatches + 2));
+    f.path = path;
+    return f;
 }
 
 std::string packedColumnText(std::uint32_t packed) {

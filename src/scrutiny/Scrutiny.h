@@ -107,7 +107,8 @@ std::string columnPlenoCode(std::string_view line);
 
 // A column file loaded for scrutiny: packed signs and the Pleno codes.
 struct ScrutinyFile {
-    std::string name; // as shown (the file name without folder)
+    std::string name;           // as shown (the file name without folder)
+    std::filesystem::path path; // where it was read (empty when from lines)
     std::vector<std::uint32_t> packed;
     std::vector<std::array<char, 2>> pleno; // {0, 0} when none
 };

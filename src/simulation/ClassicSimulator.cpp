@@ -7,6 +7,7 @@
 #include "common/HammingSpheres.h"
 #include "common/Nearest.h"
 #include "common/Numbers.h"
+#include "common/Sign.h"
 #include "simulation/SimulationColumns.h"
 #include "simulation/SimulationCore.h"
 
@@ -20,12 +21,33 @@ double round2(double v) {
 
 } // namespace
 
+std::string maxDrawsText() {
+    return "Indique un número de simulaciones no mayor que " +
+           formatDecimal(static_cast<double>(kMaxSimulatorDraws), 0) + ".";
+}
+
 std::vector<Draw> randomDraws(const SignShares& real, std::int64_t count, std::uint64_t seed) {
-    std::mt19937_64 rng(seed);
+    DrawStream stream(real, seed);
     std::vector<Draw> draws(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
     for (auto& d : draws)
-        d = drawOne(rng, real);
+        d = stream.next();
     return draws;
+}
+
+FixedResults fixedResultsFromLines(const std::vector<std::string>& lines) {
+    FixedResults fixed;
+    fixed.fill(' ');
+    const std::string line = lines.empty() ? std::string() : lines.front();
+    for (std::size_t m = 0; m < fixed.size() && m < line.size(); ++m)
+        if (isSign(line[m])) fixed[m] = line[m];
+    return fixed;
+}
+
+std::string fixedResultsLine(const FixedResults& fixed) {
+    std::string line;
+    for (char c : fixed)
+        line += isSign(c) ? c : ' ';
+    return line;
 }
 
 std::vector<Draw> winnersFromLines(const std::vector<std::string>& lines) {
@@ -104,20 +126,16 @@ SimulatorResult runSimulation(const SimulatorSettings& s, const PrizeTables& t,
     const double takings = s.money.takings;
     const double bets = truncatedBets(s.money);
 
-    control.progress("Generando columnas ganadoras", 0);
-    const std::vector<Draw> draws = s.winners ? *s.winners : randomDraws(real, s.draws, s.seed);
-    const std::int64_t requested = static_cast<std::int64_t>(draws.size());
+    // The draws come one block at a time, so memory does not grow with the
+    // number asked for and a stop is seen however many that is.
+    const std::int64_t requested = s.winners ? static_cast<std::int64_t>(s.winners->size())
+                                             : std::max<std::int64_t>(s.draws, 0);
     res.requestedDraws = requested;
+    DrawStream stream(real, s.seed, s.winners ? &*s.winners : nullptr);
     // The estimate of "Premio Prev.": the mean logarithm of what the 14 pays
-    // against its pool share, over the random draws.
-    if (!s.winners && takings > 99999999 && requested > 999999) {
-        double logs = 0;
-        for (const auto& d : draws)
-            logs += std::log(takings * s.money.shares[0] /
-                             static_cast<double>(nearest(t.prize[k14][d.index])) / bets);
-        res.estimatedPrize14 =
-            takings * s.money.shares[0] / (bets * std::exp(logs / static_cast<double>(requested)));
-    }
+    // against its pool share, over the random draws (those made, when stopped).
+    const bool estimate = !s.winners && takings > 99999999 && requested > 999999;
+    double logs = 0;
 
     // Columns per outcome index.
     const ColumnSet cols = columnSet(s.columns);
@@ -141,6 +159,7 @@ SimulatorResult runSimulation(const SimulatorSettings& s, const PrizeTables& t,
     SimulatorRefresh live;
     std::int64_t step = 1, stopAt = 0;
     std::uint64_t reached = 0;
+    double plenoSum = 0;
     for (std::int64_t n = 1; n <= requested; ++n) {
         if (n % step == 0) {
             control.progress("Analizando sorteos virtuales... " + std::to_string(n),
@@ -157,7 +176,11 @@ SimulatorResult runSimulation(const SimulatorSettings& s, const PrizeTables& t,
             }
             if (seconds() <= 14) step = n;
         }
-        const OutcomeIndex w = draws[static_cast<std::size_t>(n - 1)].index;
+        const Draw& d = stream.next();
+        const OutcomeIndex w = d.index;
+        if (estimate)
+            logs += std::log(takings * s.money.shares[0] /
+                             static_cast<double>(nearest(t.prize[k14][w])) / bets);
         if (drawCount[w]++ == 0 && columnCount[w] > 0) ++reached;
         if (running) {
             double paid = 0, total = 0;
@@ -176,11 +199,16 @@ SimulatorResult runSimulation(const SimulatorSettings& s, const PrizeTables& t,
                 ++live.bestIs14;
             }
         }
+        if (d.pleno == s.plenoDigit && columnCount[w] > 0)
+            plenoSum += columnCount[w] * static_cast<double>(nearest(t.pleno[w]));
     }
     res.stopped = stopAt > 0;
     res.processedDraws = stopAt > 0 ? stopAt - 1 : requested;
     res.draws = stopAt > 0 ? stopAt : requested;
     const std::int64_t processed = res.processedDraws;
+    if (estimate && processed > 0)
+        res.estimatedPrize14 =
+            takings * s.money.shares[0] / (bets * std::exp(logs / static_cast<double>(processed)));
 
     // What each column collected.
     std::vector<ColumnTally> byIndex;
@@ -195,11 +223,7 @@ SimulatorResult runSimulation(const SimulatorSettings& s, const PrizeTables& t,
         }
     } else {
         byIndex = tallyByOutcome(s, t, cols, drawCount, k);
-        for (std::int64_t n = 0; n < processed; ++n) {
-            const Draw& d = draws[static_cast<std::size_t>(n)];
-            if (d.pleno == s.plenoDigit && columnCount[d.index] > 0)
-                k.plenoSum += columnCount[d.index] * static_cast<double>(nearest(t.pleno[d.index]));
-        }
+        k.plenoSum = plenoSum;
     }
     spreadTallies(s.columns, cols, byIndex, res);
     finishResult(s, t, res, control);

@@ -98,6 +98,11 @@ struct SimulatorResult {
     std::vector<std::pair<std::string, std::string>> texts; // label, text
 };
 
+// The most draws a run takes: each outcome counts its draws in 32 bits.
+inline constexpr std::int64_t kMaxSimulatorDraws = 4000000000;
+// The message when more are asked for.
+std::string maxDrawsText();
+
 // Draws `count` results at random: match m gets '1' when u <= R1, 'X' when
 // u <= R1 + RX, else '2', u uniform in [0, 1) from a generator seeded with
 // `seed`. R are the real shares (fractions).
@@ -106,6 +111,15 @@ std::vector<Draw> randomDraws(const SignShares& real, std::int64_t count, std::u
 // A winners file: characters 1..14 of each line; a character that is not a
 // sign keeps the digit of the line before ('1' at first); the Pleno sign is '1'.
 std::vector<Draw> winnersFromLines(const std::vector<std::string>& lines);
+
+// cgs.txt, the fixed results the classic simulator's window keeps between
+// runs: the first line, one box per character for the 15 boxes; a sign 1, X
+// or 2 fixes its box, anything else (or a missing character) leaves it blank
+// (' ').
+using FixedResults = std::array<char, 15>;
+FixedResults fixedResultsFromLines(const std::vector<std::string>& lines);
+// The line that saves them (what reads back as the same boxes).
+std::string fixedResultsLine(const FixedResults& fixed);
 
 // Real shares after the fixed results: a fixed sign gets 100, the other two 0,
 // then values not above 0 become 1e-15.

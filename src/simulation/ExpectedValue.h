@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ColumnFile.h"
 #include "common/OutcomeIndex.h"
 #include "common/RunControl.h"
 #include "simulation/Money.h"
@@ -34,7 +35,7 @@ using EmRow = std::array<double, 9>;
 // Columns with their rows and the statistics the score standardises by.
 struct EmData {
     std::vector<OutcomeIndex> columns;
-    std::vector<std::uint8_t> pleno; // Pleno digit per column
+    ColumnPlenos plenos; // each column's Pleno al 15 as its file wrote it
     std::vector<EmRow> rows;
     std::array<double, 3> mean{}; // of ln(row[5]), ln(C), ln(row[6])
     std::array<double, 3> sd{};   // sample standard deviations
@@ -53,19 +54,26 @@ enum class EmMethod {
     SphereSums,    // sums over Hamming spheres for all 3^14 outcomes at once
 };
 
-// The rows of every column. `tables` are built when empty (and then kept, so
-// several files reuse them). The depth is that of the lowest ticked category;
-// only 14 ticked visits no neighbour. Both methods agree to 1e-9 relative.
-// Returns with `stopped` set when the run control asks to stop. Off the UI
-// thread is fine.
+// The rows of every column. `tables` are built when they hold no real
+// probabilities, with only what the E.M. reads: real probabilities, prizes and
+// 14-hit winners (then kept, so several files reuse them). The depth is that of the lowest ticked
+// category; only 14 ticked visits no neighbour. Both methods agree to 1e-9 relative. Returns with
+// `stopped` set when the run control asks to stop. Off the UI thread is fine.
+// With `releaseTables` each table is freed as soon as the run has read it for
+// the last time (tables left empty: the caller needs them no more), which
+// lowers the peak of a large run by a fifth.
 EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
-                            int plenoDigit, PrizeTables& tables, RunControl& control,
-                            EmMethod method = EmMethod::Automatic);
+                            const ColumnPlenos& plenos, PrizeTables& tables, RunControl& control,
+                            EmMethod method = EmMethod::Automatic, bool releaseTables = false);
+
+// The score written for a column with a figure of 0 (below every other).
+inline constexpr const char* kNoScoreText = "nula";
 
 // C: the E.M. of the ticked categories.
 double emValue(const EmRow& row, const std::array<bool, 5>& categories);
 
-// Means and sample standard deviations of the three logarithms.
+// Means and sample standard deviations of the three logarithms, over the
+// columns where the figure is above 0.
 void emStatistics(EmData& data, const std::array<bool, 5>& categories);
 
 // Ranking, filters and output.
@@ -104,11 +112,17 @@ EmWritten rankAndWriteFiles(const EmData& data, const EmOutput& out,
                             const std::filesystem::path& output,
                             const std::filesystem::path& dataFile);
 
+// The Pleno of a line of the .dce file: a sign as its digit (0, 1, 2), a goal
+// code as written, nothing when the column had none.
+std::string plenoDataText(const std::string& code);
+
 // The .dce file of a column file: the name with its last three characters
 // replaced by "dce".
 std::filesystem::path dataFilePath(const std::filesystem::path& columnFile);
 
-// Reads .dce bytes (adds to `data`). Throws FileError on a line it cannot read.
+// Reads .dce bytes (adds to `data`): per line the 14 sign digits, the Pleno
+// (plenoDataText) and ";", then nine figures each ended by ";". Throws
+// FileError on a line it cannot read.
 void appendDataFile(std::string_view bytes, const std::string& name, EmData& data);
 
 // The log lines after a write: the time stamp and the counts, then the path.

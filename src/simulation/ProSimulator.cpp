@@ -1,5 +1,6 @@
 #include "simulation/ProSimulator.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "simulation/SimulationCore.h"
@@ -10,6 +11,8 @@ ProDraws proDraws(const SignShares& real, std::int64_t count, std::uint64_t seed
                   RunControl* control) {
     ProDraws d;
     d.count.assign(kOutcomeTableSize, 0);
+    d.distinct.reserve(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(kOutcomes))));
     std::mt19937_64 rng(seed);
     // Drawn a block at a time, so that the counting's scattered reads of the
     // table do not wait on one another.
@@ -85,6 +88,8 @@ ProResult runProSimulation(const SimulatorSettings& settings, const PrizeTables&
             }
             if (seconds() <= 14) step = n;
         }
+        // the counts lie all over the table: ask for them a little ahead
+        if (done + 16 < distinct) __builtin_prefetch(&draws.count[draws.distinct[done + 16].index]);
         counted += draws.count[draws.distinct[done].index];
     }
     if (stoppedDrawing) res.stopped = true;

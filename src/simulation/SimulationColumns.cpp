@@ -4,23 +4,17 @@
 
 namespace trivenca {
 
-SimulationColumns parseSimulationColumns(std::string_view bytes) {
+SimulationColumns parseSimulationColumns(std::string_view bytes, const std::string& name) {
     SimulationColumns r;
     r.indexes.reserve(bytes.size() / 16 + 1);
-    std::size_t pos = 0;
+    r.plenos.ofColumn.reserve(bytes.size() / 16 + 1);
     std::int64_t lineNo = 0;
-    std::size_t lastLength = 0;
-    char lastFifteenth = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        pos = end + 1;
+    std::string_view last;
+    forEachColumnLine(bytes, name, [&](std::string_view line) {
         ++lineNo;
         OutcomeIndex index = 0;
         for (int m = 0; m < kMatches; ++m) {
-            const char c = static_cast<std::size_t>(m) < line.size() ? line[m] : '1';
+            const char c = line[static_cast<std::size_t>(m)];
             int d = 0;
             if (c == 'X')
                 d = 1;
@@ -34,15 +28,15 @@ SimulationColumns parseSimulationColumns(std::string_view bytes) {
             index += static_cast<OutcomeIndex>(d) * kPow3[static_cast<std::size_t>(m)];
         }
         r.indexes.push_back(index);
-        lastLength = line.size();
-        lastFifteenth = line.size() >= 15 ? line[14] : 0;
-    }
-    if (lastLength == 15) r.plenoDigit = lastFifteenth == 'X' ? 1 : (lastFifteenth == '2' ? 2 : 0);
+        r.plenos.add(linePlenoCode(line));
+        last = line;
+    });
+    if (last.size() == 15) r.plenoDigit = last[14] == 'X' ? 1 : (last[14] == '2' ? 2 : 0);
     return r;
 }
 
 SimulationColumns readSimulationColumns(const std::filesystem::path& path) {
-    return parseSimulationColumns(readFileBytes(path));
+    return parseSimulationColumns(readFileBytes(path), pathText(path.filename()));
 }
 
 std::string signFaultMessage(const SignFault& f) {

@@ -1,6 +1,7 @@
 #include "simulation/SimulationCore.h"
 
 #include <cmath>
+#include <memory>
 
 #include "common/DecimalRounding.h"
 #include "common/HammingSpheres.h"
@@ -61,7 +62,42 @@ std::vector<ColumnTally> tallyByOutcome(const SimulatorSettings& s, const PrizeT
         const double p = t.prize[c][w];
         return c < k10 ? static_cast<double>(nearest(p)) : p;
     };
-    if (distinct.size() <= kWalkLimit) {
+    const bool walk = distinct.size() <= kWalkLimit;
+    // Per outcome and distance, the columns around it in the high 32 bits
+    // and, for the sums over spheres, the draws in the low ones (a sum of
+    // draws never reaches 2^32: kMaxSimulatorDraws), in one pass.
+    {
+        std::vector<std::vector<std::uint64_t>> near;
+        {
+            std::vector<std::uint64_t> both(kOutcomeTableSize, 0);
+            parallelFor(kOutcomes, [&](std::uint64_t b, std::uint64_t e) {
+                for (std::uint64_t w = b; w < e; ++w)
+                    both[w] = std::uint64_t{cols.count[w]} << 32 | (walk ? 0 : drawCount[w]);
+            });
+            sphereSums(both.data(), 4, near);
+        }
+        if (!walk)
+            for (std::size_t i = 0; i < distinct.size(); ++i)
+                for (int f = 0; f <= 4; ++f)
+                    byIndex[i].times[f] = near[f][distinct[i]] & 0xFFFFFFFFu;
+        // What each draw paid the whole set, from the columns at distance 0..4.
+        const double stake = static_cast<double>(s.columns.size()) * s.money.betPrice;
+        for (OutcomeIndex w = 0; w < kOutcomes; ++w) {
+            const std::uint32_t n = drawCount[w];
+            if (!n) continue;
+            double total = 0;
+            int best = -1;
+            for (int f = 0; f <= 4; ++f)
+                if (const auto c = static_cast<std::uint32_t>(near[f][w] >> 32)) {
+                    total += c * t.prize[f][w];
+                    if (best < 0) best = f;
+                }
+            if (total > stake) k.profitableDraws += n;
+            if (best >= 0) k.bestCategoryDraws[best] += n;
+            if (cols.count[w] > 0) ++k.reached14;
+        }
+    }
+    if (walk) {
         parallelFor(distinct.size(), [&](std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i) {
                 ColumnTally& tally = byIndex[i];
@@ -80,40 +116,24 @@ std::vector<ColumnTally> tallyByOutcome(const SimulatorSettings& s, const PrizeT
             }
         });
     } else {
-        std::vector<std::vector<std::uint32_t>> counts;
-        sphereSums(drawCount.data(), 4, counts);
-        for (std::size_t i = 0; i < distinct.size(); ++i)
-            for (int f = 0; f <= 4; ++f)
-                byIndex[i].times[f] = counts[f][distinct[i]];
-        counts.clear();
-        std::vector<double> weighted(kOutcomeTableSize, 0.0);
-        std::vector<std::vector<double>> sums;
+        // One set of level tables for the prize sums of every category.
+        std::vector<std::unique_ptr<double[]>> owned;
+        std::vector<double*> lv;
         for (int f = 0; f <= 4; ++f) {
-            for (OutcomeIndex w = 0; w < kOutcomes; ++w)
-                weighted[w] = drawCount[w] ? drawCount[w] * columnPrize(f, w) : 0.0;
-            sphereSums(weighted.data(), f, sums);
-            for (std::size_t i = 0; i < distinct.size(); ++i)
-                byIndex[i].sums[f] = sums[f][distinct[i]];
+            owned.emplace_back(new double[kOutcomes]);
+            lv.push_back(owned.back().get());
         }
-    }
-    // What each draw paid the whole set, from the columns at distance 0..4 of
-    // every outcome.
-    std::vector<std::vector<std::uint32_t>> near;
-    sphereSums(cols.count.data(), 4, near);
-    const double stake = static_cast<double>(s.columns.size()) * s.money.betPrice;
-    for (OutcomeIndex w = 0; w < kOutcomes; ++w) {
-        const std::uint32_t n = drawCount[w];
-        if (!n) continue;
-        double total = 0;
-        int best = -1;
-        for (int f = 0; f <= 4; ++f)
-            if (const std::uint32_t c = near[f][w]) {
-                total += c * t.prize[f][w];
-                if (best < 0) best = f;
-            }
-        if (total > stake) k.profitableDraws += n;
-        if (best >= 0) k.bestCategoryDraws[best] += n;
-        if (cols.count[w] > 0) ++k.reached14;
+        for (int f = 0; f <= 4; ++f) {
+            parallelFor(kOutcomes, [&](std::uint64_t b, std::uint64_t e) {
+                for (std::uint64_t w = b; w < e; ++w)
+                    lv[0][w] = drawCount[w] ? drawCount[w] * columnPrize(f, w) : 0.0;
+                for (int g = 1; g <= f; ++g)
+                    std::fill(lv[g] + b, lv[g] + e, 0.0);
+            });
+            sphereSumsInPlace(lv.data(), f);
+            for (std::size_t i = 0; i < distinct.size(); ++i)
+                byIndex[i].sums[f] = lv[f][distinct[i]];
+        }
     }
     return byIndex;
 }

@@ -7,6 +7,7 @@
 
 #include "common/HammingSpheres.h"
 #include "common/OutcomeIndex.h"
+#include "support/PlainSpheres.h"
 
 namespace trivenca {
 namespace {
@@ -44,6 +45,29 @@ TEST(HammingSpheres, DoubleSumsEqualTheNeighbourWalk) {
         }
     for (const auto& l : levels)
         EXPECT_EQ(l[kOutcomes], 0.0);
+}
+
+// The tiled passes add the same figures in the same order as one pass per
+// match and level, so every entry is the same double, on any thread count.
+TEST(HammingSpheres, TiledSumsEqualOnePassPerMatchBitForBit) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> values(kOutcomeTableSize, 0.0);
+    for (OutcomeIndex i = 0; i < kOutcomes; ++i)
+        values[i] = u(rng) < 0.3 ? 0.0 : u(rng) * 1e-6 / (1 + u(rng));
+    std::vector<std::vector<double>> plain;
+    plainSphereSums(values.data(), 4, plain);
+    for (const unsigned threads : {1u, 2u, 3u}) {
+        std::vector<std::vector<double>> tiled;
+        sphereSums(values.data(), 4, tiled, threads);
+        ASSERT_EQ(tiled.size(), plain.size());
+        for (std::size_t f = 0; f < plain.size(); ++f) {
+            std::size_t differ = 0;
+            for (OutcomeIndex i = 0; i < kOutcomeTableSize; ++i)
+                differ += tiled[f][i] != plain[f][i];
+            EXPECT_EQ(differ, 0u) << "level " << f << ", " << threads << " threads";
+        }
+    }
 }
 
 TEST(HammingSpheres, CountsAreExactOnSparseTables) {

@@ -291,8 +291,16 @@ TEST(Algebra, FilesSummaryPlenoAndRefusals) {
     s.pleno = "2-1";
     EXPECT_THROW(runAlgebra(dir / "a.txt", {}, dir / "cut.txt", s, rc), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(dir / "cut.txt"));
-    // a blank at either end of the signs is trimmed
-    EXPECT_EQ(algebraFileBytes({std::string_view(" 1111111111111")}, "X"), "1111111111111X\r\n");
+    // a row is never re-cut: its 14 characters stay, blanks included, so the
+    // Pleno cannot slide into the signs and make another column
+    EXPECT_EQ(algebraFileBytes({std::string_view(" 1111111111111")}, "X"), " 1111111111111X\r\n");
+    writeLines(dir / "blank.txt", {"1111111111111 "});
+    s.operation = AlgebraOperation::Cut;
+    s.pleno = "21";
+    runAlgebra(dir / "blank.txt", {}, dir / "cut.txt", s, rc);
+    EXPECT_EQ(readFileBytes(dir / "cut.txt"), "1111111111111 21\r\n");
+    EXPECT_EQ(readColumnLines(dir / "cut.txt", kMatches),
+              std::vector<std::string>{"1111111111111 "});
     setDecimalSeparator(',');
     std::filesystem::remove_all(dir);
 }

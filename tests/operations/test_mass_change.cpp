@@ -97,7 +97,7 @@ TEST(MassChange, SameSeedSameFiles) {
     MassChangeSettings c;
     ASSERT_FALSE(runMassChange(c, {dir / "a.txt", dir / "b.txt"}, dir / "out.txt", rc).stopped);
     EXPECT_EQ(readFileBytes(dir / "outa.txt"), "11111111111111\r\n");
-    EXPECT_EQ(readFileBytes(dir / "outb.txt"), "22222222222222\r\n");
+    EXPECT_EQ(readFileBytes(dir / "outb.txt"), "22222222222222X\r\n"); // its Pleno kept
     ASSERT_FALSE(runMassChange(c, {dir / "a.txt"}, dir / "one.txt", rc).stopped);
     EXPECT_EQ(readFileBytes(dir / "one.txt"), "11111111111111\r\n");
     EXPECT_THROW(runMassChange(c, {dir / "a.txt"}, dir / "a.txt", rc), FileError);

@@ -10,15 +10,16 @@ using namespace trivenca;
 
 namespace {
 
-TEST(Rotation, IdentityCopiesAndCutsTheGoalCode) {
+TEST(Rotation, IdentityCopiesAndKeepsThePlenoAsWritten) {
     RotationSettings s;
     struct Case {
         const char* in;
         const char* out;
     };
     for (const auto& c :
-         {Case{"1X21X21X21X21X", "1X21X21X21X21X"}, Case{"1X21X21X21X21X1M", "1X21X21X21X21X1"},
-          Case{"1X21X21X21X21XM1", "1X21X21X21X21X"}, Case{"1X21X21X21X21XX", "1X21X21X21X21XX"},
+         {Case{"1X21X21X21X21X", "1X21X21X21X21X"}, Case{"1X21X21X21X21X1M", "1X21X21X21X21X1M"},
+          Case{"1X21X21X21X21XM1", "1X21X21X21X21XM1"}, Case{"1X21X21X21X21XX", "1X21X21X21X21XX"},
+          Case{"1X21X21X21X21X21", "1X21X21X21X21X21"}, Case{"1X21X21X21X21X x", "1X21X21X21X21X"},
           Case{"1x21X21X21X21X", "1x21X21X21X21X"}})
         EXPECT_EQ(rotateLine(c.in, s), c.out);
 }
@@ -96,7 +97,7 @@ TEST(Rotation, PercentagesAndFiles) {
     s.target[1] = 1;
     RunControl rc;
     EXPECT_EQ(runRotation(dir / "in.txt", dir / "out.txt", s, rc), 2u);
-    EXPECT_EQ(readFileBytes(dir / "out.txt"), "21111111111111\r\n12111111111111\r\n");
+    EXPECT_EQ(readFileBytes(dir / "out.txt"), "21111111111111\r\n12111111111111M1\r\n");
     EXPECT_THROW(runRotation(dir / "in.txt", dir / "in.txt", s, rc), FileError);
     s.target[1] = 2;
     EXPECT_THROW(runRotation(dir / "in.txt", dir / "x.txt", s, rc), std::invalid_argument);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <set>
@@ -116,7 +117,7 @@ TEST_F(OptimiserTest, AddVisitsTheColumnAndItsNeighboursOnceEach) {
         ASSERT_EQ(c.coverageK, 14 - d >= 12 ? 1 : 0) << o;
         atK += c.coverageK;
         const double prize = d == 0 ? tables->prize14(o) : c.prize[static_cast<std::size_t>(d - 1)];
-        ASSERT_EQ(c.totalPrize, prize) << o;
+        ASSERT_EQ(c.totalPrize, tables->prizeUnits(prize)) << o;
     }
     EXPECT_EQ(once, 19321);
     EXPECT_EQ(atK, 1 + 28 + 364);
@@ -136,13 +137,13 @@ TEST_F(OptimiserTest, AddThenRemoveLeavesEveryTableAsBefore) {
         const OptimiserCell& b = tables->cell(o);
         ASSERT_EQ(a.coverage10, b.coverage10) << o;
         ASSERT_EQ(a.coverageK, b.coverageK) << o;
-        ASSERT_NEAR(a.totalPrize, b.totalPrize, 1e-9 * std::max(1.0, a.totalPrize)) << o;
+        ASSERT_EQ(a.totalPrize, b.totalPrize) << o;
         ASSERT_EQ(a.prize, b.prize) << o;
         ASSERT_EQ(a.realProb, b.realProb) << o;
     }
     EXPECT_EQ(tables->tracked().count, figures.count);
-    EXPECT_NEAR(tables->tracked().kProb, figures.kProb, 1e-12);
-    EXPECT_NEAR(tables->tracked().benefitProb, figures.benefitProb, 1e-12);
+    EXPECT_EQ(tables->tracked().kProb, figures.kProb);
+    EXPECT_EQ(tables->tracked().benefitProb, figures.benefitProb);
 }
 
 // The tracked figures depend on the columns alone: swaps undone in reverse
@@ -187,12 +188,81 @@ TEST_F(OptimiserTest, TrackedFiguresDependOnlyOnTheColumns) {
             tables->add(*c);
         EXPECT_EQ(tables->tracked().kProb, start.kProb) << l.level;
         EXPECT_EQ(tables->tracked().benefitProb, start.benefitProb) << l.level;
-        // and they are the scan's figures but for rounding
+        // and they are the scan's figures to the bit
         const ScanFigures scan = tables->scan(1);
         EXPECT_EQ(scan.count, start.count);
-        EXPECT_NEAR(scan.kProb, start.kProb, 1e-13 * start.kProb);
-        EXPECT_NEAR(scan.benefitProb, start.benefitProb, 1e-13 * start.benefitProb);
+        EXPECT_EQ(scan.kProb, start.kProb);
+        EXPECT_EQ(scan.benefitProb, start.benefitProb);
     }
+}
+
+// Prizes in whole units: a swap undone gives back every figure to the bit,
+// after any number of swaps before it, and a total that sits exactly on the
+// cost stays on it (no benefit), so ties stay ties. Swaps of columns far
+// apart and near one another, at the levels whose totals cross the cost.
+TEST_F(OptimiserTest, SwapUndoneRestoresEveryFigureBitForBit) {
+    const int swaps = std::getenv("TRIVENCA_LONG_TESTS") ? 100000 : 3000;
+    const auto pool = nearColumns(500, 29);
+    for (const int level : {12, 10}) {
+        OptimiserSettings s = settings();
+        s.level = level;
+        s.improveCobertura = s.improveProbabilidad = true;
+        Optimiser opt(*tables); // the cost is the 20 columns' bets
+        ASSERT_TRUE(opt.load(std::vector<OutcomeIndex>(pool.begin(), pool.begin() + 20), s));
+        std::mt19937_64 rng(31);
+        std::int64_t checked = 0;
+        for (int i = 0; i < swaps; ++i) {
+            const std::size_t slot = rng() % 20;
+            OutcomeIndex in = pool[rng() % pool.size()];
+            if (i % 3 == 0) in = static_cast<OutcomeIndex>(rng() % kOutcomes); // far away
+            if (tables->cell(in).inCombination) continue;
+            const OutcomeIndex old = opt.columns()[slot];
+            const OptimiserMetrics before = opt.metrics(s, false);
+            const ScanFigures figures = tables->tracked();
+            opt.swap(slot, in);
+            if (i % 2 == 0) continue; // kept: the next swaps start from it
+            opt.swap(slot, old);
+            const OptimiserMetrics after = opt.metrics(s, false);
+            ASSERT_EQ(after.returnSum, before.returnSum) << i;
+            ASSERT_EQ(after.premio, before.premio) << i;
+            ASSERT_EQ(after.beneficio, before.beneficio) << i;
+            ASSERT_EQ(after.cobertura, before.cobertura) << i;
+            ASSERT_EQ(after.probabilidad, before.probabilidad) << i;
+            ASSERT_EQ(tables->tracked().kProb, figures.kProb) << i;
+            ++checked;
+        }
+        EXPECT_GT(checked, swaps / 3);
+        EXPECT_GT(tables->tracked().benefitProb, 0) << level;
+        // the kept figures are those of a scan of the columns now
+        const ScanFigures scan = tables->scan(2);
+        const ScanFigures tracked = tables->tracked();
+        EXPECT_EQ(scan.count, tracked.count);
+        EXPECT_EQ(scan.kProb, tracked.kProb);
+        EXPECT_EQ(scan.benefitProb, tracked.benefitProb);
+        for (std::size_t i = 0; i < 200; ++i) {
+            const OutcomeIndex o = i % 2 ? pool[i] : static_cast<OutcomeIndex>(rng() % kOutcomes);
+            const PlainCell p = plainCell(*tables, opt.columns(), o, level);
+            ASSERT_EQ(tables->cell(o).totalPrize, p.totalPrize) << o;
+            ASSERT_EQ(tables->cell(o).coverage10, p.coverage10) << o;
+        }
+    }
+}
+
+// A total exactly on the cost is no benefit, one unit above it is.
+TEST_F(OptimiserTest, TotalOnTheCostIsNoBenefit) {
+    const OutcomeIndex column = 2222222;
+    const double cost = tables->prize14(column);
+    tables->clearCoverage(14, cost, false);
+    tables->add(column);
+    EXPECT_EQ(tables->cell(column).totalPrize, tables->prizeUnits(cost));
+    EXPECT_EQ(tables->tracked().benefitProb, 0);
+    EXPECT_EQ(tables->scan(1).benefitProb, 0);
+    tables->remove(column);
+    tables->clearCoverage(14, cost - 1 / tables->unitsPerBet(), false);
+    tables->add(column);
+    EXPECT_GT(tables->tracked().benefitProb, 0);
+    EXPECT_EQ(tables->scan(1).benefitProb, tables->tracked().benefitProb);
+    tables->remove(column);
 }
 
 TEST_F(OptimiserTest, ThreadedScanEqualsOneThread) {
@@ -207,8 +277,8 @@ TEST_F(OptimiserTest, ThreadedScanEqualsOneThread) {
     for (int t = 2; t <= 6; ++t) {
         const ScanFigures f = tables->scan(t);
         EXPECT_EQ(f.count, one.count) << t;
-        EXPECT_NEAR(f.kProb, one.kProb, 1e-12 * one.kProb) << t;
-        EXPECT_NEAR(f.benefitProb, one.benefitProb, 1e-12 * one.benefitProb) << t;
+        EXPECT_EQ(f.kProb, one.kProb) << t;
+        EXPECT_EQ(f.benefitProb, one.benefitProb) << t;
     }
     const ScanFigures none = tables->scan(0);
     EXPECT_EQ(none.count, 0);
@@ -260,7 +330,7 @@ TEST_P(OptimiserSwaps, TrackedFiguresEqualTheFullScan) {
         const PlainCell p = plainCell(*tables, combo, o, k.level);
         ASSERT_EQ(tables->cell(o).coverage10, p.coverage10) << o;
         ASSERT_EQ(tables->cell(o).coverageK, p.coverageK) << o;
-        ASSERT_NEAR(tables->cell(o).totalPrize, p.totalPrize, 1e-9 * std::max(1.0, p.totalPrize));
+        ASSERT_EQ(tables->cell(o).totalPrize, p.totalPrize) << o;
     }
     tables->setSelectable({});
 }

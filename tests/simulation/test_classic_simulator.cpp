@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <set>
@@ -43,7 +44,7 @@ TEST_P(FastEqualsPlain, CountsSumsAndCounters) {
     RunControl control;
     const PrizeTables t = simulatorTables(s);
     const SimulatorResult fast = runSimulation(s, t, control);
-    const auto draws = randomDraws(simulatorRealShares(s), s.draws, s.seed);
+    const auto draws = plainRandomDraws(simulatorRealShares(s), s.draws, s.seed);
     const PlainRun plain = plainSimulation(s, t, draws);
 
     EXPECT_EQ(fast.processedDraws, plain.processed);
@@ -136,6 +137,75 @@ TEST(ClassicSimulator, RefreshPointsShowTheFiguresOfTheDrawsSoFar) {
             EXPECT_EQ(texts.reached14, text("con 14 ac."));
         }
     }
+}
+
+// The draws are made a block at a time now; a seed still gives the draws it
+// gave when they were all made up front, across the ends of the blocks.
+TEST(ClassicSimulator, StreamedDrawsAreTheDrawsOfTheSameSeed) {
+    struct Case {
+        std::uint64_t seed;
+        double one, draw;
+        std::int64_t count;
+    };
+    for (const Case& c : {Case{1, 55, 25, 10000}, Case{99, 70, 20, 4097}, Case{0, 34, 33, 1},
+                          Case{123456789, 10, 80, 12289}}) {
+        SimulatorSettings s;
+        s.realPercents = shares(c.one, c.draw);
+        s.fixed[5] = '2';
+        const SignShares real = simulatorRealShares(s);
+        const auto streamed = randomDraws(real, c.count, c.seed);
+        const auto plain = plainRandomDraws(real, c.count, c.seed);
+        ASSERT_EQ(streamed.size(), plain.size());
+        std::int64_t differ = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            differ += streamed[i].index != plain[i].index || streamed[i].pleno != plain[i].pleno;
+        EXPECT_EQ(differ, 0) << "seed " << c.seed;
+    }
+    // and the run counts exactly those draws
+    SimulatorSettings s;
+    s.columns = nearColumns(30, 5, 0.8);
+    s.publicPercents = shares(50, 30);
+    s.realPercents = shares(70, 20);
+    s.draws = 9000; // two blocks and a part
+    s.seed = 7;
+    s.clock = [] { return 0.0; };
+    RunControl control;
+    const PrizeTables t = simulatorTables(s);
+    const SimulatorResult fast = runSimulation(s, t, control);
+    const PlainRun plain = plainSimulation(s, t, plainRandomDraws(simulatorRealShares(s), 9000, 7));
+    ASSERT_EQ(fast.tallies.size(), plain.tallies.size());
+    for (std::size_t i = 0; i < plain.tallies.size(); ++i)
+        EXPECT_EQ(fast.tallies[i].times, plain.tallies[i].times) << i;
+    EXPECT_EQ(fast.counters.plenoSum, plain.counters.plenoSum);
+}
+
+// A billion draws asked for: nothing is made ahead, so the run starts at once
+// and a stop ends it at the next refresh point.
+TEST(ClassicSimulator, ABillionDrawsStopAtTheNextRefresh) {
+    SimulatorSettings s;
+    s.columns = nearColumns(20, 8, 0.8);
+    s.publicPercents = shares(50, 30);
+    s.realPercents = shares(60, 25);
+    s.draws = 1000000000;
+    s.seed = 3;
+    std::atomic<bool> stop{false};
+    int refreshes = 0;
+    // refresh points 1, 2, 4 ...: the stop comes after the one at 2^16
+    s.clock = [&] {
+        if (++refreshes == 17) stop = true;
+        return 0.0;
+    };
+    RunControl control({}, &stop);
+    const PrizeTables t = simulatorTables(s);
+    const SimulatorResult r = runSimulation(s, t, control);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.requestedDraws, 1000000000);
+    EXPECT_EQ(r.draws, 1 << 17);
+    EXPECT_EQ(r.processedDraws, (1 << 17) - 1);
+    const PlainRun plain =
+        plainSimulation(s, t, plainRandomDraws(simulatorRealShares(s), r.processedDraws, 3));
+    for (std::size_t i = 0; i < plain.tallies.size(); ++i)
+        EXPECT_EQ(r.tallies[i].times, plain.tallies[i].times) << i;
 }
 
 TEST(ClassicSimulator, SingleColumnStopsAtTheRefreshAfterItsFourteen) {

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "common/ColumnFile.h"
 #include "common/Numbers.h"
 #include "common/PackedColumn.h"
 #include "common/TextFile.h"
 #include "simulation/ExpectedValue.h"
 #include "simulation/SimulationColumns.h"
+#include "support/PlainSpheres.h"
 
 namespace trivenca {
 namespace {
@@ -28,6 +31,14 @@ EmSettings settings() {
     return s;
 }
 
+// The column's digits 0, 1, 2 as the data file writes them.
+std::string columnDigits(OutcomeIndex x) {
+    std::string d;
+    for (int m = 0; m < kMatches; ++m, x /= 3)
+        d += static_cast<char>('0' + x % 3);
+    return d;
+}
+
 std::vector<OutcomeIndex> someColumns(int n) {
     std::mt19937 rng(6);
     std::uniform_int_distribution<OutcomeIndex> any(0, kOutcomes - 1);
@@ -43,12 +54,12 @@ protected:
     static void SetUpTestSuite() {
         tables = new PrizeTables;
         RunControl rc;
-        computeExpectedValue(settings(), {0}, 0, *tables, rc);
+        computeExpectedValue(settings(), {0}, {}, *tables, rc);
     }
     static void TearDownTestSuite() { delete tables; }
     static EmData run(const EmSettings& s, const std::vector<OutcomeIndex>& cols, EmMethod m) {
         RunControl rc;
-        return computeExpectedValue(s, cols, 0, *tables, rc, m);
+        return computeExpectedValue(s, cols, {}, *tables, rc, m);
     }
     static PrizeTables* tables;
 };
@@ -110,6 +121,82 @@ TEST_F(ExpectedValue, SphereSumsEqualTheNeighbourWalk) {
     }
 }
 
+// The sphere rows as first written: a weighted table and a full set of level
+// tables per category, one pass per match and level. The engine's rows are
+// these to the bit.
+std::vector<EmRow> plainSphereRows(const PrizeTables& t, const EmSettings& s,
+                                   const std::vector<OutcomeIndex>& cols) {
+    int depth = 5;
+    for (int k = 4; k >= 0; --k)
+        if (s.categories[k]) {
+            depth = k + 1;
+            break;
+        }
+    std::vector<EmRow> rows(cols.size(), EmRow{});
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        rows[i][0] = t.prize[0][cols[i]] * t.realProb[cols[i]];
+        rows[i][6] = t.prize[0][cols[i]];
+        rows[i][8] = t.winners14[cols[i]];
+        if (s.distances[0]) rows[i][5] += t.realProb[cols[i]];
+    }
+    std::vector<double> weighted(kOutcomeTableSize, 0.0);
+    std::vector<std::vector<double>> levels;
+    for (int f = 1; f < depth; ++f) {
+        for (OutcomeIndex w = 0; w < kOutcomes; ++w)
+            weighted[w] = t.prize[f][w] * t.realProb[w];
+        plainSphereSums(weighted.data(), f, levels);
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            rows[i][f] = levels[f][cols[i]];
+    }
+    int farthest = 0;
+    for (int f = 1; f < depth; ++f)
+        if (s.distances[f]) farthest = f;
+    if (farthest > 0) {
+        plainSphereSums(t.realProb.data(), farthest, levels);
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            for (int f = 1; f <= farthest; ++f)
+                if (s.distances[f]) rows[i][5] += levels[f][cols[i]];
+    }
+    return rows;
+}
+
+TEST_F(ExpectedValue, SphereRowsEqualTheFirstSphereSumsBitForBit) {
+    const auto cols = someColumns(2000);
+    for (const Ticks& ticks : kTicks) {
+        EmSettings s = settings();
+        s.categories = ticks.categories;
+        s.distances = ticks.distances;
+        const EmData spheres = run(s, cols, EmMethod::SphereSums);
+        const std::vector<EmRow> plain = plainSphereRows(*tables, s, cols);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            differ += spheres.rows[i] != plain[i];
+        EXPECT_EQ(differ, 0u) << ticks.name;
+    }
+}
+
+// A run that frees each table after its last read gives the same rows and
+// leaves no table behind.
+TEST_F(ExpectedValue, ReleasingTheTablesKeepsEveryRow) {
+    const auto cols = someColumns(6000);
+    for (const Ticks& ticks : kTicks) {
+        EmSettings s = settings();
+        s.categories = ticks.categories;
+        s.distances = ticks.distances;
+        const EmData kept = run(s, cols, EmMethod::SphereSums);
+        PrizeTables copy = *tables;
+        RunControl rc;
+        const EmData freed = computeExpectedValue(s, cols, 0, copy, rc, EmMethod::SphereSums, true);
+        EXPECT_TRUE(freed.rows == kept.rows) << ticks.name;
+        EXPECT_EQ(freed.mean, kept.mean) << ticks.name;
+        // given back, not only emptied
+        EXPECT_EQ(copy.realProb.capacity(), 0u) << ticks.name;
+        EXPECT_EQ(copy.winners14.capacity(), 0u) << ticks.name;
+        for (const auto& p : copy.prize)
+            EXPECT_EQ(p.capacity(), 0u) << ticks.name;
+    }
+}
+
 TEST_F(ExpectedValue, WalkEqualsTheScanOfEveryOutcome) {
     for (const Ticks& ticks : kTicks) {
         EmSettings s = settings();
@@ -148,7 +235,9 @@ EmData smallData(int n) {
     std::uniform_real_distribution<double> u(0.001, 1);
     for (int i = 0; i < n; ++i) {
         d.columns.push_back(static_cast<OutcomeIndex>(i * 95651));
-        d.pleno.push_back(static_cast<std::uint8_t>(i % 3));
+        // signs, goal codes and no Pleno at all, each kept through the data file
+        const char* plenos[] = {"1", "X", "2", "21", "M0", ""};
+        d.plenos.add(plenos[i % 6]);
         EmRow r{};
         for (int k = 0; k < 7; ++k)
             r[k] = u(rng) * (k == 6 ? 1e5 : 1);
@@ -224,6 +313,181 @@ TEST(EmOutput, DataFileJoinedBackGivesTheSameOutput) {
     setDecimalSeparator(',');
 }
 
+// A column whose E.M. is 0, or a file whose figures are all equal, gives every
+// other column a score that reads as a number: never -inf or nan.
+TEST(EmOutput, ScoresReadAsNumbersWhenAFigureIsZeroOrAllAreEqual) {
+    struct Case {
+        const char* name;
+        int zeroEm;     // column whose E.M. rows are 0, or -1
+        int zeroProb;   // column whose probability is 0, or -1
+        bool allEqual;  // every row the same
+        int wordScores; // scores written as the word
+    };
+    for (const Case& c :
+         {Case{"one E.M. of 0", 3, -1, false, 1}, Case{"one probability of 0", -1, 7, false, 1},
+          Case{"all equal", -1, -1, true, 0}}) {
+        EmData d = smallData(20);
+        if (c.allEqual)
+            for (EmRow& r : d.rows)
+                r = d.rows[0];
+        if (c.zeroEm >= 0)
+            for (int k = 0; k < 5; ++k)
+                d.rows[static_cast<std::size_t>(c.zeroEm)][static_cast<std::size_t>(k)] = 0;
+        if (c.zeroProb >= 0) d.rows[static_cast<std::size_t>(c.zeroProb)][5] = 0;
+        emStatistics(d, {true, true, true, true, true});
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_TRUE(std::isfinite(d.mean[j])) << c.name;
+            EXPECT_TRUE(std::isfinite(d.sd[j])) << c.name;
+        }
+        EmOutput out;
+        out.addInformation = true;
+        const EmWritten w = rankAndWrite(d, out);
+        const auto lines = splitLines(w.bytes);
+        ASSERT_EQ(lines.size(), 20u) << c.name;
+        int words = 0;
+        for (const auto& line : lines) {
+            for (const char* bad : {"inf", "nan", "INF", "NAN"})
+                EXPECT_EQ(line.find(bad), std::string::npos) << c.name << ": " << line;
+            const std::string score = line.substr(line.rfind('\t', line.rfind('\t') - 1) + 1);
+            const std::string field = score.substr(0, score.find('\t'));
+            if (field == kNoScoreText)
+                ++words;
+            else
+                EXPECT_EQ(field.find_first_not_of("-0123456789,."), std::string::npos)
+                    << c.name << ": " << line;
+            if (c.allEqual) {
+                EXPECT_EQ(field, formatDecimal(0, 4)) << c.name;
+            }
+        }
+        EXPECT_EQ(words, c.wordScores) << c.name;
+        // the column with the 0 comes last
+        if (c.wordScores > 0) {
+            const int zero = c.zeroEm >= 0 ? c.zeroEm : c.zeroProb;
+            EXPECT_EQ(encodeOutcome(columnFromText(lines.back())),
+                      d.columns[static_cast<std::size_t>(zero)])
+                << c.name;
+        }
+    }
+}
+
+// Large files are sorted in two halves side by side and merged: equal keys
+// still keep the column order, and the lines made a stretch at a time come
+// out as one.
+TEST(EmOutput, LargeFilesKeepTheStableOrder) {
+    EmData d = smallData(70000);
+    for (std::size_t i = 0; i < d.rows.size(); ++i) {
+        d.columns[i] = static_cast<OutcomeIndex>(i * 68);
+        d.rows[i] = d.rows[i % 997]; // ties in every key
+    }
+    emStatistics(d, {true, true, true, true, true});
+    EmOutput out;
+    out.orderProb = out.orderPrize = false; // by E.M. alone
+    out.addInformation = true;
+    out.dataFile = true;
+    out.maxColumns = 69000;
+    std::vector<std::size_t> pieces;
+    std::string bytes, dataBytes;
+    const EmWritten w = rankAndWrite(
+        d, out,
+        [&](std::string_view b) {
+            pieces.push_back(b.size());
+            bytes.append(b);
+        },
+        [&](std::string_view b) { dataBytes.append(b); });
+    EXPECT_GT(pieces.size(), 1u);
+    EXPECT_EQ(w.written, 69000);
+    EXPECT_EQ(w.rejected, 1000);
+    std::vector<std::size_t> indexOf(kOutcomeTableSize, 0);
+    for (std::size_t i = 0; i < d.columns.size(); ++i)
+        indexOf[d.columns[i]] = i;
+    const auto lines = splitLines(bytes);
+    ASSERT_EQ(lines.size(), 69000u);
+    const auto data = splitLines(dataBytes);
+    ASSERT_EQ(data.size(), 70000u);
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::size_t a = indexOf[encodeOutcome(columnFromText(lines[k - 1]))];
+        const std::size_t b = indexOf[encodeOutcome(columnFromText(lines[k]))];
+        const double ca = emValue(d.rows[a], out.categories);
+        const double cb = emValue(d.rows[b], out.categories);
+        ASSERT_GE(ca, cb) << k;
+        if (ca == cb) {
+            ASSERT_LT(a, b) << k;
+        }
+        // the data file lists every column in the same order
+        ASSERT_EQ(data[k].substr(0, 14), columnDigits(d.columns[b])) << k;
+    }
+}
+
+// The information columns read as formatDecimal writes them, and the 14
+// prize as whole euros grouped by thousands, with both separators.
+TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
+    struct Prize {
+        double value;
+        const char* comma; // with ',' as the decimal separator
+        const char* point;
+    };
+    const Prize prizes[] = {{0.4, "000", "000"},
+                            {7, "007", "007"},
+                            {999.5, "1.000", "1,000"},
+                            {123456.49, "123.456", "123,456"},
+                            {1234567, "1.234.567", "1,234,567"}};
+    for (const char sep : {',', '.'}) {
+        setDecimalSeparator(sep);
+        EmData d = smallData(5);
+        for (std::size_t i = 0; i < 5; ++i)
+            d.rows[i][6] = prizes[i].value;
+        emStatistics(d, {true, true, true, true, true});
+        EmOutput out;
+        out.addInformation = true;
+        out.orderProb = out.orderEm = out.orderPrize = false; // file order
+        const auto lines = splitLines(rankAndWrite(d, out).bytes);
+        ASSERT_EQ(lines.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            std::vector<std::string> f;
+            std::size_t at = 0;
+            for (std::size_t tab; (tab = lines[i].find('\t', at)) != std::string::npos;
+                 at = tab + 1)
+                f.push_back(lines[i].substr(at, tab - at));
+            f.push_back(lines[i].substr(at));
+            ASSERT_EQ(f.size(), 7u) << lines[i];
+            EXPECT_EQ(f[1], formatDecimal(emValue(d.rows[i], out.categories), 6));
+            EXPECT_EQ(f[4], formatDecimal(d.rows[i][8], 0));
+            EXPECT_EQ(f[6], sep == ',' ? prizes[i].comma : prizes[i].point);
+        }
+    }
+    setDecimalSeparator(',');
+}
+
+// The statistics taken a stretch at a time on every core are those of one
+// loop over the columns, to the bit, across stretches and with figures of 0.
+TEST(EmOutput, StatisticsAreThoseOfOneLoop) {
+    EmData d = smallData(150000);
+    for (std::size_t i = 0; i < d.rows.size(); i += 977)
+        d.rows[i][5] = 0;
+    for (std::size_t i = 0; i < d.rows.size(); i += 1301)
+        for (int k = 0; k < 5; ++k)
+            d.rows[i][static_cast<std::size_t>(k)] = 0;
+    const std::array<bool, 5> cats{true, false, true, true, false};
+    emStatistics(d, cats);
+    std::array<double, 3> sum{}, sq{};
+    std::array<double, 3> n{};
+    for (const EmRow& r : d.rows) {
+        const double x[3] = {r[5], emValue(r, cats), r[6]};
+        for (int i = 0; i < 3; ++i)
+            if (x[i] > 0) {
+                const double l = std::log(x[i]);
+                sum[i] += l;
+                sq[i] += l * l;
+                n[i] += 1;
+            }
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.mean[i], sum[i] / n[i]) << i;
+        EXPECT_EQ(d.sd[i], std::sqrt(std::max((sq[i] - sum[i] * sum[i] / n[i]) / (n[i] - 1), 0.0)))
+            << i;
+    }
+}
+
 TEST(EmOutput, DataFileNameAndBadLines) {
     EXPECT_EQ(dataFilePath("/a/b/cols.txt"), std::filesystem::path("/a/b/cols.dce"));
     EmData d;
@@ -245,16 +509,86 @@ TEST(ExpectedValueFiles, ADataLineWithANumberThatIsNotFiniteIsRefused) {
 }
 
 TEST(SimulationColumns, OddCharactersCountAsOneAndAreReported) {
-    const auto c = parseSimulationColumns("11110111111111\r\n1X2\r\n2222222222222X2\r\n");
+    const auto c =
+        parseSimulationColumns("11110111111111\r\n1X2111111111X1\r\n2222222222222X2\r\n");
     ASSERT_EQ(c.indexes.size(), 3u);
     EXPECT_EQ(columnSigns(c.indexes[0]), "11111111111111");
-    EXPECT_EQ(columnSigns(c.indexes[1]), "1X211111111111"); // short line: '1'
+    EXPECT_EQ(columnSigns(c.indexes[1]), "1X2111111111X1");
     EXPECT_EQ(c.plenoDigit, 2);
     ASSERT_EQ(c.faults.size(), 1u);
     EXPECT_EQ(c.faults[0].line, 1);
     EXPECT_EQ(c.faults[0].position, 5);
     EXPECT_EQ(signFaultMessage(c.faults[0]),
               "Línea 1, partido 5: el carácter '0' no es 1, X ni 2; se toma como 1.");
+}
+
+// The E.M. and the simulators read columns by the common rule: a line that is
+// no column refuses the file naming it (it never turns into a column of 1s),
+// blank lines at the end are an editor's and are dropped.
+TEST(SimulationColumns, ALineThatIsNoColumnRefusesTheFile) {
+    struct Case {
+        std::string bytes;
+        std::string refusal; // empty when taken
+        std::size_t columns;
+    };
+    const std::string refused =
+        " del fichero cols.txt tiene menos de 14 signos; no se ha cargado nada.";
+    const Case cases[] = {
+        {"1X2\r\n11111111111111\r\n", "La línea 1" + refused, 0},
+        {"11111111111111\r\n\r\n11111111111111\r\n", "La línea 2" + refused, 0},
+        {"11111111111111\r\n              \r\n22222222222222\r\n", "La línea 2" + refused, 0},
+        {"11111111111111\r\n1111111111111\r\n", "La línea 2" + refused, 0},
+        {"11111111111111\r\n\r\n  \r\n\t\r\n", "", 1},
+        {"11111111111111", "", 1},
+        {"\r\n\r\n", "", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        try {
+            const auto got = parseSimulationColumns(c.bytes, "cols.txt");
+            EXPECT_EQ(c.refusal, "") << c.bytes;
+            EXPECT_EQ(got.indexes.size(), c.columns) << c.bytes;
+            EXPECT_EQ(got.plenos.ofColumn.size(), c.columns) << c.bytes;
+        } catch (const ColumnFileError& e) {
+            EXPECT_EQ(e.what(), c.refusal) << c.bytes;
+        }
+    }
+}
+
+// Each line's Pleno al 15 as written: a goal code, a sign or nothing; what
+// follows it (an E.M.'s figures) is not part of it.
+TEST(SimulationColumns, EachLineKeepsItsPlenoAsWritten) {
+    const auto c = parseSimulationColumns("1111111111111121\r\n11111111111111M0\r\n"
+                                          "11111111111111X\r\n11111111111111\r\n"
+                                          "111111111111112\t0,5\r\n11111111111111x\r\n"
+                                          "1111111111111121\r\n");
+    const std::vector<std::string> expected = {"21", "M0", "X", "", "2", "", "21"};
+    ASSERT_EQ(c.plenos.ofColumn.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(c.plenos.of(i), expected[i]) << i;
+    EXPECT_EQ(c.plenos.codes.size(), 5u); // each code once
+}
+
+// The E.M. writes each column with its own Pleno, also through the data file.
+TEST_F(ExpectedValue, GoalCodePlenosAreWrittenBack) {
+    RunControl rc;
+    const auto cols = parseSimulationColumns("111X11111211X121\r\n11111111111111M0\r\n"
+                                             "2222222222222X\r\n");
+    EmSettings s = settings();
+    s.categories = {true, false, false, false, false};
+    const EmData d = computeExpectedValue(s, cols.indexes, cols.plenos, *tables, rc);
+    EmOutput out;
+    out.dataFile = true;
+    const EmWritten w = rankAndWrite(d, out);
+    auto lines = splitLines(w.bytes);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"11111111111111M0", "111X11111211X121", "2222222222222X"}));
+    EmData joined;
+    appendDataFile(w.dataBytes, "a.dce", joined);
+    emStatistics(joined, out.categories);
+    out.dataFile = false;
+    EXPECT_EQ(rankAndWrite(joined, out).bytes, w.bytes);
 }
 
 } // namespace

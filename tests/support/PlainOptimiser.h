@@ -10,7 +10,7 @@
 
 namespace trivenca {
 
-// The scan as written: one thread, every slot, double sums.
+// The scan as written: one thread, every slot, double sums of the probabilities.
 inline ScanFigures plainScan(const OptimiserTables& t, double cost, bool internalOnly) {
     ScanFigures f;
     for (OutcomeIndex o = 0; o < kOutcomeTableSize; ++o) {
@@ -21,7 +21,7 @@ inline ScanFigures plainScan(const OptimiserTables& t, double cost, bool interna
             f.kProb += c.realProb;
             if (counts) ++f.count;
         }
-        if (counts && c.totalPrize > cost) f.benefitProb += c.realProb;
+        if (counts && c.totalPrize > t.prizeUnits(cost)) f.benefitProb += c.realProb;
     }
     return f;
 }
@@ -36,7 +36,7 @@ inline int plainDistance(OutcomeIndex a, OutcomeIndex b) {
 // Coverage10, CoverageK and the prize won on one outcome, from the columns.
 struct PlainCell {
     int coverage10 = 0, coverageK = 0;
-    double totalPrize = 0;
+    std::int64_t totalPrize = 0; // prize units
 };
 inline PlainCell plainCell(const OptimiserTables& t, const std::vector<OutcomeIndex>& columns,
                            OutcomeIndex o, int level) {
@@ -46,7 +46,8 @@ inline PlainCell plainCell(const OptimiserTables& t, const std::vector<OutcomeIn
         if (d > 4) continue;
         ++p.coverage10;
         if (14 - d >= level) ++p.coverageK;
-        p.totalPrize += d == 0 ? t.prize14(o) : t.cell(o).prize[static_cast<std::size_t>(d - 1)];
+        p.totalPrize +=
+            t.prizeUnits(d == 0 ? t.prize14(o) : t.cell(o).prize[static_cast<std::size_t>(d - 1)]);
     }
     return p;
 }

@@ -25,13 +25,34 @@ inline std::vector<OutcomeIndex> nearColumns(int count, std::uint32_t seed, doub
     return v;
 }
 
-
 // The same shares of 1, X and 2 (in percent) at every match.
 inline Percents shares(double one, double draw) {
     Percents p{};
     for (auto& m : p)
         m = {one, draw, 100 - one - draw};
     return p;
+}
+
+// The draws as the simulator first made them, all at once: per draw and per
+// sign (14 matches, then the Pleno) a uniform u in [0, 1) from the top 53 bits
+// of the generator; '1' when u <= R1, 'X' when u <= R1 + RX, else '2'.
+inline std::vector<Draw> plainRandomDraws(const SignShares& real, std::int64_t count,
+                                          std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<Draw> draws;
+    for (std::int64_t n = 0; n < count; ++n) {
+        Draw d;
+        for (int m = 0; m < 15; ++m) {
+            const double u = static_cast<double>(rng() >> 11) * 0x1.0p-53;
+            const int digit = u <= real[m][0] ? 0 : (u <= real[m][0] + real[m][1] ? 1 : 2);
+            if (m < kMatches)
+                d.index += static_cast<OutcomeIndex>(digit) * kPow3[static_cast<std::size_t>(m)];
+            else
+                d.pleno = static_cast<std::uint8_t>(digit);
+        }
+        draws.push_back(d);
+    }
+    return draws;
 }
 
 // The straightforward loop: every column against every draw, refreshing at

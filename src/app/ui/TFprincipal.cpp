@@ -20,8 +20,10 @@
 #include "pleno/ui/TFrmGestionPleno.h"
 #include "printing/ui/TFrmGenerarFicherosQR.h"
 #include "printing/ui/TFrmOpcionesImpr.h"
+#include "reduction/Annealing.h"
 #include "reduction/BruteForce.h"
 #include "reduction/Guarantee.h"
+#include "reduction/OptimalCover.h"
 #include "reduction/Progressive.h"
 #include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmDifInteligente.h"
@@ -1618,6 +1620,34 @@ private:
     bool m_pending = false;
 };
 
+// What the reduced viewer tells of an optimal reduction: its size, where it
+// started and why it ended.
+QStringList optimalNotes(const OptimalResult& r) {
+    QStringList notes;
+    notes << QStringLiteral("Reducción óptima: %1 columnas; todas las columnas que")
+                 .arg(r.columns.size())
+          << QStringLiteral("cumplen las condiciones quedan cubiertas.")
+          << QStringLiteral("Primera cobertura: %1 columnas%2; mínimo posible: %3.")
+                 .arg(r.start)
+                 .arg(r.knownStart ? QStringLiteral(" (códigos conocidos)") : QString())
+                 .arg(r.lowerBound);
+    switch (r.end) {
+    case OptimalResult::End::Wanted:
+        notes << QStringLiteral("Conseguido el número de columnas deseado.");
+        break;
+    case OptimalResult::End::Optimal:
+        notes << QStringLiteral("No existe una cobertura con menos columnas.");
+        break;
+    case OptimalResult::End::Stopped:
+        notes << QStringLiteral("Búsqueda parada: es la mejor cobertura encontrada.");
+        break;
+    default:
+        notes << QStringLiteral("Tiempo agotado: es la mejor cobertura encontrada.");
+        break;
+    }
+    return notes;
+}
+
 QString searchStatus(int wanted, int radius, int percent) {
     return QStringLiteral("Buscando %1 columnas al %2\nAsegurando el %3 %")
         .arg(wanted)
@@ -1658,11 +1688,15 @@ void TFprincipal::runReduction() {
         return;
     }
     const bool progressive = m_dialog->method() == Tdialogo::DiferenciasProgr;
+    const bool optimal = m_dialog->method() == Tdialogo::Optima;
     BruteForceSettings fuerza;
     ProgressiveSettings distances;
+    OptimalSettings optima;
     try {
         if (progressive) {
             distances = m_dialog->progressiveSettings();
+        } else if (optimal) {
+            optima = m_dialog->optimalSettings();
         } else {
             fuerza = m_dialog->bruteForceSettings();
         }
@@ -1681,7 +1715,11 @@ void TFprincipal::runReduction() {
     }
     AttemptCounter = 0;
     m_reductionOff = false;
-    if (!progressive) {
+    if (optimal) {
+        setReductionStatus(QStringLiteral("Reducción óptima al %1").arg(14 - optima.radius));
+        m_reductionBoxes->hide();
+        PB->setRange(0, 1000);
+    } else if (!progressive) {
         const int budget = fuerza.timeBudget ? fuerza.budget * 60 : fuerza.budget;
         m_dialog->setBudgetText(QString::number(budget));
         Edit2->setText(QString::number(budget));
@@ -1714,6 +1752,7 @@ void TFprincipal::runReduction() {
         bool empty = false;
         std::shared_ptr<BruteForceOutcome> fuerza = std::make_shared<BruteForceOutcome>();
         ProgressiveResult distances;
+        std::shared_ptr<OptimalResult> optimal;
         std::vector<std::string> chosen;
         std::shared_ptr<PrizeEvaluation> evaluation;
         std::int32_t conditioned = 0;
@@ -1721,13 +1760,14 @@ void TFprincipal::runReduction() {
     ConditionSettings conditions = m_conditions;
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
-    auto progress = [this, progressive](const std::string& text, double fraction) {
+    std::atomic<bool>* rearm = &CancelRequested;
+    auto progress = [this, progressive, optimal](const std::string& text, double fraction) {
         QMetaObject::invokeMethod(
             this,
-            [this, text, fraction, progressive] {
+            [this, text, fraction, progressive, optimal] {
                 if (!m_busy) return;
                 statusBar()->showMessage(qs(text));
-                if (progressive) PB->setValue(static_cast<int>(fraction * 1000));
+                if (progressive || optimal) PB->setValue(static_cast<int>(fraction * 1000));
             },
             Qt::QueuedConnection);
     };
@@ -1746,6 +1786,16 @@ void TFprincipal::runReduction() {
     };
     const std::uint64_t seed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    optima.seed = seed;
+    auto coverReports = std::make_shared<LatestReport<OptimalProgress>>();
+    const int optimalRadius = optima.radius;
+    auto coverReport = [this, coverReports, optimalRadius](const OptimalProgress& p) {
+        coverReports->post(this, p, [this, optimalRadius](const OptimalProgress& latest) {
+            if (!m_busy) return;
+            setReductionStatus(QStringLiteral("Reducción óptima al %1\n").arg(14 - optimalRadius) +
+                               qs(optimalProgressText(latest)));
+        });
+    };
     m_work = runWork(
         [=]() mutable {
             Result r;
@@ -1768,6 +1818,23 @@ void TFprincipal::runReduction() {
                 r.distances = runProgressive(*store, distances, control, status);
                 r.chosen = r.distances.chosen;
                 store->BestReduction = static_cast<std::int32_t>(r.chosen.size());
+            } else if (optimal) {
+                packSurvivors(*store);
+                std::vector<std::string> survivors;
+                for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
+                    survivors.emplace_back(&store->ReductionList[i][1], kMatches);
+                r.optimal = std::make_shared<OptimalResult>(
+                    runOptimalCover(survivors, optima, control, coverReport));
+                if (r.optimal->end == OptimalResult::End::Failed) {
+                    r.failure = r.optimal->message;
+                    return r;
+                }
+                r.chosen = r.optimal->columns;
+                // played columns outside the survivors follow the marked ones
+                markReduction(*store, r.chosen);
+                // F7 ended the search and keeps its best: the figures of that
+                // cover are still made, and a second F7 skips them
+                if (r.optimal->end == OptimalResult::End::Stopped) rearm->store(false);
             } else {
                 ReductionRng rng(seed);
                 const auto started = std::chrono::steady_clock::now();
@@ -1781,7 +1848,9 @@ void TFprincipal::runReduction() {
                     report);
                 r.chosen = r.fuerza->chosen;
             }
-            const bool reached = progressive ? !r.distances.cancelled : r.fuerza->reached();
+            const bool reached = progressive ? !r.distances.cancelled
+                                 : optimal   ? !r.chosen.empty()
+                                             : r.fuerza->reached();
             if (reached && evaluate) {
                 std::vector<std::string> survivors;
                 for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
@@ -1794,7 +1863,7 @@ void TFprincipal::runReduction() {
             }
             return r;
         },
-        [this, progressive, distances, evaluate](const Result& r) {
+        [this, progressive, optimal, distances, evaluate](const Result& r) {
             Timer1->stop();
             setBusy(false);
             statusBar()->clearMessage();
@@ -1824,7 +1893,14 @@ void TFprincipal::runReduction() {
                 emit reductionFinished();
                 return;
             }
-            if (progressive) {
+            if (optimal) {
+                if (r.chosen.empty()) { // F7 before the first cover
+                    Dialogs::message(this, QStringLiteral("Reducción cancelada."));
+                    emit reductionFinished();
+                    return;
+                }
+                notes << optimalNotes(*r.optimal);
+            } else if (progressive) {
                 m_dialog->setWantedAndPercent(static_cast<int>(r.chosen.size()), 0);
                 if (!r.distances.message.empty()) Dialogs::message(this, qs(r.distances.message));
                 const auto band = [&](int i) {
@@ -1863,6 +1939,7 @@ void TFprincipal::runReduction() {
             }
             // the file follows the ordering's order until it is first saved
             m_reducedViewer->ReductionOrdered = progressive && r.distances.sorted;
+            if (optimal) m_reducedViewer->ReductionOrdered = false;
             if (progressive && !r.distances.listing.empty()) {
                 setMemoLines(m_ordered->memo(), r.distances.listing);
                 connect(

@@ -21,6 +21,7 @@
 #include <chrono>
 
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "printing/ProgramSettings.h"
 #include "simulation/Money.h"
@@ -300,6 +301,18 @@ TFrmMejorador::TFrmMejorador(QWidget& parent, const ProgramSettings& settings)
         m_panels[i]->setMinimumWidth(widths[i] / 2);
         status->addWidget(m_panels[i], widths[i]);
     }
+    // The tables take the same large block in every optimiser window, freed
+    // when the window closes: say how much, and how much more the others take.
+    lbMemoria = new QLabel;
+    lbMemoria->setObjectName("lbMemoria");
+    lbMemoria->setFrameShape(QFrame::StyledPanel);
+    const auto mb = [](std::size_t bytes) { return QString::number((bytes + (1u << 19)) >> 20); };
+    const std::size_t others = OptimiserTables::bytesInUse() - OptimiserTables::kBytes;
+    lbMemoria->setText(u8("Memoria: %1 MB").arg(mb(OptimiserTables::kBytes)) +
+                       (others > 0
+                            ? u8(" (y %1 MB de otras ventanas del optimizador)").arg(mb(others))
+                            : QString()));
+    status->addWidget(lbMemoria);
     m_panels[1]->setText(u8("Cols. Selecc: "));
     m_panels[2]->setText(u8("Cols. Final: "));
     m_panels[3]->setText(u8("Hora: "));
@@ -357,6 +370,7 @@ std::optional<OptimiserColumns> TFrmMejorador::chooseColumns(const QString& capt
     for (int i = 0; i < cols.badSigns; ++i)
         Dialogs::message(this, u8(kBadSignText));
     name = QFileInfo(file).fileName();
+    m_filesRead.push_back(toPath(file));
     m_panels[0]->setText(u8("Columnas leídas: %1").arg(cols.columns.size()));
     return cols;
 }
@@ -629,7 +643,8 @@ void TFrmMejorador::btnConfirmarClick() {
             for (const auto& w : startWarnings(r.metrics, s, r.orphans))
                 Dialogs::message(this, qs(w));
             startSearch(s, r.metrics);
-        });
+        },
+        [this] { failed(); });
 }
 
 void TFrmMejorador::startSearch(const OptimiserSettings& s, const OptimiserMetrics& start) {
@@ -693,7 +708,17 @@ void TFrmMejorador::startSearch(const OptimiserSettings& s, const OptimiserMetri
         [this](const OptimiserSearchResult& r) {
             refresh();
             finish(r);
-        });
+        },
+        [this] { failed(); });
+}
+
+// The work threw (its reason is shown by the background run): the window
+// leaves its running state as after a stop.
+void TFrmMejorador::failed() {
+    m_timer->stop();
+    m_panels[0]->clear();
+    setRunning(false);
+    emit runFinished();
 }
 
 void TFrmMejorador::refresh() {
@@ -732,6 +757,12 @@ void TFrmMejorador::btnGrabarClick() {
     const QString file = Dialogs::saveFileName(this, u8("Guardar Resultado"), QString(),
                                                QStringLiteral("txt|*.txt|"));
     if (file.isEmpty()) return;
+    try {
+        refuseOutputOverInputs({toPath(file)}, m_filesRead);
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return;
+    }
     m_saved = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

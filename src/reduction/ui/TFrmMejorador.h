@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,7 @@ private:
     void startSearch(const OptimiserSettings& s, const OptimiserMetrics& start);
     void refresh();
     void finish(const OptimiserSearchResult& r);
+    void failed();
     void setRunning(bool running);
     QStringList bestText(const OptimiserMetrics& m, int level, std::int64_t improvements) const;
 
@@ -92,6 +94,8 @@ private:
     std::unique_ptr<OptimiserTables> m_tables;
     std::unique_ptr<Optimiser> m_optimiser;
     OptimiserColumns m_selectable;
+    // the column files read (selectable, start), which a save may not replace
+    std::vector<std::filesystem::path> m_filesRead;
     std::vector<OutcomeIndex> m_combination;
     std::optional<SignTargets> m_objective;
     std::optional<std::uint64_t> m_seed;
@@ -127,6 +131,7 @@ private:
               *cbEmail = nullptr;
     QPlainTextEdit *Mmejores = nullptr, *Memo1 = nullptr;
     QLabel* m_panels[4] = {};
+    QLabel* lbMemoria = nullptr;
 };
 
 // "Val. Objetivo": the share of each sign the combination should have.

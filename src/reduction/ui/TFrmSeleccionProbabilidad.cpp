@@ -105,7 +105,9 @@ void TFrmSeleccionProbabilidad::btnEntradaClick() {
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_columns = readProbabilityColumns(toPath(file));
+        ColumnPlenos plenos;
+        m_columns = readProbabilityColumns(toPath(file), &plenos);
+        m_plenos = std::move(plenos);
         m_input = file;
         m_scored.reset();
         lFicheroEntrada->setText(QFileInfo(file).fileName());
@@ -154,14 +156,16 @@ void TFrmSeleccionProbabilidad::btnConfirmarClick() {
     *m_stop = false;
     setLocked(true);
     const auto columns = m_columns;
+    const auto plenos = m_plenos;
     const ScoreDistances d = distances();
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     QPointer<QStatusBar> status = bar;
     m_work = runInBackground(
         this,
-        [columns, d, p = *p, stop, status] {
+        [columns, plenos, d, p = *p, stop, status] {
             RunControl control(statusProgress(status), stop.get());
-            return std::make_shared<const ScoredColumns>(scoreColumns(columns, p, d, control));
+            return std::make_shared<const ScoredColumns>(
+                scoreColumns(columns, p, d, control, plenos));
         },
         [this](const std::shared_ptr<const ScoredColumns>& scored) {
             if (m_closing) return;

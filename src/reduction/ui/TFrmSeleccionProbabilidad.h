@@ -45,6 +45,7 @@ private:
 
     QString m_input, m_output;
     std::vector<OutcomeIndex> m_columns;
+    ColumnPlenos m_plenos; // of the input's lines, kept in the output
     // the scores of the last "Confirmar", kept until the input, the
     // valuations or the distances change
     std::shared_ptr<const ScoredColumns> m_scored;

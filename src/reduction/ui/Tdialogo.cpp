@@ -63,9 +63,10 @@ Tdialogo::Tdialogo(QWidget& parent, const ProgramSettings& settings,
     auto* methodBox = new QGroupBox(QStringLiteral("Método"));
     methodBox->setObjectName("rgMetodo");
     auto* methodRow = new QHBoxLayout(methodBox);
-    const char* captions[3] = {"Fuerza Bruta", "Cristalizador", "Diferencias Progr."};
+    const char* captions[4] = {"Fuerza Bruta", "Cristalizador", "Diferencias Progr.",
+                               "Reducción óptima"};
     auto* group = new QButtonGroup(this);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         m_methods[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromUtf8(captions[i]));
         m_methods[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("rgMetodo%1").arg(i));
         group->addButton(m_methods[static_cast<std::size_t>(i)], i);
@@ -75,6 +76,7 @@ Tdialogo::Tdialogo(QWidget& parent, const ProgramSettings& settings,
 
     pnFB = buildBruteForcePanel();
     pnDistancias = buildDistancesPanel();
+    pnOptima = buildOptimalPanel();
 
     auto* ok = new QPushButton(QStringLiteral("OK"));
     ok->setObjectName("OKB");
@@ -85,6 +87,7 @@ Tdialogo::Tdialogo(QWidget& parent, const ProgramSettings& settings,
     v->addWidget(methodBox);
     v->addWidget(pnFB);
     v->addWidget(pnDistancias);
+    v->addWidget(pnOptima);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -166,6 +169,39 @@ QWidget* Tdialogo::buildBruteForcePanel() {
     relaxRow->addWidget(rbDisminuirPor);
     relaxRow->addWidget(edtCambio);
     g->addWidget(relax, 8, 0, 1, 3);
+    return panel;
+}
+
+QWidget* Tdialogo::buildOptimalPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName("pnOptima");
+    auto* g = new QGridLayout(panel);
+    edtOptimaColumnas = edit("edtOptimaColumnas", "");
+    edtOptimaColumnas->setToolTip(
+        QStringLiteral("Vacío: las menos columnas que encuentre en el tiempo dado"));
+    edtOptimaMinutos = edit("edtOptimaMinutos", "2");
+    g->addWidget(new QLabel(QStringLiteral("Columnas deseadas:")), 0, 0);
+    g->addWidget(edtOptimaColumnas, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Tiempo (min.):")), 1, 0);
+    g->addWidget(edtOptimaMinutos, 1, 1);
+    auto* radii = new QHBoxLayout;
+    const char* names[3] = {"RBoptima13", "RBoptima12", "RBoptima11"};
+    const char* texts[3] = {"Al 13", "Al 12", "Al 11"};
+    auto* radiusGroup = new QButtonGroup(panel);
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_optimalRadius[i] = new QRadioButton(texts[i]);
+        m_optimalRadius[i]->setObjectName(names[i]);
+        radiusGroup->addButton(m_optimalRadius[i]);
+        radii->addWidget(m_optimalRadius[i]);
+    }
+    m_optimalRadius[0]->setChecked(true);
+    g->addLayout(radii, 2, 0, 1, 2);
+    const char* notes[3] = {
+        "Busca la cobertura completa con menos columnas: cada columna que cumple",
+        "las condiciones queda a la distancia elegida de una columna jugada.",
+        "F7 para la búsqueda y se queda con la mejor cobertura encontrada."};
+    for (int i = 0; i < 3; ++i)
+        g->addWidget(new QLabel(QString::fromUtf8(notes[i])), 3 + i, 0, 1, 2);
     return panel;
 }
 
@@ -335,19 +371,23 @@ void Tdialogo::showEvent(QShowEvent* event) {
 }
 
 Tdialogo::Method Tdialogo::method() const {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         if (m_methods[static_cast<std::size_t>(i)]->isChecked()) return static_cast<Method>(i);
     return DiferenciasProgr;
 }
 
 void Tdialogo::rgMetodoClick() {
     const bool progressive = method() == DiferenciasProgr;
-    setWindowTitle(progressive ? QStringLiteral("Reducción / Diferencias Progresivas")
-                               : QStringLiteral("Reducción / Fuerza Bruta"));
-    // hide before showing, and shrink to the panel shown: both panels at
+    const bool optimal = method() == Optima;
+    setWindowTitle(optimal       ? QStringLiteral("Reducción / Reducción óptima")
+                   : progressive ? QStringLiteral("Reducción / Diferencias Progresivas")
+                                 : QStringLiteral("Reducción / Fuerza Bruta"));
+    // hide before showing, and shrink to the panel shown: two panels at
     // once would make the dialog taller than a small screen, for good
-    (progressive ? pnFB : pnDistancias)->hide();
-    (progressive ? pnDistancias : pnFB)->show();
+    QWidget* shown = optimal ? pnOptima : (progressive ? pnDistancias : pnFB);
+    for (QWidget* panel : {pnFB, pnDistancias, pnOptima})
+        if (panel != shown) panel->hide();
+    shown->show();
     adjustSize();
     if (method() == Cristalizador) {
         m_tag = OpenCrystalliser;
@@ -397,7 +437,7 @@ void Tdialogo::OKBClick() {
     // Enter presses OK without the focus leaving the stage sizes
     checkStageSize(edtDistancia1);
     checkStageSize(edtDistancia2);
-    if (method() == DiferenciasProgr) {
+    if (method() == DiferenciasProgr || method() == Optima) {
         m_tag = Run;
     } else if (method() == FuerzaBruta) {
         m_tag =
@@ -500,6 +540,23 @@ ProgressiveSettings Tdialogo::progressiveSettings() const {
     s.takings = m_takings;
     s.share14 = m_share14;
     s.betPrice = m_betPrice;
+    return s;
+}
+
+OptimalSettings Tdialogo::optimalSettings() const {
+    OptimalSettings s;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (m_optimalRadius[i]->isChecked()) s.radius = static_cast<int>(i) + 1;
+    if (!edtOptimaColumnas->text().trimmed().isEmpty()) {
+        s.wanted = whole(edtOptimaColumnas);
+        if (s.wanted < 1)
+            throw std::invalid_argument("El número de columnas que se quieren debe ser 1 o más.");
+    }
+    const auto minutes = parseDecimal(edtOptimaMinutos->text().toStdString());
+    if (!minutes || !(*minutes > 0) || *minutes > 1e6)
+        throw std::invalid_argument("'" + edtOptimaMinutos->text().toStdString() +
+                                    "' no es un tiempo válido: minutos, más de 0.");
+    s.seconds = *minutes * 60;
     return s;
 }
 

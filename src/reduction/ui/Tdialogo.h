@@ -7,6 +7,7 @@
 
 #include "printing/ProgramSettings.h"
 #include "reduction/BruteForce.h"
+#include "reduction/OptimalCover.h"
 #include "reduction/Progressive.h"
 
 class QCheckBox;
@@ -26,7 +27,7 @@ namespace trivenca::ui {
 class Tdialogo : public QDialog {
     Q_OBJECT
 public:
-    enum Method { FuerzaBruta = 0, Cristalizador = 1, DiferenciasProgr = 2 };
+    enum Method { FuerzaBruta = 0, Cristalizador = 1, DiferenciasProgr = 2, Optima = 3 };
     enum Outcome { Cancelled = 0, Run = 1, OpenCrystalliser = 2 };
 
     Tdialogo(QWidget& parent, const ProgramSettings& settings, const std::filesystem::path& camino);
@@ -37,6 +38,9 @@ public:
     // for an entry that is not a whole number.
     BruteForceSettings bruteForceSettings() const;
     ProgressiveSettings progressiveSettings() const;
+    // "Reducción óptima": radius, columns wanted (empty: none) and minutes;
+    // the seed is the caller's.
+    OptimalSettings optimalSettings() const;
     bool hitPercentages() const;
     int radius() const;
     // Entries a run changes: the columns wanted and the share guaranteed.
@@ -55,6 +59,7 @@ protected:
 private:
     QWidget* buildBruteForcePanel();
     QWidget* buildDistancesPanel();
+    QWidget* buildOptimalPanel();
     ProgressiveOrder order() const;
     // A negative stage size becomes 1.
     void checkStageSize(QLineEdit* edit);
@@ -63,9 +68,13 @@ private:
     std::filesystem::path m_camino;
     Outcome m_tag = Cancelled;
     double m_takings = 0, m_share14 = 0, m_betPrice = 0;
-    std::array<QRadioButton*, 3> m_methods{};
+    std::array<QRadioButton*, 4> m_methods{};
     QWidget* pnFB = nullptr;
     QWidget* pnDistancias = nullptr;
+    QWidget* pnOptima = nullptr;
+    QLineEdit* edtOptimaColumnas = nullptr;
+    QLineEdit* edtOptimaMinutos = nullptr;
+    std::array<QRadioButton*, 3> m_optimalRadius{};
     QLineEdit* EQueden = nullptr;
     QLineEdit* EporAsegurar = nullptr;
     QRadioButton* rbIntentos = nullptr;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "common/ValuationFile.h"
 #include "printing/ProgramSettings.h"
@@ -373,11 +374,27 @@ void TFrmEscrutador::btnGuardarClick() {
     std::filesystem::path csv = txt;
     csv.replace_extension(".csv");
     try {
+        // The report and its .csv are two files, and neither may be one of
+        // the column files scrutinised: a report named x.csv is refused here.
+        std::vector<std::filesystem::path> inputs;
+        for (const auto& f : m_files)
+            inputs.push_back(f.path);
+        refuseOutputOverInputs({txt, csv}, inputs);
+        // the save dialog asked about the report; the .csv beside it is a
+        // file the player did not name, so replacing it is asked too
+        std::error_code ec;
+        const bool withCsv =
+            !std::filesystem::exists(csv, ec) ||
+            Dialogs::question(this, QStringLiteral("El fichero ") + fromPath(csv.filename()) +
+                                        QStringLiteral(" ya existe. ¿ Desea reemplazarlo ?"));
         writeTextLines(txt,
                        scrutinyReport(m_files, m_result, m_prizes, ss(m_prizeSource), m_scrutiny));
-        writeTextLines(csv, scrutinyCsv(m_files, m_scrutiny));
-        lEstado->setText(QStringLiteral("Guardados ") + fromPath(txt.filename()) +
-                         QStringLiteral(" y ") + fromPath(csv.filename()));
+        if (withCsv) writeTextLines(csv, scrutinyCsv(m_files, m_scrutiny));
+        lEstado->setText(withCsv ? QStringLiteral("Guardados ") + fromPath(txt.filename()) +
+                                       QStringLiteral(" y ") + fromPath(csv.filename())
+                                 : QStringLiteral("Guardado ") + fromPath(txt.filename()) +
+                                       QStringLiteral("; ") + fromPath(csv.filename()) +
+                                       QStringLiteral(" no se ha reemplazado"));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
     }

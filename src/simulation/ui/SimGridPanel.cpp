@@ -21,6 +21,7 @@
 
 #include "common/ColumnFile.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "simulation/Points.h"
 #include "simulation/ui/FrmPuntos.h"
@@ -287,7 +288,7 @@ void SimGridPanel::btnGrabarClick() {
     }
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Grabar columnas"), QString(),
                                                QStringLiteral("txt|*.txt"));
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !mayWrite(file)) return;
     std::optional<std::string> pleno;
     while (!pleno) {
         const auto answer = Dialogs::inputText(
@@ -316,10 +317,20 @@ void SimGridPanel::btnGrabarClick() {
     }
 }
 
+bool SimGridPanel::mayWrite(const QString& file) {
+    try {
+        refuseOutputOverInputs({toPath(file)}, {m_columnsRead});
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return false;
+    }
+    return true;
+}
+
 void SimGridPanel::RejillaaDisco1Click() {
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Rejilla a Disco"), QString(),
                                                QStringLiteral("csv|*.csv|"), "csv");
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !mayWrite(file)) return;
     try {
         writeTextLines(toPath(file), gridDiskLines(m_model->records(), m_model->shown()));
     } catch (const FileError& e) {
@@ -330,7 +341,7 @@ void SimGridPanel::RejillaaDisco1Click() {
 void SimGridPanel::Informe1Click() {
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Informe de Premios"),
                                                QString(), QStringLiteral("txt|*.txt"));
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !mayWrite(file)) return;
     try {
         writeTextLines(toPath(file), prizeReportLines(m_model->records(), m_model->shown()));
     } catch (const FileError& e) {

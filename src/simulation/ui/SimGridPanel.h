@@ -55,6 +55,8 @@ public:
     // Recomputes NACU, PRMACU and RENTA for the ticked categories (14..10)
     // and shows the grid by column.
     void recompute(const std::array<bool, 5>& categories);
+    // The column file the simulation read: no save of the grid may replace it.
+    void setColumnsRead(const std::filesystem::path& file) { m_columnsRead = file; }
     // Commands that change or write the grid are off while a run fills it.
     void setBusy(bool busy);
     // Font of the "Resumen de PREMIOS" text and of the grid's column.
@@ -83,6 +85,9 @@ signals:
 
 private:
     std::filesystem::path m_camino;
+    std::filesystem::path m_columnsRead;
+    // False, with the message shown, when the chosen file is the columns read.
+    bool mayWrite(const QString& file);
     bool m_honourOwnValue;
     bool m_hasResults = false;
     std::int64_t m_draws = 0;

@@ -17,7 +17,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "common/AtomicFileWriter.h"
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "printing/ProgramSettings.h"
 #include "simulation/SimulationColumns.h"
@@ -417,6 +419,14 @@ void TFrmEM::btnConfirmarClick() {
     } else {
         m_queue.push_back(m_input);
     }
+    // An output that is one of the inputs, or that could not be written, is
+    // refused before the long calculation rather than after it.
+    if (!cbMulti->isChecked() &&
+        !outputAllowed(m_output, {m_input},
+                       cbAutor->isChecked() ? dataFilePath(m_input) : std::filesystem::path())) {
+        m_queue.clear();
+        return;
+    }
     m_tables = std::make_shared<PrizeTables>(); // built again for the first file
     // one work from the first file to the last one written: nothing the run
     // reads can change, and no second run can start, until it ends
@@ -463,7 +473,7 @@ void TFrmEM::computeNext() {
         [s, tables, stop, progress, columns, input] {
             RunControl control(progress, stop.get());
             auto data = std::make_shared<EmData>(
-                computeExpectedValue(s, columns->indexes, columns->plenoDigit, *tables, control));
+                computeExpectedValue(s, columns->indexes, columns->plenos, *tables, control));
             return Job{input, data};
         },
         [this](const Job& job) {
@@ -486,7 +496,25 @@ void TFrmEM::computeNext() {
             btnGrabar->setEnabled(true);
             emit runFinished();
             write([this] { computeNext(); });
+        },
+        [this] { // told in a message; the files still queued are not run
+            setRunning(false);
+            m_status->clearMessage();
+            m_queue.clear();
         });
+}
+
+bool TFrmEM::outputAllowed(const std::filesystem::path& output,
+                           const std::vector<std::filesystem::path>& inputs,
+                           const std::filesystem::path& dataFile) {
+    try {
+        refuseOutputOverInputs({output, dataFile}, inputs);
+        checkOutputWritable(output);
+    } catch (const FileError& e) {
+        Dialogs::message(this, qs(e.what()));
+        return false;
+    }
+    return true;
 }
 
 bool TFrmEM::write(std::function<void()> then) {
@@ -507,6 +535,13 @@ bool TFrmEM::write(std::function<void()> then) {
         m_output = path;
         lFicheroSalida->setText(fromPath(path.filename()));
     }
+    // the join reads every listed data file; a calculation its column file
+    std::vector<std::filesystem::path> read = m_joined;
+    if (m_mode == Calculo) read = {m_dataInput};
+    if (!outputAllowed(path, read,
+                       out->dataFile && m_mode == Calculo ? dataFilePath(m_dataInput)
+                                                          : std::filesystem::path()))
+        return false;
     // Ranking and writing millions of lines takes seconds: off the UI thread,
     // with the commands that would touch the same result disabled.
     m_status->showMessage(QStringLiteral("Ordenando... Grabando..."));
@@ -550,6 +585,14 @@ bool TFrmEM::write(std::function<void()> then) {
                 then();
             else
                 endWork();
+        },
+        [this] { // told in a message; the result stays to be written again
+            if (m_closing) return;
+            m_queue.clear();
+            m_status->clearMessage();
+            btnGrabar->setEnabled(true);
+            btnConfirmar->setEnabled(readyToRun());
+            endWork();
         });
     return true;
 }
@@ -567,11 +610,13 @@ void TFrmEM::btnCargarFicherosClick() {
     TFrmCargaFicheroEM picker(*this, Memo);
     if (picker.exec() != QDialog::Accepted) return;
     auto data = std::make_shared<EmData>();
+    m_joined.clear();
     try {
         for (const QString& line : Memo->toPlainText().split('\n', Qt::SkipEmptyParts)) {
             const auto path = toPath(line.trimmed());
             appendDataFile(readFileBytes(path), path.filename().string(), *data);
             m_dataInput = path;
+            m_joined.push_back(path);
         }
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));

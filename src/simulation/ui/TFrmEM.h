@@ -70,6 +70,11 @@ private:
     void computeNext();
     // Ranks and writes off the UI thread; `then` runs after a good write.
     bool write(std::function<void()> then = {});
+    // False, with the message shown, when the output (or the data file) is
+    // an input or another output, or cannot be written.
+    bool outputAllowed(const std::filesystem::path& output,
+                       const std::vector<std::filesystem::path>& inputs,
+                       const std::filesystem::path& dataFile);
     void log(const QString& line);
     void setRunning(bool running);
     bool readyToRun() const;
@@ -81,6 +86,7 @@ private:
     std::shared_ptr<PrizeTables> m_tables;
     std::shared_ptr<EmData> m_data;
     std::filesystem::path m_dataInput;
+    std::vector<std::filesystem::path> m_joined; // the data files of the last join
     bool m_written = true;
     bool m_publicLoaded = false, m_realLoaded = false;
     EmSettings m_runSettings;

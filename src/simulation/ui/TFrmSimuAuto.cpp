@@ -24,6 +24,7 @@
 #include <QValueAxis>
 
 #include "common/Numbers.h"
+#include "common/OutputFiles.h"
 #include "common/TextFile.h"
 #include "simulation/ui/SimGridPanel.h"
 #include "simulation/ui/TFrmSimulador.h"
@@ -491,6 +492,11 @@ void TFrmSimuAuto::SpeedButton3Click() {
                                                QStringLiteral("csv|*.csv|"), "csv");
     if (file.isEmpty()) return;
     try {
+        // the ranking may not replace one of the column files it ranks
+        std::vector<std::filesystem::path> ranked;
+        for (int i = 0; i < lbSeleccionados->count(); ++i)
+            ranked.push_back(m_folder / toPath(lbSeleccionados->item(i)->text()));
+        refuseOutputOverInputs({toPath(file)}, ranked);
         writeTextLines(toPath(file), rankingCsvLines(m_records, m_order));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));

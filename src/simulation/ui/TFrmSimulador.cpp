@@ -22,6 +22,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/ColumnFile.h"
@@ -277,6 +278,7 @@ void TFrmSimulador::btnEntradaClick() {
     }
     m_columns = std::move(cols.indexes);
     m_plenoDigit = cols.plenoDigit;
+    m_grid->setColumnsRead(toPath(file));
     lFicheroEntrada->setText(QFileInfo(file).fileName());
     m_texts[0]->setText(QString::number(m_columns.size()) + QStringLiteral(" - Cols. 14 ac. "));
     m_texts[1]->setText(QStringLiteral("0"));
@@ -312,10 +314,9 @@ void TFrmSimulador::btnGanadorasClick() {
 
 void TFrmSimulador::sbRecuperaCGClick() {
     try {
-        const auto lines = readTextLines(m_camino / "cgs.txt");
-        const std::string line = lines.empty() ? std::string() : lines[0];
+        const FixedResults fixed = fixedResultsFromLines(readTextLines(m_camino / "cgs.txt"));
         for (int m = 0; m < 15; ++m) {
-            const char c = static_cast<std::size_t>(m) < line.size() ? line[m] : ' ';
+            const char c = fixed[static_cast<std::size_t>(m)];
             m_fixed[m]->setText(QString(QChar(isSign(c) ? c : ' ')));
             m_fixed[m]->setStyleSheet(isSign(c) ? QStringLiteral("color: red; font-weight: bold")
                                                 : QStringLiteral("color: grey"));
@@ -388,12 +389,21 @@ std::optional<SimulatorSettings> TFrmSimulador::readSettings() {
         Dialogs::message(this, qs(e.what()));
         return std::nullopt;
     }
-    const auto draws = parseInteger(ss(edtSimulaciones->text()));
-    if (!m_winners && (!draws || *draws < 1)) {
+    // any whole number, so that one too large is named as such
+    const QString drawsText = edtSimulaciones->text().trimmed();
+    bool isNumber = false;
+    const qlonglong draws = drawsText.toLongLong(&isNumber);
+    const bool allDigits = !drawsText.isEmpty() && std::all_of(drawsText.begin(), drawsText.end(),
+                                                               [](QChar c) { return c.isDigit(); });
+    if (!m_winners && (allDigits && (!isNumber || draws > kMaxSimulatorDraws))) {
+        Dialogs::message(this, qs(maxDrawsText()));
+        return std::nullopt;
+    }
+    if (!m_winners && (!isNumber || draws < 1)) {
         Dialogs::message(this, QStringLiteral("Indique un número de simulaciones mayor que 0."));
         return std::nullopt;
     }
-    s.draws = m_winners ? 0 : *draws;
+    s.draws = m_winners ? 0 : draws;
     s.winners = m_file->isChecked() ? m_winners : std::nullopt;
     if (m_file->isChecked() && !m_winners) {
         Dialogs::message(this, QStringLiteral("Elija antes el fichero de columnas ganadoras."));
@@ -458,6 +468,10 @@ void TFrmSimulador::btnConfirmarClick() {
                 return;
             }
             finish(r);
+        },
+        [this] {
+            setRunning(false);
+            if (!m_closing) emit runFinished();
         });
 }
 

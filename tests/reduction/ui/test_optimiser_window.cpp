@@ -110,6 +110,27 @@ private slots:
         o->close();
     }
 
+    // The window says what its tables take and gives it back when it closes;
+    // a second set alive (another window) is named, never added silently.
+    void memoryShownAndFreedOnClose() {
+        QCOMPARE(OptimiserTables::bytesInUse(), std::size_t{0});
+        QPointer<TFrmMejorador> o = open();
+        const QString size = QString::number((OptimiserTables::kBytes + (1u << 19)) >> 20);
+        QCOMPARE(child<QLabel>(o, "lbMemoria")->text(), QStringLiteral("Memoria: ") + size + " MB");
+        QCOMPARE(OptimiserTables::bytesInUse(), OptimiserTables::kBytes);
+        {
+            const ProgramSettings settings;
+            TFrmMejorador second(*w(), settings);
+            QCOMPARE(child<QLabel>(&second, "lbMemoria")->text(),
+                     QStringLiteral("Memoria: ") + size + " MB (y " + size +
+                         " MB de otras ventanas del optimizador)");
+        }
+        Dialogs::script().answers << true;
+        o->close();
+        QTRY_VERIFY(!o);
+        QCOMPARE(OptimiserTables::bytesInUse(), std::size_t{0});
+    }
+
     // A search that improves, mails each improvement, stops on "Parar" and
     // saves; closing unsaved asks first.
     void runMailStopAndSave() {

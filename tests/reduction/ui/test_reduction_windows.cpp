@@ -114,7 +114,7 @@ private slots:
     void dialogFitsASmallScreenInEveryMode() {
         develop(2);
         Tdialogo* d = openDialog();
-        for (const char* mode : {"rgMetodo2", "rgMetodo0"}) {
+        for (const char* mode : {"rgMetodo2", "rgMetodo0", "rgMetodo3"}) {
             child<QRadioButton>(d, mode)->click();
             QCoreApplication::processEvents();
             // 1280 x 720 less a title bar and a task bar, as it asks to be
@@ -130,6 +130,65 @@ private slots:
             QVERIFY(d->rect().contains(QRect(ok->mapTo(d, QPoint(0, 0)), ok->size())));
         }
         d->reject();
+    }
+
+    void optimalReductionFindsThePerfectCode() {
+        develop(4);
+        Tdialogo* d = openDialog();
+        child<QRadioButton>(d, "rgMetodo3")->click();
+        QCOMPARE(d->windowTitle(), QStringLiteral("Reducción / Reducción óptima"));
+        QVERIFY(child<QWidget>(d, "pnOptima")->isVisible());
+        QVERIFY(!child<QWidget>(d, "pnFB")->isVisible());
+        QVERIFY(!child<QWidget>(d, "pnDistancias")->isVisible());
+        QVERIFY(child<QRadioButton>(d, "RBoptima13")->isChecked());
+        QSignalSpy done(w(), &TFprincipal::reductionFinished);
+        QTest::mouseClick(child<QPushButton>(d, "OKB"), Qt::LeftButton);
+        QVERIFY(done.wait(30000));
+        QVERIFY(Dialogs::script().shown.isEmpty());
+        TFvisualizar2* viewer = w()->reducedViewer();
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(child<QListWidget>(viewer, "ListBox1")->count(), 9);
+        QCOMPARE(child<QLabel>(viewer, "ETotalColumnas2")->text(), QStringLiteral("9"));
+        // 9 of the 81 columns played, the other 72 one sign away
+        QCOMPARE(child<QLineEdit>(viewer, "Eal14")->text(), QStringLiteral("11,11"));
+        QCOMPARE(child<QLineEdit>(viewer, "Ede13")->text(), QStringLiteral("88,89"));
+        auto* notes = child<QListWidget>(viewer, "ListBox2");
+        QVERIFY(notes->item(0)->text().startsWith(QStringLiteral("Reducción óptima: 9 columnas")));
+        QCOMPARE(notes->item(notes->count() - 1)->text(),
+                 QStringLiteral("No existe una cobertura con menos columnas."));
+        viewer->accept();
+    }
+
+    void optimalReductionStopsWithF7KeepingItsBest() {
+        develop(7);
+        Tdialogo* d = openDialog();
+        child<QRadioButton>(d, "rgMetodo3")->click();
+        child<QLineEdit>(d, "edtOptimaMinutos")->setText("3");
+        QSignalSpy statuses(w(), &TFprincipal::reductionStatusShown);
+        QSignalSpy done(w(), &TFprincipal::reductionFinished);
+        QTest::mouseClick(child<QPushButton>(d, "OKB"), Qt::LeftButton);
+        // the size searched and what it leaves uncovered, while it runs
+        const auto searching = [&] {
+            for (const auto& args : statuses)
+                if (args.at(0).toString().contains(QStringLiteral(" sin cubrir"))) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(searching(), 30000);
+        QVERIFY(w()->busy());
+        w()->CancelRequested = true; // F7
+        QVERIFY(done.wait(60000));
+        TFvisualizar2* viewer = w()->reducedViewer();
+        QTRY_VERIFY(viewer->isVisible());
+        const int shown = child<QListWidget>(viewer, "ListBox1")->count();
+        QCOMPARE(child<QLabel>(viewer, "ETotalColumnas2")->text().toInt(), shown);
+        QVERIFY(shown > 0 && shown <= 243); // never above the known start
+        // F7 ended the search, not the figures of the cover it kept
+        QVERIFY(!child<QLineEdit>(viewer, "Eal14")->text().isEmpty());
+        QVERIFY(!child<QLineEdit>(viewer, "Ede13")->text().isEmpty());
+        auto* notes = child<QListWidget>(viewer, "ListBox2");
+        QCOMPARE(notes->item(notes->count() - 1)->text(),
+                 QStringLiteral("Búsqueda parada: es la mejor cobertura encontrada."));
+        viewer->accept();
     }
 
     void negativeStageSizesBecomeOneAlsoWhenEnterPressesOk() {

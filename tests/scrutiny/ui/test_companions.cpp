@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPercentBarSeries>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -225,6 +226,60 @@ private slots:
         child<QCheckBox>(&window, "cbDesde")->setChecked(true);
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(child<QLabel>(&window, "lConservadas")->text(), QString("conservadas: 1 de 2"));
+    }
+
+    // Saving writes the report and a .csv beside it: the .csv is a file the
+    // player did not name, so replacing one asks first; a report named as
+    // its own .csv or as a column file scrutinised is refused, and no file
+    // is lost.
+    void savingAsksBeforeReplacingTheCsvAndRefusesAnInput() {
+        TFrmEscrutador window(camino());
+        window.show();
+        loadTwoFiles(window);
+        QTest::keyClicks(child<QLineEdit>(&window, "edtResultado"), "1X21X21X21X21X");
+        auto* save = child<QPushButton>(&window, "btnGuardar");
+        const auto bytesOf = [](const std::filesystem::path& p) { return readFileBytes(p); };
+
+        struct Case {
+            const char* report;
+            bool csvThere;
+            bool answer;         // to the question, when asked
+            const char* refusal; // nullptr when saved
+            bool csvWritten;
+        };
+        const Case cases[] = {
+            {"informe.txt", false, false, nullptr, true},
+            {"informe.txt", true, false, nullptr, false},
+            {"informe.txt", true, true, nullptr, true},
+            {"informe.csv", false, false, "son el mismo fichero", false},
+            {"a.txt", false, false, "es también de entrada", false},
+        };
+        for (const auto& c : cases) {
+            const auto report = camino() / c.report;
+            auto csv = report;
+            csv.replace_extension(".csv");
+            std::filesystem::remove(camino() / "informe.txt");
+            std::filesystem::remove(camino() / "informe.csv");
+            if (c.csvThere) writeFileAtomic(csv, "mío\r\n");
+            const std::string a = bytesOf(camino() / "a.txt");
+            Dialogs::script().reset();
+            Dialogs::script().fileNames << fromPath(report);
+            Dialogs::script().answers << c.answer;
+            save->click();
+            const QStringList shown = Dialogs::script().shown;
+            QCOMPARE(shown.size(), (c.csvThere || c.refusal) ? 1 : 0);
+            if (c.refusal) {
+                QVERIFY2(shown[0].contains(c.refusal), qPrintable(shown[0]));
+                QCOMPARE(bytesOf(camino() / "a.txt"), a);
+                QVERIFY(c.report == std::string("a.txt") || !std::filesystem::exists(report));
+                continue;
+            }
+            QVERIFY(bytesOf(report).find("1X21X21X21X21X") != std::string::npos);
+            if (c.csvWritten)
+                QVERIFY(bytesOf(csv).find(';') != std::string::npos);
+            else
+                QCOMPARE(bytesOf(csv), std::string("mío\r\n"));
+        }
     }
 
 private:

@@ -51,6 +51,37 @@ private slots:
     void init() { startProgram('.'); }
     void cleanup() { stopProgram(); }
 
+    // More draws than an outcome can count are refused before the run, with
+    // the bound; the largest count taken starts at once (the draws are made
+    // a block at a time) and "Parar" ends it.
+    void simulatorBoundsTheDrawsAndStopsAHugeRun() {
+        auto* sim = openedWindow<TFrmSimulador>(w(), "Simulador2");
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(kFixtures / "sim_columns.txt")
+                         << fromPath(kFixtures / "public.txt") << fromPath(kFixtures / "real.txt");
+        QTest::mouseClick(child<QPushButton>(sim, "btnEntrada"), Qt::LeftButton);
+        child<QToolButton>(sim, "sbAbrir")->click();
+        child<QToolButton>(sim, "SpeedButton1")->click();
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("4000000001");
+        QTest::mouseClick(child<QPushButton>(sim, "btnConfirmar"), Qt::LeftButton);
+        QCOMPARE(script.shown.last(), qs(maxDrawsText()));
+        QVERIFY(!child<QPushButton>(sim, "btnCancelar")->isEnabled());
+        child<QLineEdit>(sim, "edtSimulaciones")->setText("4000000000");
+        QSignalSpy done(sim, &TFrmSimulador::runFinished);
+        QTest::mouseClick(child<QPushButton>(sim, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(child<QPushButton>(sim, "btnCancelar")->isEnabled());
+        // stopped once drawing (a stop while the tables are made shows no count)
+        QTRY_VERIFY_WITH_TIMEOUT(
+            child<QLabel>(sim, "bar0")->text().startsWith(QStringLiteral("Analizando sorteos")),
+            60000);
+        QTest::mouseClick(child<QPushButton>(sim, "btnCancelar"), Qt::LeftButton);
+        QVERIFY(done.wait(60000));
+        QVERIFY(!child<QPushButton>(sim, "btnCancelar")->isEnabled());
+        const QString shown = child<QLineEdit>(sim, "edtSimulaciones")->text();
+        QVERIFY2(shown.toLongLong() > 0 && shown.toLongLong() < 4000000000LL, qPrintable(shown));
+        sim->close();
+    }
+
     void simulatorRunsAndFillsTheGrid() {
         auto* sim = openedWindow<TFrmSimulador>(w(), "Simulador2");
         auto& script = Dialogs::script();
@@ -128,6 +159,13 @@ private slots:
         const auto written = readTextLines(out);
         QCOMPARE(written.size(), std::size_t{5});
         QCOMPARE(written[0].size(), std::size_t{15});
+        // the column file the run read is never replaced by a save of its grid
+        const auto input = kFixtures / "sim_columns.txt";
+        const std::string bytes = readFileBytes(input);
+        script.fileNames << fromPath(input);
+        QTest::mouseClick(child<QPushButton>(sim, "btnGrabar"), Qt::LeftButton);
+        QVERIFY(script.shown.last().contains(QStringLiteral("es también de entrada")));
+        QCOMPARE(readFileBytes(input), bytes);
         sim->close();
     }
 
@@ -286,6 +324,28 @@ private slots:
         QVERIFY(joinedWritten.wait(60000));
         QCOMPARE(readTextLines(camino() / "otra.txt"), readTextLines(camino() / "salida.txt"));
         join->close();
+    }
+
+    // An output that is the column file read is refused before the long
+    // calculation starts, and the file keeps its bytes.
+    void expectedValueRefusesItsInputAsOutputBeforeCalculating() {
+        const auto cols = camino() / "em_columns.txt";
+        std::filesystem::copy_file(kFixtures / "em_columns.txt", cols);
+        const std::string bytes = readFileBytes(cols);
+        auto* em = openedWindow<TFrmEM>(w(), "ClculoEM2");
+        auto& script = Dialogs::script();
+        script.fileNames << fromPath(cols) << fromPath(cols);
+        QTest::mouseClick(child<QPushButton>(em, "btnEntrada"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(em, "btnSalida"), Qt::LeftButton);
+        QSignalSpy finished(em, &TFrmEM::runFinished);
+        QTest::mouseClick(child<QPushButton>(em, "btnConfirmar"), Qt::LeftButton);
+        QVERIFY(!script.shown.isEmpty());
+        QVERIFY2(script.shown.last().contains(QStringLiteral("es también de entrada")),
+                 qPrintable(script.shown.last()));
+        QVERIFY(!finished.wait(500));
+        QVERIFY(child<QPushButton>(em, "btnConfirmar")->isEnabled());
+        QCOMPARE(readFileBytes(cols), bytes);
+        em->close();
     }
 
     void closingWithNothingToWriteAsksNothing() {

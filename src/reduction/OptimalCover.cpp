@@ -1,0 +1,965 @@
+#include "reduction/OptimalCover.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+
+#include "common/OutcomeIndex.h"
+#include "common/ParallelFor.h"
+#include "common/Sign.h"
+#include "reduction/BruteForce.h"
+
+namespace trivenca {
+
+namespace {
+
+// Covers up to this many columns look at every slot for the one to give
+// up; larger ones at this many drawn at random.
+constexpr std::size_t kScanAll = 4096;
+constexpr std::size_t kScanSample = 1024;
+
+// Ball lists beyond this many entries (4 bytes each) are not kept: the
+// points are enumerated again at every use.
+constexpr std::uint64_t kMaxBallEntries = std::uint64_t{24} << 20;
+
+std::uint64_t splitMix(std::uint64_t& x) {
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Uniform in 0..n-1 (n > 0) from one draw.
+std::uint64_t below(ReductionRng& rng, std::uint64_t n) {
+    return static_cast<std::uint64_t>(
+        (static_cast<unsigned __int128>(rng()) * static_cast<unsigned __int128>(n)) >> 64);
+}
+
+} // namespace
+
+struct CoverSpace::Impl {
+    int radius = 1;
+    std::array<std::uint32_t, kMatches> radix{};
+    std::array<std::uint32_t, kMatches> stride{};
+    std::array<std::string, kMatches> signs;
+    std::vector<int> free; // matches with more than one sign
+    std::uint32_t points = 1;
+    std::uint32_t ball = 1;
+    std::vector<std::int32_t> sid;
+    std::vector<std::uint32_t> survivors;
+    std::int32_t bound = 1;
+    // ball lists, when they fit
+    bool lists = false;
+    std::vector<std::uint32_t> ballItems;
+
+    template <class F> void enumerate(std::uint32_t point, F&& f) const {
+        std::array<std::uint32_t, kMatches> digit{};
+        for (const int m : free)
+            digit[static_cast<std::size_t>(m)] =
+                point / stride[static_cast<std::size_t>(m)] % radix[static_cast<std::size_t>(m)];
+        f(point);
+        step(point, digit, 0, radius, f);
+    }
+
+    template <class F>
+    void step(std::uint32_t value, const std::array<std::uint32_t, kMatches>& digit,
+              std::size_t from, int left, F& f) const {
+        for (std::size_t j = from; j < free.size(); ++j) {
+            const auto m = static_cast<std::size_t>(free[j]);
+            const std::uint32_t base = value - digit[m] * stride[m];
+            for (std::uint32_t alt = 0; alt < radix[m]; ++alt) {
+                if (alt == digit[m]) continue;
+                const std::uint32_t v = base + alt * stride[m];
+                f(v);
+                if (left > 1) step(v, digit, j + 1, left - 1, f);
+            }
+        }
+    }
+
+    template <class F> void forBall(std::uint32_t point, F&& f) const {
+        if (lists) {
+            const std::uint32_t* p = ballItems.data() + std::uint64_t{point} * ball;
+            for (std::uint32_t i = 0; i < ball; ++i)
+                f(p[i]);
+            return;
+        }
+        enumerate(point, f);
+    }
+
+    std::uint32_t pointOf(const std::string& c) const {
+        std::uint32_t p = 0;
+        for (int m = 0; m < kMatches; ++m) {
+            const auto mi = static_cast<std::size_t>(m);
+            const std::size_t at = signs[mi].find(c[mi]);
+            if (at == std::string::npos)
+                throw std::invalid_argument("La columna " + c.substr(0, kMatches) +
+                                            " no está en la base de la reducción.");
+            p += static_cast<std::uint32_t>(at) * stride[mi];
+        }
+        return p;
+    }
+};
+
+CoverSpace::CoverSpace(const std::vector<std::string>& survivors, int radius)
+    : m_impl(std::make_unique<Impl>()) {
+    Impl& s = *m_impl;
+    if (radius < 1 || radius > 3)
+        throw std::invalid_argument("El radio de la reducción óptima va de 1 (al 13) a 3 (al 11).");
+    s.radius = radius;
+    if (survivors.empty())
+        throw std::invalid_argument(
+            "No hay columnas que reducir: ninguna columna cumple las condiciones.");
+    std::array<std::array<bool, 3>, kMatches> seen{};
+    for (const auto& c : survivors) {
+        bool plain = c.size() >= static_cast<std::size_t>(kMatches);
+        for (int m = 0; plain && m < kMatches; ++m)
+            plain = isSign(c[static_cast<std::size_t>(m)]);
+        if (!plain)
+            throw std::invalid_argument("La columna '" + c +
+                                        "' no tiene 14 signos 1, X o 2: no se puede reducir.");
+        for (int m = 0; m < kMatches; ++m)
+            seen[static_cast<std::size_t>(m)]
+                [static_cast<std::size_t>(signDigit(c[static_cast<std::size_t>(m)]))] = true;
+    }
+    for (int m = 0; m < kMatches; ++m) {
+        const auto mi = static_cast<std::size_t>(m);
+        for (int d = 0; d < 3; ++d)
+            if (seen[mi][static_cast<std::size_t>(d)]) s.signs[mi] += digitSign(d);
+        s.radix[mi] = static_cast<std::uint32_t>(s.signs[mi].size());
+        s.stride[mi] = s.points;
+        s.points *= s.radix[mi];
+        if (s.radix[mi] > 1) s.free.push_back(m);
+    }
+    // points within the radius: sum over d of the d-subsets of free matches
+    // times the other signs each could take
+    std::vector<std::uint64_t> e(static_cast<std::size_t>(radius) + 1, 0);
+    e[0] = 1;
+    for (const int m : s.free)
+        for (int d = radius; d >= 1; --d)
+            e[static_cast<std::size_t>(d)] +=
+                e[static_cast<std::size_t>(d) - 1] * (s.radix[static_cast<std::size_t>(m)] - 1);
+    std::uint64_t ball = 0;
+    for (const auto v : e)
+        ball += v;
+    s.ball = static_cast<std::uint32_t>(ball);
+
+    s.sid.assign(s.points, -1);
+    for (const auto& c : survivors) {
+        const std::uint32_t p = s.pointOf(c);
+        if (s.sid[p] >= 0) continue;
+        s.sid[p] = static_cast<std::int32_t>(s.survivors.size());
+        s.survivors.push_back(p);
+    }
+    if (std::uint64_t{s.points} * s.ball <= kMaxBallEntries) {
+        s.ballItems.resize(std::uint64_t{s.points} * s.ball);
+        for (std::uint32_t p = 0; p < s.points; ++p) {
+            std::uint32_t* out = s.ballItems.data() + std::uint64_t{p} * s.ball;
+            s.enumerate(p, [&](std::uint32_t q) { *out++ = q; });
+        }
+        s.lists = true;
+    }
+    // the most survivors one point covers, when cheap to count
+    const auto n = static_cast<std::uint64_t>(s.survivors.size());
+    std::uint64_t most = s.ball;
+    if (n == s.points) {
+        most = s.ball;
+    } else if (n * s.ball <= (std::uint64_t{64} << 20)) {
+        std::vector<std::uint16_t> hits(s.points, 0);
+        most = 1;
+        for (const std::uint32_t p : s.survivors)
+            s.forBall(p, [&](std::uint32_t q) { most = std::max<std::uint64_t>(most, ++hits[q]); });
+    }
+    s.bound = static_cast<std::int32_t>((n + most - 1) / most);
+}
+
+CoverSpace::~CoverSpace() = default;
+
+int CoverSpace::radius() const {
+    return m_impl->radius;
+}
+std::uint32_t CoverSpace::pointCount() const {
+    return m_impl->points;
+}
+std::int32_t CoverSpace::survivorCount() const {
+    return static_cast<std::int32_t>(m_impl->survivors.size());
+}
+std::uint32_t CoverSpace::ballSize() const {
+    return m_impl->ball;
+}
+std::int32_t CoverSpace::survivorId(std::uint32_t point) const {
+    return m_impl->sid[point];
+}
+std::uint32_t CoverSpace::survivorPoint(std::int32_t id) const {
+    return m_impl->survivors[static_cast<std::size_t>(id)];
+}
+std::uint32_t CoverSpace::pointOf(const std::string& column) const {
+    return m_impl->pointOf(column);
+}
+std::string CoverSpace::column(std::uint32_t point) const {
+    std::string c(kMatches, kHome);
+    for (int m = 0; m < kMatches; ++m) {
+        const auto mi = static_cast<std::size_t>(m);
+        c[mi] = m_impl->signs[mi][point / m_impl->stride[mi] % m_impl->radix[mi]];
+    }
+    return c;
+}
+const std::string& CoverSpace::signs(int match) const {
+    return m_impl->signs[static_cast<std::size_t>(match)];
+}
+bool CoverSpace::fullBox() const {
+    return m_impl->survivors.size() == m_impl->points;
+}
+std::int32_t CoverSpace::lowerBound() const {
+    return m_impl->bound;
+}
+void CoverSpace::forEachInBall(std::uint32_t point,
+                               const std::function<void(std::uint32_t)>& f) const {
+    m_impl->forBall(point, f);
+}
+
+// Per survivor: count of covering slots and the sum of their numbers (the
+// one slot when the count is 1); per slot: the survivors only it covers.
+struct CoverCounts::Impl {
+    const CoverSpace::Impl& space;
+    std::vector<std::uint32_t> points;
+    std::vector<std::uint16_t> count;
+    std::vector<std::uint32_t> sole;
+    std::vector<std::int32_t> loss;
+    // the same loss with every survivor counted by its weight
+    std::vector<std::int64_t> weight;
+    std::vector<std::int64_t> wloss;
+    std::vector<std::int32_t> uncovered;
+    std::vector<std::int32_t> position; // in `uncovered`, -1 when covered
+
+    explicit Impl(const CoverSpace::Impl& s)
+        : space(s), count(s.survivors.size(), 0), sole(s.survivors.size(), 0),
+          weight(s.survivors.size(), 1), position(s.survivors.size(), -1) {
+        uncovered.reserve(s.survivors.size());
+        for (std::size_t i = 0; i < s.survivors.size(); ++i) {
+            position[i] = static_cast<std::int32_t>(i);
+            uncovered.push_back(static_cast<std::int32_t>(i));
+        }
+    }
+
+    // Survivors left uncovered weigh more after every move, so that the
+    // search turns to those it keeps missing.
+    void raiseUncovered() {
+        for (const std::int32_t k : uncovered)
+            ++weight[static_cast<std::size_t>(k)];
+    }
+
+    void cover(std::int32_t k) {
+        const std::int32_t at = position[static_cast<std::size_t>(k)];
+        const std::int32_t last = uncovered.back();
+        uncovered[static_cast<std::size_t>(at)] = last;
+        position[static_cast<std::size_t>(last)] = at;
+        uncovered.pop_back();
+        position[static_cast<std::size_t>(k)] = -1;
+    }
+    void uncover(std::int32_t k) {
+        position[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(uncovered.size());
+        uncovered.push_back(k);
+    }
+
+    void add(std::uint32_t slot, std::uint32_t point) {
+        space.forBall(point, [&](std::uint32_t q) {
+            const std::int32_t k = space.sid[q];
+            if (k < 0) return;
+            const auto ki = static_cast<std::size_t>(k);
+            const std::uint16_t c = count[ki];
+            if (c == 0) {
+                cover(k);
+                ++loss[slot];
+                wloss[slot] += weight[ki];
+            } else if (c == 1) {
+                --loss[sole[ki]];
+                wloss[sole[ki]] -= weight[ki];
+            }
+            count[ki] = static_cast<std::uint16_t>(c + 1);
+            sole[ki] += slot;
+        });
+    }
+    void remove(std::uint32_t slot, std::uint32_t point) {
+        space.forBall(point, [&](std::uint32_t q) {
+            const std::int32_t k = space.sid[q];
+            if (k < 0) return;
+            const auto ki = static_cast<std::size_t>(k);
+            const std::uint16_t c = --count[ki];
+            sole[ki] -= slot;
+            if (c == 0) {
+                uncover(k);
+                --loss[slot];
+                wloss[slot] -= weight[ki];
+            } else if (c == 1) {
+                ++loss[sole[ki]];
+                wloss[sole[ki]] += weight[ki];
+            }
+        });
+    }
+    // Slot `from` is numbered `to` from now on.
+    void renumber(std::uint32_t from, std::uint32_t to) {
+        space.forBall(points[from], [&](std::uint32_t q) {
+            const std::int32_t k = space.sid[q];
+            if (k < 0) return;
+            sole[static_cast<std::size_t>(k)] += to - from;
+        });
+        points[to] = points[from];
+        loss[to] = loss[from];
+        wloss[to] = wloss[from];
+    }
+};
+
+CoverCounts::CoverCounts(const CoverSpace& space) : m_impl(std::make_unique<Impl>(space.impl())) {}
+CoverCounts::~CoverCounts() = default;
+CoverCounts::CoverCounts(CoverCounts&&) noexcept = default;
+
+void CoverCounts::assign(const std::vector<std::uint32_t>& points) {
+    Impl& s = *m_impl;
+    for (std::size_t i = s.points.size(); i-- > 0;)
+        s.remove(static_cast<std::uint32_t>(i), s.points[i]);
+    s.points = points;
+    s.loss.assign(points.size(), 0);
+    s.wloss.assign(points.size(), 0);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        s.add(static_cast<std::uint32_t>(i), points[i]);
+}
+
+void CoverCounts::replace(std::int32_t slot, std::uint32_t point) {
+    Impl& s = *m_impl;
+    const auto si = static_cast<std::uint32_t>(slot);
+    s.remove(si, s.points[si]);
+    s.points[si] = point;
+    s.add(si, point);
+}
+
+const std::vector<std::uint32_t>& CoverCounts::points() const {
+    return m_impl->points;
+}
+std::int64_t CoverCounts::uncovered() const {
+    return static_cast<std::int64_t>(m_impl->uncovered.size());
+}
+std::int32_t CoverCounts::count(std::int32_t survivor) const {
+    return m_impl->count[static_cast<std::size_t>(survivor)];
+}
+std::int32_t CoverCounts::loss(std::int32_t slot) const {
+    return m_impl->loss[static_cast<std::size_t>(slot)];
+}
+std::int32_t CoverCounts::uncoveredAt(std::int64_t i) const {
+    return m_impl->uncovered[static_cast<std::size_t>(i)];
+}
+
+std::vector<std::vector<int>> ternaryHammingCode(int m) {
+    // parity checks: the nonzero vectors of m digits whose first nonzero
+    // digit is 1, one per match
+    std::vector<std::vector<int>> checks;
+    int total = 1;
+    for (int i = 0; i < m; ++i)
+        total *= 3;
+    for (int v = 1; v < total; ++v) {
+        std::vector<int> d(static_cast<std::size_t>(m));
+        int x = v;
+        for (int i = 0; i < m; ++i, x /= 3)
+            d[static_cast<std::size_t>(i)] = x % 3;
+        int first = 0;
+        for (int i = m - 1; i >= 0; --i)
+            if (d[static_cast<std::size_t>(i)] != 0) {
+                first = d[static_cast<std::size_t>(i)];
+                break;
+            }
+        if (first == 1) checks.push_back(d);
+    }
+    const std::size_t n = checks.size();
+    std::vector<std::vector<int>> code;
+    std::vector<int> word(n, 0);
+    std::uint64_t words = 1;
+    for (std::size_t i = 0; i < n; ++i)
+        words *= 3;
+    for (std::uint64_t w = 0; w < words; ++w) {
+        std::uint64_t x = w;
+        for (std::size_t i = 0; i < n; ++i, x /= 3)
+            word[i] = static_cast<int>(x % 3);
+        bool zero = true;
+        for (int r = 0; r < m && zero; ++r) {
+            int sum = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                sum += word[i] * checks[i][static_cast<std::size_t>(r)];
+            zero = sum % 3 == 0;
+        }
+        if (zero) code.push_back(word);
+    }
+    return code;
+}
+
+std::vector<std::uint32_t> productStart(const CoverSpace& space) {
+    const CoverSpace::Impl& s = space.impl();
+    std::vector<int> triples, doubles;
+    for (const int m : s.free)
+        (s.radix[static_cast<std::size_t>(m)] == 3 ? triples : doubles).push_back(m);
+    // Blocks, each using one radius unit: a code over some matches whose
+    // words cover all their signs within distance 1.
+    struct Block {
+        std::vector<int> matches;
+        std::vector<std::vector<int>> words;
+    };
+    std::vector<Block> blocks;
+    std::size_t t = 0, d = 0;
+    for (int unit = 0; unit < s.radius; ++unit) {
+        Block b;
+        const std::size_t left = triples.size() - t;
+        if (left >= 13) {
+            b.matches.assign(triples.begin() + static_cast<std::ptrdiff_t>(t),
+                             triples.begin() + static_cast<std::ptrdiff_t>(t + 13));
+            b.words = ternaryHammingCode(3);
+            t += 13;
+        } else if (left >= 4) {
+            b.matches.assign(triples.begin() + static_cast<std::ptrdiff_t>(t),
+                             triples.begin() + static_cast<std::ptrdiff_t>(t + 4));
+            b.words = ternaryHammingCode(2);
+            t += 4;
+        } else if (doubles.size() - d >= 3) {
+            // two opposite words cover three doubles within one sign
+            b.matches.assign(doubles.begin() + static_cast<std::ptrdiff_t>(d),
+                             doubles.begin() + static_cast<std::ptrdiff_t>(d + 3));
+            b.words = {{0, 0, 0}, {1, 1, 1}};
+            d += 3;
+        } else if (left >= 1) {
+            b.matches = {triples[t++]};
+            b.words = {{0}};
+        } else if (doubles.size() - d >= 1) {
+            b.matches = {doubles[d++]};
+            b.words = {{0}};
+        } else {
+            break;
+        }
+        blocks.push_back(std::move(b));
+    }
+    // the matches no block takes are played whole
+    std::vector<int> whole(triples.begin() + static_cast<std::ptrdiff_t>(t), triples.end());
+    whole.insert(whole.end(), doubles.begin() + static_cast<std::ptrdiff_t>(d), doubles.end());
+    std::uint64_t size = 1;
+    for (const auto& b : blocks)
+        size *= b.words.size();
+    for (const int m : whole)
+        size *= s.radix[static_cast<std::size_t>(m)];
+    if (size > s.points) return {};
+    std::vector<std::uint32_t> out{0};
+    for (const auto& b : blocks) {
+        std::vector<std::uint32_t> next;
+        next.reserve(out.size() * b.words.size());
+        for (const std::uint32_t p : out)
+            for (const auto& w : b.words) {
+                std::uint32_t q = p;
+                for (std::size_t i = 0; i < b.matches.size(); ++i)
+                    q += static_cast<std::uint32_t>(w[i]) *
+                         s.stride[static_cast<std::size_t>(b.matches[i])];
+                next.push_back(q);
+            }
+        out.swap(next);
+    }
+    for (const int m : whole) {
+        std::vector<std::uint32_t> next;
+        const auto mi = static_cast<std::size_t>(m);
+        next.reserve(out.size() * s.radix[mi]);
+        for (const std::uint32_t p : out)
+            for (std::uint32_t v = 0; v < s.radix[mi]; ++v)
+                next.push_back(p + v * s.stride[mi]);
+        out.swap(next);
+    }
+    if (space.fullBox()) return out;
+    // columns that cover no survivor go
+    std::vector<std::uint32_t> kept;
+    for (const std::uint32_t p : out) {
+        bool any = false;
+        s.forBall(p, [&](std::uint32_t q) { any = any || s.sid[q] >= 0; });
+        if (any) kept.push_back(p);
+    }
+    return kept;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the searches share: the best cover, the flags that end them, the
+// progress reports.
+struct Shared {
+    Shared(const CoverSpace& space, const OptimalSettings& settings, RunControl& control,
+           const std::function<void(const OptimalProgress&)>& onProgress)
+        : space(space), settings(settings), control(control), onProgress(onProgress) {}
+
+    const CoverSpace& space;
+    const OptimalSettings& settings;
+    RunControl& control;
+    const std::function<void(const OptimalProgress&)>& onProgress;
+    Clock::time_point started = Clock::now();
+    std::mutex mutex;
+    std::vector<std::uint32_t> best; // guarded by mutex
+    std::atomic<std::int32_t> bestSize{0};
+    std::atomic<bool> over{false};
+    std::atomic<int> end{static_cast<int>(OptimalResult::End::Moves)};
+    std::atomic<std::int64_t> moves{0};
+    std::atomic<std::int64_t> lastReport{0}; // milliseconds since the start
+    bool quiet = false;                      // a search for a first cover: text only
+    std::atomic<double> lastBetter{0};       // seconds, when the best last shrank
+
+    double seconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+    void finish(OptimalResult::End e) {
+        bool expected = false;
+        if (over.compare_exchange_strong(expected, true)) end = static_cast<int>(e);
+    }
+    // Takes a full cover when it is the smallest so far.
+    void offer(const std::vector<std::uint32_t>& cover) {
+        {
+            std::lock_guard lock(mutex);
+            if (!best.empty() && cover.size() >= best.size()) return;
+            best = cover;
+            bestSize = static_cast<std::int32_t>(cover.size());
+            lastBetter = seconds();
+        }
+        const auto n = static_cast<std::int32_t>(cover.size());
+        if (n <= space.lowerBound()) finish(OptimalResult::End::Optimal);
+        if (settings.wanted > 0 && n <= settings.wanted) finish(OptimalResult::End::Wanted);
+    }
+    std::vector<std::uint32_t> bestCover() {
+        std::lock_guard lock(mutex);
+        return best;
+    }
+    // Checks the clock and the stop flag; false once the search is over.
+    bool goOn() {
+        if (over) return false;
+        if (control.stopRequested()) finish(OptimalResult::End::Stopped);
+        const double now = seconds();
+        if (settings.seconds > 0 && now >= settings.seconds) finish(OptimalResult::End::Time);
+        if (settings.stallSeconds > 0 && now - lastBetter.load() >= settings.stallSeconds)
+            finish(OptimalResult::End::Time);
+        return !over;
+    }
+    void report(std::int32_t size, std::int64_t uncovered) {
+        const double now = seconds();
+        const auto ms = static_cast<std::int64_t>(now * 1000);
+        std::int64_t last = lastReport.load();
+        if (ms - last < 250 || !lastReport.compare_exchange_strong(last, ms)) return;
+        OptimalProgress p;
+        p.size = size;
+        p.uncovered = uncovered;
+        p.best = bestSize;
+        p.seconds = now;
+        p.moves = moves;
+        p.preparing = quiet;
+        std::lock_guard lock(mutex);
+        if (onProgress) onProgress(p);
+        if (quiet) {
+            control.progress(optimalProgressText(p), 0.0);
+            return;
+        }
+        control.progress(optimalProgressText(p),
+                         settings.seconds > 0 ? std::min(0.99, now / settings.seconds) : 0.0);
+    }
+};
+
+// A randomised greedy cover: an uncovered survivor at random, the point of
+// its ball that covers most uncovered survivors; then slots that cover
+// nothing alone go.
+std::vector<std::uint32_t> greedyCover(const CoverSpace::Impl& s, ReductionRng& rng,
+                                       Shared& shared) {
+    std::vector<std::uint16_t> count(s.survivors.size(), 0);
+    std::vector<std::int32_t> free(s.survivors.size()), position(s.survivors.size());
+    for (std::size_t i = 0; i < free.size(); ++i)
+        free[i] = position[i] = static_cast<std::int32_t>(i);
+    std::vector<std::uint32_t> cover;
+    std::int64_t steps = 0;
+    while (!free.empty()) {
+        if (++steps % 256 == 0 && !shared.goOn()) return {};
+        const std::int32_t u = free[below(rng, free.size())];
+        std::uint32_t pick = s.survivors[static_cast<std::size_t>(u)];
+        std::int32_t most = -1;
+        std::uint64_t ties = 0;
+        s.forBall(s.survivors[static_cast<std::size_t>(u)], [&](std::uint32_t c) {
+            std::int32_t gain = 0;
+            s.forBall(c, [&](std::uint32_t q) {
+                const std::int32_t k = s.sid[q];
+                if (k >= 0 && count[static_cast<std::size_t>(k)] == 0) ++gain;
+            });
+            if (gain > most) {
+                most = gain;
+                pick = c;
+                ties = 1;
+            } else if (gain == most && below(rng, ++ties) == 0) {
+                pick = c;
+            }
+        });
+        cover.push_back(pick);
+        s.forBall(pick, [&](std::uint32_t q) {
+            const std::int32_t k = s.sid[q];
+            if (k < 0) return;
+            const auto ki = static_cast<std::size_t>(k);
+            if (count[ki]++ == 0) {
+                const std::int32_t at = position[ki];
+                const std::int32_t last = free.back();
+                free[static_cast<std::size_t>(at)] = last;
+                position[static_cast<std::size_t>(last)] = at;
+                free.pop_back();
+            }
+        });
+    }
+    return cover;
+}
+
+class Search {
+public:
+    Search(Shared& shared, std::uint64_t seed)
+        : m_shared(shared), m_s(shared.space.impl()), m_counts(shared.space), m_c(m_counts.impl()),
+          m_rng(seed), m_played(m_s.points, 0), m_overlap() {}
+
+    void run(std::vector<std::uint32_t> start);
+
+private:
+    // Drops slots covering nothing alone, then offers the cover.
+    void prune();
+    void dropSlot(std::int32_t slot);
+    void load(const std::vector<std::uint32_t>& cover);
+    void restart(bool found = false);
+    bool move();
+    bool tabu(std::uint32_t point) const {
+        return std::find(m_tabu.begin(), m_tabu.end(), point) != m_tabu.end();
+    }
+
+    Shared& m_shared;
+    const CoverSpace::Impl& m_s;
+    CoverCounts m_counts;
+    CoverCounts::Impl& m_c;
+    ReductionRng m_rng;
+    std::vector<std::uint16_t> m_played;
+    std::vector<std::int64_t> m_overlap; // per slot, zero between uses
+    std::vector<std::int32_t> m_touched, m_minSlots;
+    std::vector<std::uint32_t> m_tabu; // points recently dropped
+    std::size_t m_tabuNext = 0, m_tenure = 1;
+    std::vector<std::int64_t> m_slotTabu; // a filled slot stays until this move
+    std::int64_t m_move = 0, m_lastBetter = 0, m_patience = 0, m_counted = 0;
+    int m_sinceCheck = 0;
+    std::int64_t m_bestUncovered = 0;
+};
+
+void Search::load(const std::vector<std::uint32_t>& cover) {
+    for (const std::uint32_t p : m_c.points)
+        --m_played[p];
+    m_counts.assign(cover);
+    for (const std::uint32_t p : cover)
+        ++m_played[p];
+    m_overlap.assign(cover.size(), 0);
+    m_slotTabu.assign(cover.size(), 0);
+    const std::size_t n = cover.size();
+    m_tenure = std::clamp<std::size_t>(n / 8, 2, 10);
+    m_tabu.assign(m_tenure, std::numeric_limits<std::uint32_t>::max());
+    m_tabuNext = 0;
+    m_patience = m_shared.settings.patience > 0
+                     ? m_shared.settings.patience
+                     : std::max<std::int64_t>(20000, static_cast<std::int64_t>(n) * 400);
+    m_bestUncovered = m_counts.uncovered();
+    m_lastBetter = m_move;
+}
+
+void Search::dropSlot(std::int32_t slot) {
+    const auto si = static_cast<std::uint32_t>(slot);
+    const auto last = static_cast<std::uint32_t>(m_c.points.size() - 1);
+    --m_played[m_c.points[si]];
+    m_c.remove(si, m_c.points[si]);
+    if (si != last) {
+        m_c.renumber(last, si);
+        m_slotTabu[si] = m_slotTabu[last];
+    }
+    m_c.points.pop_back();
+    m_c.loss.pop_back();
+    m_c.wloss.pop_back();
+    m_slotTabu.pop_back();
+    m_overlap.pop_back();
+}
+
+void Search::prune() {
+    for (std::int32_t i = static_cast<std::int32_t>(m_c.points.size()); i-- > 0;)
+        if (m_c.loss[static_cast<std::size_t>(i)] == 0 && m_c.points.size() > 1) dropSlot(i);
+}
+
+void Search::restart(bool found) {
+    if (found && m_c.uncovered.empty() &&
+        static_cast<std::int32_t>(m_c.points.size()) == m_shared.bestSize &&
+        m_c.points.size() > 1) {
+        // fresh from a full cover: the column that alone covers least goes
+        std::int32_t least = std::numeric_limits<std::int32_t>::max();
+        std::int32_t slot = 0;
+        std::uint64_t ties = 0;
+        for (std::size_t i = 0; i < m_c.points.size(); ++i) {
+            const std::int32_t l = m_c.loss[i];
+            if (l < least) {
+                least = l;
+                slot = static_cast<std::int32_t>(i);
+                ties = 1;
+            } else if (l == least && below(m_rng, ++ties) == 0) {
+                slot = static_cast<std::int32_t>(i);
+            }
+        }
+        dropSlot(slot);
+        m_bestUncovered = m_counts.uncovered();
+        m_lastBetter = m_move;
+        return;
+    }
+    std::vector<std::uint32_t> cover = m_shared.bestCover();
+    if (cover.size() <= 1) {
+        m_shared.finish(OptimalResult::End::Optimal);
+        return;
+    }
+    load(cover);
+    // one column fewer than the best; which one is left to chance, so that
+    // restarts look at different neighbourhoods
+    dropSlot(static_cast<std::int32_t>(below(m_rng, m_c.points.size())));
+    m_bestUncovered = m_counts.uncovered();
+    m_lastBetter = m_move;
+}
+
+// Swaps a played column for the best point of the ball of a random
+// uncovered survivor (best: fewest survivors left uncovered once the best
+// slot to give up goes). Points dropped lately stay out and slots filled
+// lately stay in for a few moves.
+bool Search::move() {
+    const std::size_t n = m_c.points.size();
+    const std::int32_t u = m_c.uncovered[below(m_rng, m_c.uncovered.size())];
+    std::int64_t minLoss = std::numeric_limits<std::int64_t>::max();
+    m_minSlots.clear();
+    const auto consider = [&](std::size_t i) {
+        if (m_slotTabu[i] > m_move) return;
+        const std::int64_t l = m_c.wloss[i];
+        if (l < minLoss) {
+            minLoss = l;
+            m_minSlots.clear();
+        }
+        if (l == minLoss) m_minSlots.push_back(static_cast<std::int32_t>(i));
+    };
+    // a large cover looks at a sample of its slots for the one to give up:
+    // a full scan would cost more than the rest of the move
+    if (n <= kScanAll) {
+        for (std::size_t i = 0; i < n; ++i)
+            consider(i);
+    } else {
+        for (std::size_t j = 0; j < kScanSample; ++j)
+            consider(below(m_rng, n));
+    }
+    if (m_minSlots.empty()) return false;
+    std::int64_t bestValue = std::numeric_limits<std::int64_t>::max();
+    std::uint32_t bestPoint = 0;
+    std::int32_t bestSlot = -1;
+    std::uint64_t ties = 0;
+    m_s.forBall(m_s.survivors[static_cast<std::size_t>(u)], [&](std::uint32_t c) {
+        if (m_played[c] || tabu(c)) return;
+        std::int64_t gain = 0;
+        m_touched.clear();
+        m_s.forBall(c, [&](std::uint32_t q) {
+            const std::int32_t k = m_s.sid[q];
+            if (k < 0) return;
+            const auto ki = static_cast<std::size_t>(k);
+            const std::uint16_t cnt = m_c.count[ki];
+            if (cnt == 0) {
+                gain += m_c.weight[ki];
+            } else if (cnt == 1) {
+                const std::uint32_t p = m_c.sole[ki];
+                if (m_overlap[p] == 0) m_touched.push_back(static_cast<std::int32_t>(p));
+                m_overlap[p] += m_c.weight[ki];
+            }
+        });
+        std::int64_t drop = minLoss;
+        std::int32_t slot = -1;
+        for (const std::int32_t p : m_touched) {
+            const auto pi = static_cast<std::size_t>(p);
+            const std::int64_t l = m_c.wloss[pi] - m_overlap[pi];
+            m_overlap[pi] = 0;
+            if (m_slotTabu[pi] > m_move) continue;
+            if (l < drop) {
+                drop = l;
+                slot = p;
+            }
+        }
+        const std::int64_t value = drop - gain;
+        if (value < bestValue) {
+            bestValue = value;
+            bestPoint = c;
+            bestSlot = slot;
+            ties = 1;
+        } else if (value == bestValue && below(m_rng, ++ties) == 0) {
+            bestPoint = c;
+            bestSlot = slot;
+        }
+    });
+    if (bestValue == std::numeric_limits<std::int64_t>::max()) return false;
+    if (bestSlot < 0) bestSlot = m_minSlots[below(m_rng, m_minSlots.size())];
+    const auto si = static_cast<std::size_t>(bestSlot);
+    const std::uint32_t old = m_c.points[si];
+    m_counts.replace(bestSlot, bestPoint);
+    --m_played[old];
+    ++m_played[bestPoint];
+    m_tabu[m_tabuNext] = old;
+    m_tabuNext = (m_tabuNext + 1) % m_tabu.size();
+    m_slotTabu[si] = m_move + static_cast<std::int64_t>(m_tenure);
+    // survivors left uncovered weigh more, so that the search turns to them
+    m_c.raiseUncovered();
+    return true;
+}
+
+void Search::run(std::vector<std::uint32_t> start) {
+    load(start);
+    prune();
+    m_shared.offer(m_c.points);
+    restart();
+    if (!m_shared.goOn()) return;
+    const std::int64_t maxMoves = m_shared.settings.maxMoves;
+    while (!m_shared.over) {
+        if (++m_sinceCheck >= 256) {
+            m_sinceCheck = 0;
+            if (!m_shared.goOn()) break;
+            m_shared.moves.fetch_add(m_move - m_counted, std::memory_order_relaxed);
+            m_counted = m_move;
+            // another search found a cover at least as small: go on from it
+            if (m_shared.bestSize <= static_cast<std::int32_t>(m_c.points.size())) restart();
+            m_shared.report(static_cast<std::int32_t>(m_c.points.size()), m_bestUncovered);
+        }
+        if (maxMoves > 0 && m_move >= maxMoves) {
+            m_shared.finish(OptimalResult::End::Moves);
+            break;
+        }
+        if (m_shared.over) break;
+        if (m_c.uncovered.empty()) {
+            prune();
+            m_shared.offer(m_c.points);
+            restart(true);
+            continue;
+        }
+        ++m_move;
+        if (!move()) {
+            restart();
+            continue;
+        }
+        if (m_counts.uncovered() < m_bestUncovered) {
+            m_bestUncovered = m_counts.uncovered();
+            m_lastBetter = m_move;
+        } else if (m_move - m_lastBetter > m_patience) {
+            restart();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A whole box of at least this many free matches first covers the box with
+// one match fewer, then plays that cover with every sign of the match.
+constexpr std::size_t kLiftFrom = 7;
+// The share of the time (or moves) that smaller search gets.
+constexpr double kLiftShare = 0.3;
+constexpr double kLiftStall = 0.05;
+
+OptimalResult solve(const std::vector<std::string>& survivors, const OptimalSettings& settings,
+                    RunControl& control,
+                    const std::function<void(const OptimalProgress&)>& onProgress, bool quiet) {
+    OptimalResult result;
+    std::unique_ptr<CoverSpace> space;
+    try {
+        space = std::make_unique<CoverSpace>(survivors, settings.radius);
+    } catch (const std::invalid_argument& e) {
+        result.message = e.what();
+        return result;
+    }
+    result.survivors = space->survivorCount();
+    result.lowerBound = space->lowerBound();
+    Shared shared(*space, settings, control, onProgress);
+    shared.quiet = quiet;
+    const CoverSpace::Impl& s = space->impl();
+
+    std::uint64_t mix = settings.seed;
+    ReductionRng rng(splitMix(mix));
+    std::vector<std::uint32_t> start = productStart(*space);
+    // a known cover at the bound needs no other
+    std::vector<std::uint32_t> greedy;
+    if (start.empty() || static_cast<std::int32_t>(start.size()) > space->lowerBound())
+        greedy = greedyCover(s, rng, shared);
+    result.knownStart = !start.empty() && (greedy.empty() || start.size() <= greedy.size());
+    if (!result.knownStart) start = greedy;
+    const bool budget = settings.seconds > 0 || settings.maxMoves > 0;
+    if (space->fullBox() && s.free.size() >= kLiftFrom && budget &&
+        static_cast<std::int32_t>(start.size()) > space->lowerBound() && !shared.over) {
+        // the direct product of a cover of the smaller box with a whole
+        // match: often far smaller than a greedy cover
+        const auto m = static_cast<std::size_t>(s.free.back());
+        const char first = s.signs[m][0];
+        std::vector<std::string> smaller;
+        for (const auto& c : survivors)
+            if (c[m] == first) smaller.push_back(c);
+        OptimalSettings sub = settings;
+        sub.seconds = settings.seconds * kLiftShare;
+        // a smaller box settles fast: it ends once it stops improving
+        sub.stallSeconds = std::max(1.0, settings.seconds * kLiftStall);
+        sub.maxMoves =
+            static_cast<std::int64_t>(static_cast<double>(settings.maxMoves) * kLiftShare);
+        sub.wanted = settings.wanted / static_cast<std::int32_t>(s.radix[m]);
+        sub.seed = splitMix(mix);
+        const OptimalResult part = solve(smaller, sub, control, onProgress, true);
+        if (!part.columns.empty() && part.columns.size() * s.radix[m] < start.size()) {
+            start.clear();
+            for (const auto& c : part.columns) {
+                const std::uint32_t p = s.pointOf(c);
+                for (std::uint32_t v = 0; v < s.radix[m]; ++v)
+                    start.push_back(p + v * s.stride[m]);
+            }
+            result.knownStart = true;
+        }
+    }
+    if (start.empty()) { // stopped before the first cover
+        result.end = OptimalResult::End::Stopped;
+        result.seconds = shared.seconds();
+        return result;
+    }
+    result.start = static_cast<std::int32_t>(start.size());
+    unsigned threads = settings.threads == 0 ? workerCount() : settings.threads;
+    std::vector<std::uint64_t> seeds(threads);
+    for (auto& v : seeds)
+        v = splitMix(mix);
+    // each search is as deterministic as its seed: they only meet through
+    // the best cover, which one search alone always reads back as its own
+    parallelFor(
+        threads,
+        [&](std::uint64_t begin, std::uint64_t end) {
+            for (std::uint64_t i = begin; i < end; ++i) {
+                Search search(shared, seeds[i]);
+                search.run(start);
+            }
+        },
+        threads);
+
+    shared.finish(OptimalResult::End::Moves);
+    result.end = static_cast<OptimalResult::End>(shared.end.load());
+    const std::vector<std::uint32_t> best = shared.bestCover();
+    for (const std::uint32_t p : best)
+        result.columns.push_back(space->column(p));
+    result.seconds = shared.seconds();
+    result.moves = shared.moves;
+    return result;
+}
+
+} // namespace
+
+OptimalResult runOptimalCover(const std::vector<std::string>& survivors,
+                              const OptimalSettings& settings, RunControl& control,
+                              const std::function<void(const OptimalProgress&)>& onProgress) {
+    return solve(survivors, settings, control, onProgress, false);
+}
+
+std::string optimalProgressText(const OptimalProgress& p) {
+    return std::string(p.preparing ? "Preparando la primera cobertura: " : "") + "Buscando " +
+           std::to_string(p.size) + " columnas: " + std::to_string(p.uncovered) +
+           " sin cubrir · mejor " + std::to_string(p.best) + " · " +
+           std::to_string(static_cast<long long>(p.seconds)) + " s";
+}
+
+} // namespace trivenca

@@ -1,0 +1,92 @@
+// Work off the UI thread that throws: the player reads why in Spanish, the
+// window's failure step runs instead of its result step, and the program goes
+// on (an exception out of a slot would end it).
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+#include "common/TextFile.h"
+#include "ui/Background.h"
+#include "ui/Dialogs.h"
+
+using namespace trivenca;
+using namespace trivenca::ui;
+
+class TestBackground : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Dialogs::script().reset(); }
+    void cleanup() { Dialogs::script() = {}; }
+
+    void failureBecomesAMessage_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const QString head = QStringLiteral("No se ha podido terminar el cálculo: ");
+        QTest::newRow("memory") << 0 << head + QStringLiteral("no hay memoria suficiente.");
+        QTest::newRow("too long") << 1 << head + QStringLiteral("no hay memoria suficiente.");
+        QTest::newRow("own error")
+            << 2 << QStringLiteral("La línea 3 del fichero a.txt no es válida.");
+        QTest::newRow("system") << 3
+                                << head + QString::fromStdString(systemErrorText(ENOSPC)) + ".";
+        QTest::newRow("unknown") << 4 << head + QStringLiteral("error inesperado.");
+    }
+
+    void failureBecomesAMessage() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QWidget owner;
+        int done = 0, failed = 0;
+        auto future = runInBackground(
+            &owner,
+            [kind]() -> int {
+                switch (kind) {
+                case 0:
+                    throw std::bad_alloc();
+                case 1:
+                    throw std::length_error("vector::_M_default_append");
+                case 2:
+                    throw FileError("La línea 3 del fichero a.txt no es válida.");
+                case 3:
+                    throw std::filesystem::filesystem_error(
+                        "cannot create directories",
+                        std::make_error_code(std::errc::no_space_on_device));
+                default:
+                    throw 42;
+                }
+            },
+            [&](int) { ++done; }, [&] { ++failed; });
+        QTRY_COMPARE(failed, 1);
+        QCOMPARE(done, 0);
+        QCOMPARE(Dialogs::script().shown, QStringList{message});
+    }
+
+    // Without a failure step the message is still given and nothing ends.
+    void failureWithoutAStepOnlyTells() {
+        QWidget owner;
+        int done = 0;
+        runInBackground(
+            &owner, []() -> int { throw std::bad_alloc(); }, [&](int) { ++done; });
+        QTRY_COMPARE(Dialogs::script().shown.size(), 1);
+        QCOMPARE(done, 0);
+    }
+
+    void resultStillArrives() {
+        QWidget owner;
+        int got = 0;
+        runInBackground(
+            &owner, [] { return 7; }, [&](int v) { got = v; }, [] {});
+        QTRY_COMPARE(got, 7);
+        QVERIFY(Dialogs::script().shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBackground)
+#include "test_background.moc"
