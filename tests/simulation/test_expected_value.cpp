@@ -186,7 +186,7 @@ TEST_F(ExpectedValue, ReleasingTheTablesKeepsEveryRow) {
         const EmData kept = run(s, cols, EmMethod::SphereSums);
         PrizeTables copy = *tables;
         RunControl rc;
-        const EmData freed = computeExpectedValue(s, cols, 0, copy, rc, EmMethod::SphereSums, true);
+        const EmData freed = computeExpectedValue(s, cols, {}, copy, rc, EmMethod::SphereSums, true);
         EXPECT_TRUE(freed.rows == kept.rows) << ticks.name;
         EXPECT_EQ(freed.mean, kept.mean) << ticks.name;
         // given back, not only emptied
