@@ -127,8 +127,8 @@ bool buildEmTables(const EmSettings& s, PrizeTables& t, RunControl& control) {
 } // namespace
 
 EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
-                            const ColumnPlenos& plenos, PrizeTables& t, RunControl& control, EmMethod method,
-                            bool releaseTables) {
+                            const ColumnPlenos& plenos, PrizeTables& t, RunControl& control,
+                            EmMethod method, bool releaseTables) {
     EmData data;
     const auto release = [releaseTables](std::vector<double>& table) {
         if (releaseTables) table = std::vector<double>();

@@ -462,11 +462,16 @@ private slots:
     void quittingAsksTheWindowsOwnQuestion() {
         std::filesystem::copy_file(kFixtures / "em_columns.txt", camino() / "em_columns.txt");
         TFrmEM* em = openEM();
-        // an output that cannot be written: the result stays unsaved
-        std::filesystem::create_directory(camino() / "carpeta.txt");
+        // an output that can no longer be written when the result comes (it
+        // passed the check before the calculation): the result stays unsaved
         choose(em, "btnSalida", camino() / "carpeta.txt");
         QSignalSpy finished(em, &TFrmEM::runFinished);
+        WorkHold hold;
+        hold.hold();
         child<QPushButton>(em, "btnConfirmar")->click();
+        QVERIFY(em->working());
+        std::filesystem::create_directory(camino() / "carpeta.txt");
+        hold.release();
         QVERIFY(finished.wait(60000));
         QTRY_VERIFY_WITH_TIMEOUT(!em->working(), 20000);
         Dialogs::script().shown.clear();

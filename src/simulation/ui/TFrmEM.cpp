@@ -540,8 +540,12 @@ bool TFrmEM::write(std::function<void()> then) {
     if (m_mode == Calculo) read = {m_dataInput};
     if (!outputAllowed(path, read,
                        out->dataFile && m_mode == Calculo ? dataFilePath(m_dataInput)
-                                                          : std::filesystem::path()))
+                                                          : std::filesystem::path())) {
+        // the result stays, to be written elsewhere with Grabar
+        m_queue.clear();
+        endWork();
         return false;
+    }
     // Ranking and writing millions of lines takes seconds: off the UI thread,
     // with the commands that would touch the same result disabled.
     m_status->showMessage(QStringLiteral("Ordenando... Grabando..."));

@@ -334,9 +334,12 @@ private slots:
         const std::string bytes = readFileBytes(cols);
         auto* em = openedWindow<TFrmEM>(w(), "ClculoEM2");
         auto& script = Dialogs::script();
-        script.fileNames << fromPath(cols) << fromPath(cols);
+        script.fileNames << fromPath(cols) << fromPath(cols) << fromPath(kFixtures / "public.txt")
+                         << fromPath(kFixtures / "real.txt");
         QTest::mouseClick(child<QPushButton>(em, "btnEntrada"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(em, "btnSalida"), Qt::LeftButton);
+        child<QToolButton>(em, "sbAbrir")->click();
+        child<QToolButton>(em, "SpeedButton1")->click();
         QSignalSpy finished(em, &TFrmEM::runFinished);
         QTest::mouseClick(child<QPushButton>(em, "btnConfirmar"), Qt::LeftButton);
         QVERIFY(!script.shown.isEmpty());
