@@ -11,8 +11,8 @@
 #include "app/ui/AppWindows.h"
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
-#include "ui/ManualWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -33,15 +33,8 @@ int main(int argc, char** argv) {
     trivenca::ui::prepareApplication(QString::fromUtf8(trivenca::kProgramTitle));
     trivenca::ui::installManualKey(app);
 
-    std::filesystem::path camino;
-    try {
-        camino = trivenca::workingFolder();
-    } catch (const trivenca::WorkingFolderError& e) {
-        // said on both, as the program may have been started from a menu
-        std::cerr << e.what() << "\n";
-        trivenca::ui::Dialogs::message(nullptr, QString::fromUtf8(e.what()));
-        return 1;
-    }
+    const std::filesystem::path camino = trivenca::ui::startingWorkingFolder();
+    if (camino.empty()) return 1;
     trivenca::ui::AppWindows windows = trivenca::ui::createAppWindows(camino);
     trivenca::ui::TFprincipal& principal = *windows.principal;
     principal.layout()->activate();

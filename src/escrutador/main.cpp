@@ -10,8 +10,8 @@
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
-#include "ui/ManualWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -52,14 +52,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("escrutador"));
     trivenca::ui::installManualKey(app);
-    std::filesystem::path camino = home;
-    try {
-        if (home.empty()) camino = trivenca::workingFolder();
-    } catch (const trivenca::WorkingFolderError& e) {
-        std::cerr << e.what() << "\n";
-        trivenca::ui::Dialogs::message(nullptr, QString::fromUtf8(e.what()));
-        return 1;
-    }
+    const std::filesystem::path camino = trivenca::ui::startingWorkingFolder(home);
+    if (camino.empty()) return 1;
     trivenca::ui::Dialogs::workingFolder() = trivenca::ui::fromPath(camino);
     trivenca::ui::TFrmEscrutador window(camino);
     window.show();

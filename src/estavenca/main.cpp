@@ -11,8 +11,8 @@
 #include "common/ProgramFolder.h"
 #include "common/StandardOptions.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
-#include "ui/ManualWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/ManualWindow.h"
 #include "ui/Text.h"
 #include "ui/Translations.h"
 
@@ -54,14 +54,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     trivenca::ui::prepareApplication(QStringLiteral("estavenca"));
     trivenca::ui::installManualKey(app);
-    std::filesystem::path camino = home;
-    try {
-        if (home.empty()) camino = trivenca::workingFolder();
-    } catch (const trivenca::WorkingFolderError& e) {
-        std::cerr << e.what() << "\n";
-        trivenca::ui::Dialogs::message(nullptr, QString::fromUtf8(e.what()));
-        return 1;
-    }
+    const std::filesystem::path camino = trivenca::ui::startingWorkingFolder(home);
+    if (camino.empty()) return 1;
     trivenca::ui::Dialogs::workingFolder() = trivenca::ui::fromPath(camino);
     trivenca::ui::TFrmEstavenca window(camino, [](const std::filesystem::path& path) {
         return trivenca::readCombination(path, trivenca::Combination{}).conditions;

@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include <iostream>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -166,6 +168,17 @@ QString Dialogs::chooseFont(QWidget* parent, const QString& current) {
     dialog.exec();
     // The dialog's answer is not consulted: the font it ends on is taken.
     return dialog.currentFont().family();
+}
+
+std::filesystem::path startingWorkingFolder(const std::filesystem::path& home) {
+    if (!home.empty()) return home;
+    try {
+        return workingFolder();
+    } catch (const WorkingFolderError& e) {
+        std::cerr << e.what() << "\n";
+        Dialogs::message(nullptr, QString::fromUtf8(e.what()));
+        return {};
+    }
 }
 
 } // namespace trivenca::ui

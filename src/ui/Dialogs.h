@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -75,5 +77,11 @@ public:
     // Where a save dialog offered `folder` for that default suffix starts.
     static QString saveStart(const QString& folder, const QString& defaultSuffix);
 };
+
+// The working folder a program starts in: `home` when given (--home), else the
+// one workingFolder() chooses. When none can be had (no HOME and no
+// TRIVENCA_HOME) the reason is said on stderr and in a message box, as the
+// program may have been started from a menu, and the path is empty.
+std::filesystem::path startingWorkingFolder(const std::filesystem::path& home = {});
 
 } // namespace trivenca::ui
