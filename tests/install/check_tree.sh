@@ -12,17 +12,19 @@ fail() { echo "FALLO: $*" >&2; exit 1; }
 
 for program in trivenca trivenca-cli escrutador estavenca; do
   [ -x "$tree/bin/$program" ] || fail "falta $prefix/bin/$program"
-  # whole answers first: grep -q would close the pipe under a long one
+  # whole answers first, searched from a here-string: grep -q ends at its
+  # first match, and a writer into a pipe would then die of SIGPIPE, which
+  # pipefail reports as a failed check
   version=$("$tree/bin/$program" --version) || fail "$program --version"
   help=$("$tree/bin/$program" --help) || fail "$program --help"
-  printf '%s\n' "$version" | grep -q '6\.4\.6' || fail "$program --version: $version"
-  printf '%s\n' "$help" | grep -q '^Uso' || fail "$program --help"
+  grep -q '6\.4\.6' <<<"$version" || fail "$program --version: $version"
+  grep -q '^Uso' <<<"$help" || fail "$program --help"
   # the programs with a working folder describe how it is chosen
   case $program in
     trivenca|escrutador|estavenca)
       for words in 'TRIVENCA_HOME' 'copia instalada' '\$XDG_DATA_HOME/trivenca' \
                    '~/\.local/share/trivenca'; do
-        printf '%s\n' "$help" | grep -q "$words" || fail "$program --help no dice $words"
+        grep -q "$words" <<<"$help" || fail "$program --help no dice $words"
       done ;;
   esac
 done
@@ -45,7 +47,7 @@ done
 grep -q '<a name="ventana-principal">' "$manual/manual.md" || fail "manual.md sin sus secciones"
 # an installed program finds the installed manual, not the sources'
 help=$("$tree/bin/trivenca-cli" reduce --help) || fail "trivenca-cli reduce --help"
-printf '%s\n' "$help" | grep -q 'share/trivenca/manual/cli\.md' ||
+grep -q 'share/trivenca/manual/cli\.md' <<<"$help" ||
   fail "trivenca-cli no encuentra el manual instalado: $help"
 doc=$tree/share/doc/trivenca
 [ -f "$doc/copyright" ] || fail "falta doc/trivenca/copyright"

@@ -21,13 +21,13 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for lib in $needed; do
   owner=$(dpkg -S "*/$multiarch/$lib" 2>/dev/null | head -n 1 | cut -d: -f1)
   [ -n "$owner" ] || { echo "FALLO: ningún paquete da $lib" >&2; exit 1; }
-  printf '%s\n' "$depends" | grep -qx "$owner" || { echo "FALLO: $lib ($owner) no está en Depends" >&2; exit 1; }
+  grep -qx "$owner" <<<"$depends" || { echo "FALLO: $lib ($owner) no está en Depends" >&2; exit 1; }
 done
-printf '%s\n' "$depends" | grep -qx qt6-qpa-plugins || { echo "FALLO: falta qt6-qpa-plugins" >&2; exit 1; }
+grep -qx qt6-qpa-plugins <<<"$depends" || { echo "FALLO: falta qt6-qpa-plugins" >&2; exit 1; }
 # the Spanish texts of Qt's dialogs are recommended, not required
 recommends=$(dpkg-deb --field "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-printf '%s\n' "$recommends" | grep -qx qt6-translations-l10n || { echo "FALLO: qt6-translations-l10n no está en Recommends" >&2; exit 1; }
-if printf '%s\n' "$depends" | grep -qx qt6-translations-l10n; then
+grep -qx qt6-translations-l10n <<<"$recommends" || { echo "FALLO: qt6-translations-l10n no está en Recommends" >&2; exit 1; }
+if grep -qx qt6-translations-l10n <<<"$depends"; then
   echo "FALLO: qt6-translations-l10n está en Depends" >&2; exit 1
 fi
 "$here/check_tree.sh" "$root" /usr
