@@ -14,7 +14,7 @@
 #include "common/ColumnStore.h"
 #include "conditions/ConditionSettings.h"
 #include "fixture/FixtureDownload.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 class QAction;
 class QCheckBox;
