@@ -25,6 +25,7 @@
 #include "reduction/Guarantee.h"
 #include "reduction/OptimalCover.h"
 #include "reduction/Progressive.h"
+#include "reduction/ReductionRun.h"
 #include "reduction/ui/ReductionProgressPanel.h"
 #include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmDifInteligente.h"
@@ -1667,17 +1668,6 @@ void TFprincipal::runReduction() {
     setBusy(true);
     statusBar()->showMessage(QStringLiteral("Condicionando..."));
 
-    struct Result {
-        std::string failure;
-        bool empty = false;
-        std::shared_ptr<BruteForceOutcome> fuerza = std::make_shared<BruteForceOutcome>();
-        ProgressiveResult distances;
-        std::shared_ptr<OptimalResult> optimal;
-        std::vector<std::string> chosen;
-        std::shared_ptr<PrizeEvaluation> evaluation;
-        std::int32_t conditioned = 0;
-    };
-    ConditionSettings conditions = m_conditions;
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
     std::atomic<bool>* rearm = &CancelRequested;
@@ -1718,74 +1708,22 @@ void TFprincipal::runReduction() {
                 qs(optimalProgressText(latest)));
         });
     };
+    ReductionJob job;
+    job.method = progressive ? ReductionMethod::Progressive
+                 : optimal   ? ReductionMethod::Optimal
+                             : ReductionMethod::BruteForce;
+    job.conditions = m_conditions;
+    job.fuerza = fuerza;
+    job.distances = distances;
+    job.optima = optima;
+    job.evaluate = evaluate;
+    job.seed = seed;
+    ReductionHooks hooks{progress, status, report, coverReport};
     m_work = runWork(
-        [=]() mutable {
-            Result r;
-            RunControl control(progress, stop);
-            // the reduction works on the survivors of the current conditions
-            std::atomic<bool> never{false};
-            RunControl conditionControl(progress, &never);
-            const ConditionOutcome c = runConditions(conditions, *store, conditionControl);
-            if (!c.completed) {
-                r.failure = c.message;
-                return r;
-            }
-            r.conditioned = c.conditioned;
-            if (c.conditioned == 0) {
-                r.empty = true;
-                return r;
-            }
-            if (progressive) {
-                packSurvivors(*store);
-                r.distances = runProgressive(*store, distances, control, status);
-                r.chosen = r.distances.chosen;
-                store->BestReduction = static_cast<std::int32_t>(r.chosen.size());
-            } else if (optimal) {
-                packSurvivors(*store);
-                std::vector<std::string> survivors;
-                for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
-                    survivors.emplace_back(&store->ReductionList[i][1], kMatches);
-                r.optimal = std::make_shared<OptimalResult>(
-                    runOptimalCover(survivors, optima, control, coverReport));
-                if (r.optimal->end == OptimalResult::End::Failed) {
-                    r.failure = r.optimal->message;
-                    return r;
-                }
-                r.chosen = r.optimal->columns;
-                // played columns outside the survivors follow the marked ones
-                markReduction(*store, r.chosen);
-                // F7 ended the search and keeps its best: the figures of that
-                // cover are still made, and a second F7 skips them
-                if (r.optimal->end == OptimalResult::End::Stopped) rearm->store(false);
-            } else {
-                ReductionRng rng(seed);
-                const auto started = std::chrono::steady_clock::now();
-                *r.fuerza = runBruteForce(
-                    *store, fuerza, rng, control,
-                    [started] {
-                        return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                             started)
-                            .count();
-                    },
-                    report);
-                r.chosen = r.fuerza->chosen;
-            }
-            const bool reached = progressive ? !r.distances.cancelled
-                                 : optimal   ? !r.chosen.empty()
-                                             : r.fuerza->reached();
-            if (reached && evaluate) {
-                std::vector<std::string> survivors;
-                for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
-                    survivors.emplace_back(&store->ReductionList[i][1], kMatches);
-                RunControl evaluation(progress, stop);
-                r.evaluation = std::make_shared<PrizeEvaluation>(
-                    evaluatePrizes(survivors, r.chosen, evaluation));
-                if (r.evaluation->cancelled)
-                    r.evaluation.reset(); // F7 during the figures: shown without them
-            }
-            return r;
+        [job = std::move(job), store, stop, rearm, hooks = std::move(hooks)] {
+            return runReductionJob(job, *store, stop, rearm, hooks);
         },
-        [this, progressive, optimal, distances, evaluate](const Result& r) {
+        [this, progressive, optimal, distances, evaluate](const ReductionRunResult& r) {
             Timer1->stop();
             setBusy(false);
             statusBar()->clearMessage();
