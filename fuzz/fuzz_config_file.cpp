@@ -13,7 +13,7 @@
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "conditions/Generator.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 using namespace trivenca;
 using namespace trivenca::fuzz;

@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 using namespace trivenca;
 using namespace trivenca::fuzz;

@@ -11,7 +11,7 @@
 #include "common/ValuationFile.h"
 #include "conditions/Generator.h"
 #include "fixture/Fixture.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace trivenca::cli {
 

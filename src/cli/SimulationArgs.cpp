@@ -7,7 +7,7 @@
 #include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "common/ValuationFile.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace trivenca::cli {
 

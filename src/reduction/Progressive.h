@@ -10,7 +10,7 @@
 
 #include "common/ColumnStore.h"
 #include "common/RunControl.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace trivenca {
 

@@ -9,7 +9,7 @@
 
 #include "common/RunControl.h"
 #include "conditions/ConditionSettings.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace trivenca {
 

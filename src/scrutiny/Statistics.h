@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace trivenca {
 

@@ -4,7 +4,7 @@
 
 #include "common/Nearest.h"
 #include "common/Numbers.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 namespace trivenca {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/HammingSpheres.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "simulation/Money.h"
 #include "simulation/PrizeModel.h"
 

@@ -25,6 +25,8 @@
 #include "reduction/Guarantee.h"
 #include "reduction/OptimalCover.h"
 #include "reduction/Progressive.h"
+#include "reduction/ReductionRun.h"
+#include "reduction/ui/ReductionProgressPanel.h"
 #include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmDifInteligente.h"
 #include "reduction/ui/TFrmGarantia.h"
@@ -629,69 +631,21 @@ QWidget* TFprincipal::buildReductionProgress() {
     // Below the forecast, where the window has room to spare: the space of
     // what comes and goes during a run is kept while it is hidden, so
     // nothing moves and the window keeps its size.
-    const auto keepSpace = [](QWidget* w) {
-        QSizePolicy p = w->sizePolicy();
-        p.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(p);
-    };
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     Label24 = new QLabel(QStringLiteral("F7 - Cancelar"));
     Label24->setObjectName("Label24");
-    keepSpace(Label24);
+    QSizePolicy keep = Label24->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Label24->setSizePolicy(keep);
     Label24->hide();
     column->addWidget(Label24);
-    // progress of a reduction: attempts (or seconds) / budget, best, last,
-    // and the status label under them
-    m_reductionProgress = new QWidget;
-    m_reductionProgress->setObjectName("pnProgresoReduccion");
-    auto* progressColumn = new QVBoxLayout(m_reductionProgress);
-    progressColumn->setContentsMargins(0, 0, 0, 0);
-    progressColumn->setSpacing(2);
-    m_reductionBoxes = new QWidget;
-    m_reductionBoxes->setObjectName("pnContadores");
-    auto* progress = new QGridLayout(m_reductionBoxes);
-    progress->setContentsMargins(0, 0, 0, 0);
-    progress->setVerticalSpacing(1);
-    const auto box = [](const char* name) {
-        auto* e = new QLineEdit(QStringLiteral("0"));
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setFixedWidth(60);
-        return e;
-    };
-    Edit1 = box("Edit1");
-    Edit2 = box("Edit2");
-    Edit3 = box("Edit3");
-    Edit4 = box("Edit4");
-    m_counterLabel = new QLabel(QStringLiteral("Segundos"));
-    m_counterLabel->setObjectName("lContador");
-    progress->addWidget(m_counterLabel, 0, 0);
-    progress->addWidget(Edit1, 0, 1);
-    progress->addWidget(new QLabel(QStringLiteral("/")), 0, 2);
-    progress->addWidget(Edit2, 0, 3);
-    progress->addWidget(new QLabel(QStringLiteral("Min. Columnas")), 1, 0);
-    progress->addWidget(Edit3, 1, 1);
-    progress->addWidget(new QLabel(QString::fromUtf8("Últ. Iteración")), 2, 0);
-    progress->addWidget(Edit4, 2, 1);
-    progress->setColumnStretch(4, 1);
-    keepSpace(m_reductionBoxes);
-    m_reductionBoxes->hide();
-    progressColumn->addWidget(m_reductionBoxes);
-    m_reductionStatus = new QLabel(QStringLiteral(" "));
-    m_reductionStatus->setObjectName("LabelEstado");
-    m_reductionStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_reductionStatus->setWordWrap(true);
-    // as wide as the forecast above it, three lines tall whatever it says
-    m_reductionStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_reductionStatus->setFixedHeight(m_reductionStatus->fontMetrics().lineSpacing() * 3 + 4);
-    progressColumn->addWidget(m_reductionStatus);
-    keepSpace(m_reductionProgress);
-    m_reductionProgress->hide();
-    column->addWidget(m_reductionProgress);
+    m_reductionPanel = new ReductionProgressPanel;
+    connect(m_reductionPanel, &ReductionProgressPanel::statusShown, this,
+            &TFprincipal::reductionStatusShown);
+    column->addWidget(m_reductionPanel);
     return holder;
 }
 
@@ -1092,8 +1046,7 @@ void TFprincipal::DatosContacto1Click() {
 
 void TFprincipal::Timer1Timer() {
     AttemptCounter += 5;
-    // past the budget the box says "OFF" until the run ends
-    if (!m_reductionOff) Edit1->setText(QString::number(AttemptCounter));
+    m_reductionPanel->tick(AttemptCounter);
 }
 
 void TFprincipal::cbJornadaChange(const QString& text) {
@@ -1648,32 +1601,12 @@ QStringList optimalNotes(const OptimalResult& r) {
     return notes;
 }
 
-QString searchStatus(int wanted, int radius, int percent) {
-    return QStringLiteral("Buscando %1 columnas al %2\nAsegurando el %3 %")
-        .arg(wanted)
-        .arg(14 - radius)
-        .arg(percent);
-}
-
 } // namespace
-
-void TFprincipal::setReductionStatus(const QString& text) {
-    if (m_reductionStatus->text() == text) return;
-    m_reductionStatus->setText(text);
-    emit reductionStatusShown(text);
-}
 
 void TFprincipal::showReductionProgress(const BruteForceProgress& p) {
     if (!m_busy) return; // a late report of a run already ended
     AttemptCounter = p.counter;
-    m_reductionOff = p.budgetSpent;
-    Edit1->setText(p.budgetSpent ? QStringLiteral("OFF") : QString::number(p.counter));
-    Edit3->setText(QString::number(p.best));
-    Edit4->setText(QString::number(p.lastChosen));
-    setReductionStatus(p.budgetSpent ? QStringLiteral("Encontrando las %1 columnas.").arg(p.best)
-                                     : searchStatus(p.wanted, m_dialog->radius(), p.percent));
-    // one step a pick, starting again at the end like the bar always did
-    PB->setValue(static_cast<int>(p.picks % (m_reductionBarMax + 1)));
+    PB->setValue(m_reductionPanel->showProgress(p, m_dialog->radius()));
 }
 
 void TFprincipal::runReduction() {
@@ -1714,50 +1647,27 @@ void TFprincipal::runReduction() {
         return;
     }
     AttemptCounter = 0;
-    m_reductionOff = false;
     if (optimal) {
-        setReductionStatus(QStringLiteral("Reducción óptima al %1").arg(14 - optima.radius));
-        m_reductionBoxes->hide();
+        m_reductionPanel->startWithoutCounters(
+            QStringLiteral("Reducción óptima al %1").arg(14 - optima.radius));
         PB->setRange(0, 1000);
     } else if (!progressive) {
         const int budget = fuerza.timeBudget ? fuerza.budget * 60 : fuerza.budget;
         m_dialog->setBudgetText(QString::number(budget));
-        Edit2->setText(QString::number(budget));
-        Edit1->setText(QStringLiteral("0"));
-        Edit3->setText(QStringLiteral("0"));
-        Edit4->setText(QStringLiteral("0"));
-        m_counterLabel->setText(fuerza.timeBudget ? QStringLiteral("Segundos")
-                                                  : QStringLiteral("Intentos"));
-        setReductionStatus(searchStatus(fuerza.wanted, fuerza.radius, fuerza.percent));
-        // minutes: 10 div (digits of the budget squared) steps a minute
-        const int digits = static_cast<int>(std::to_string(fuerza.budget).size());
-        m_reductionBarMax = std::max(1, fuerza.timeBudget ? (10 / (digits * digits)) * fuerza.budget
-                                                          : fuerza.budget);
-        PB->setRange(0, m_reductionBarMax);
-        m_reductionBoxes->show();
+        PB->setRange(0, m_reductionPanel->startBruteForce(
+                            budget, fuerza.timeBudget, fuerza.budget,
+                            searchStatus(fuerza.wanted, fuerza.radius, fuerza.percent)));
         if (fuerza.timeBudget) Timer1->start();
     } else {
-        setReductionStatus(QStringLiteral(" "));
-        m_reductionBoxes->hide();
+        m_reductionPanel->startWithoutCounters(QStringLiteral(" "));
         PB->setRange(0, 1000);
     }
     PB->setValue(0);
     PB->show();
-    m_reductionProgress->show();
+    m_reductionPanel->show();
     setBusy(true);
     statusBar()->showMessage(QStringLiteral("Condicionando..."));
 
-    struct Result {
-        std::string failure;
-        bool empty = false;
-        std::shared_ptr<BruteForceOutcome> fuerza = std::make_shared<BruteForceOutcome>();
-        ProgressiveResult distances;
-        std::shared_ptr<OptimalResult> optimal;
-        std::vector<std::string> chosen;
-        std::shared_ptr<PrizeEvaluation> evaluation;
-        std::int32_t conditioned = 0;
-    };
-    ConditionSettings conditions = m_conditions;
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
     std::atomic<bool>* rearm = &CancelRequested;
@@ -1780,7 +1690,8 @@ void TFprincipal::runReduction() {
         QMetaObject::invokeMethod(
             this,
             [this, text] {
-                if (m_busy) setReductionStatus(qs(text).replace(QStringLiteral("\r\n"), "\n"));
+                if (m_busy)
+                    m_reductionPanel->setStatus(qs(text).replace(QStringLiteral("\r\n"), "\n"));
             },
             Qt::QueuedConnection);
     };
@@ -1792,86 +1703,33 @@ void TFprincipal::runReduction() {
     auto coverReport = [this, coverReports, optimalRadius](const OptimalProgress& p) {
         coverReports->post(this, p, [this, optimalRadius](const OptimalProgress& latest) {
             if (!m_busy) return;
-            setReductionStatus(QStringLiteral("Reducción óptima al %1\n").arg(14 - optimalRadius) +
-                               qs(optimalProgressText(latest)));
+            m_reductionPanel->setStatus(
+                QStringLiteral("Reducción óptima al %1\n").arg(14 - optimalRadius) +
+                qs(optimalProgressText(latest)));
         });
     };
+    ReductionJob job;
+    job.method = progressive ? ReductionMethod::Progressive
+                 : optimal   ? ReductionMethod::Optimal
+                             : ReductionMethod::BruteForce;
+    job.conditions = m_conditions;
+    job.fuerza = fuerza;
+    job.distances = distances;
+    job.optima = optima;
+    job.evaluate = evaluate;
+    job.seed = seed;
+    ReductionHooks hooks{progress, status, report, coverReport};
     m_work = runWork(
-        [=]() mutable {
-            Result r;
-            RunControl control(progress, stop);
-            // the reduction works on the survivors of the current conditions
-            std::atomic<bool> never{false};
-            RunControl conditionControl(progress, &never);
-            const ConditionOutcome c = runConditions(conditions, *store, conditionControl);
-            if (!c.completed) {
-                r.failure = c.message;
-                return r;
-            }
-            r.conditioned = c.conditioned;
-            if (c.conditioned == 0) {
-                r.empty = true;
-                return r;
-            }
-            if (progressive) {
-                packSurvivors(*store);
-                r.distances = runProgressive(*store, distances, control, status);
-                r.chosen = r.distances.chosen;
-                store->BestReduction = static_cast<std::int32_t>(r.chosen.size());
-            } else if (optimal) {
-                packSurvivors(*store);
-                std::vector<std::string> survivors;
-                for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
-                    survivors.emplace_back(&store->ReductionList[i][1], kMatches);
-                r.optimal = std::make_shared<OptimalResult>(
-                    runOptimalCover(survivors, optima, control, coverReport));
-                if (r.optimal->end == OptimalResult::End::Failed) {
-                    r.failure = r.optimal->message;
-                    return r;
-                }
-                r.chosen = r.optimal->columns;
-                // played columns outside the survivors follow the marked ones
-                markReduction(*store, r.chosen);
-                // F7 ended the search and keeps its best: the figures of that
-                // cover are still made, and a second F7 skips them
-                if (r.optimal->end == OptimalResult::End::Stopped) rearm->store(false);
-            } else {
-                ReductionRng rng(seed);
-                const auto started = std::chrono::steady_clock::now();
-                *r.fuerza = runBruteForce(
-                    *store, fuerza, rng, control,
-                    [started] {
-                        return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                             started)
-                            .count();
-                    },
-                    report);
-                r.chosen = r.fuerza->chosen;
-            }
-            const bool reached = progressive ? !r.distances.cancelled
-                                 : optimal   ? !r.chosen.empty()
-                                             : r.fuerza->reached();
-            if (reached && evaluate) {
-                std::vector<std::string> survivors;
-                for (std::int32_t i = 1; i <= store->SurvivorCount; ++i)
-                    survivors.emplace_back(&store->ReductionList[i][1], kMatches);
-                RunControl evaluation(progress, stop);
-                r.evaluation = std::make_shared<PrizeEvaluation>(
-                    evaluatePrizes(survivors, r.chosen, evaluation));
-                if (r.evaluation->cancelled)
-                    r.evaluation.reset(); // F7 during the figures: shown without them
-            }
-            return r;
+        [job = std::move(job), store, stop, rearm, hooks = std::move(hooks)] {
+            return runReductionJob(job, *store, stop, rearm, hooks);
         },
-        [this, progressive, optimal, distances, evaluate](const Result& r) {
+        [this, progressive, optimal, distances, evaluate](const ReductionRunResult& r) {
             Timer1->stop();
             setBusy(false);
             statusBar()->clearMessage();
             Label24->hide();
             PB->hide();
-            m_reductionProgress->hide();
-            m_reductionBoxes->hide();
-            setReductionStatus(QStringLiteral(" "));
+            m_reductionPanel->finish();
             if (!r.failure.empty()) {
                 Dialogs::message(this, qs(r.failure));
                 emit reductionFinished();
@@ -1919,8 +1777,7 @@ void TFprincipal::runReduction() {
                 m_reducedViewer->StageQuota2 = distances.stage2;
             } else {
                 m_dialog->setWantedAndPercent(r.fuerza->wanted, r.fuerza->percent);
-                Edit3->setText(QString::number(r.fuerza->best));
-                Edit4->setText(QString::number(r.fuerza->lastChosen));
+                m_reductionPanel->showEnd(r.fuerza->best, r.fuerza->lastChosen);
                 if (!r.fuerza->reached() || r.fuerza->cancelled) {
                     Dialogs::message(
                         this, QStringLiteral(

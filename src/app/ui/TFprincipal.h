@@ -14,7 +14,7 @@
 #include "common/ColumnStore.h"
 #include "conditions/ConditionSettings.h"
 #include "fixture/FixtureDownload.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 class QAction;
 class QCheckBox;
@@ -46,6 +46,7 @@ class TFrmVerOrdenadas;
 class TFAnalisis;
 class Tdialogo;
 class TFrmCristalizador;
+class ReductionProgressPanel;
 struct AnnealingLinks;
 class TFanalisisDibujo;
 struct CounterPanelView;
@@ -221,7 +222,6 @@ private:
     void showDevelopedViewer(bool analysisEnabled);
     void runReduction();
     void showReductionProgress(const BruteForceProgress& progress);
-    void setReductionStatus(const QString& text);
     // After a "Fuerza Bruta" run that missed its target: offers its best
     // attempt in the reduced viewer, with its figures when `evaluate`.
     void offerBestReduction(std::shared_ptr<const BruteForceOutcome> outcome, bool evaluate);
@@ -245,16 +245,8 @@ private:
     TFanalisisDibujo* m_drawingWindow = nullptr;
     Tdialogo* m_dialog = nullptr;
     TFrmCristalizador* m_crystalliser = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QWidget* m_reductionProgress = nullptr;
-    QWidget* m_reductionBoxes = nullptr;
-    QLabel* m_reductionStatus = nullptr;
-    QLabel* m_counterLabel = nullptr; // "Segundos" or "Intentos"
+    ReductionProgressPanel* m_reductionPanel = nullptr;
     QPushButton* BReducir = nullptr;
-    bool m_reductionOff = false; // budget spent: Edit1 shows "OFF"
-    int m_reductionBarMax = 1;   // the progress bar's maximum during a "Fuerza Bruta" run
     QStringList m_startupMessages;
     bool m_shown = false;
     bool m_firstStart = false; // no jornada.txt: the program never ran in this folder
@@ -295,7 +287,6 @@ private:
     QLabel* Label24 = nullptr;
     QLabel* Label42 = nullptr;
     QLabel* Label43 = nullptr;
-    QLineEdit* Edit1 = nullptr;
     QTimer* Timer1 = nullptr;
     QHash<QString, QAction*> m_actions;         // by handler name without "Click"
     QHash<QString, QToolButton*> m_toolButtons; // by objectName

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "conditions/Generator.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 class QCheckBox;
 class QComboBox;

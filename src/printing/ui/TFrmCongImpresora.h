@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "fixture/FixtureDownload.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 class QDateEdit;
 class QLabel;

@@ -5,10 +5,10 @@
 #include <array>
 #include <filesystem>
 
-#include "printing/ProgramSettings.h"
 #include "reduction/BruteForce.h"
 #include "reduction/OptimalCover.h"
 #include "reduction/Progressive.h"
+#include "settings/ProgramSettings.h"
 
 class QCheckBox;
 class QComboBox;

@@ -21,7 +21,7 @@
 #include "common/Numbers.h"
 #include "common/OutputFiles.h"
 #include "common/TextFile.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "simulation/SimulationColumns.h"
 #include "simulation/ui/ValuationGrid.h"
 #include "ui/Background.h"

@@ -29,7 +29,7 @@
 #include "common/Numbers.h"
 #include "common/ProgramFolder.h"
 #include "common/TextFile.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "simulation/SimulationColumns.h"
 #include "simulation/ui/PrizeSummary.h"
 #include "simulation/ui/SimGridPanel.h"

@@ -16,8 +16,8 @@
 #include <mutex>
 
 #include "common/TextFile.h"
-#include "printing/ProgramSettings.h"
 #include "reduction/ui/TFrmMejorador.h"
+#include "settings/ProgramSettings.h"
 #include "support/WindowTest.h"
 #include "ui/Dialogs.h"
 #include "ui/Text.h"

@@ -12,7 +12,7 @@
 
 #include "common/TextFile.h"
 #include "fixture/FixtureDownload.h"
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 using namespace trivenca;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "printing/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <chrono>
 #include <cstdio>
