@@ -234,7 +234,8 @@ EmData smallData(int n) {
     std::mt19937 rng(2);
     std::uniform_real_distribution<double> u(0.001, 1);
     for (int i = 0; i < n; ++i) {
-        d.columns.push_back(static_cast<OutcomeIndex>(i * 95651));
+        // spread over the indexes; the product wraps round as unsigned arithmetic does
+        d.columns.push_back(static_cast<OutcomeIndex>(static_cast<std::uint32_t>(i) * 95651u));
         // signs, goal codes and no Pleno at all, each kept through the data file
         const char* plenos[] = {"1", "X", "2", "21", "M0", ""};
         d.plenos.add(plenos[i % 6]);
