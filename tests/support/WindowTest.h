@@ -34,6 +34,15 @@ template <class T> T* child(QObject* parent, const QString& name) {
 }
 
 // The lines of a memo (a text box) under parent.
+// The window `action` of `main` opens; one closed before may still wait for
+// its deletion, so the visible one is taken.
+template <class W> W* openVisible(QWidget* main, const char* action) {
+    child<QAction>(main, action)->trigger();
+    for (W* window : main->findChildren<W*>())
+        if (window->isVisible()) return window;
+    qFatal("%s did not open", action);
+}
+
 inline QStringList memoLines(QObject* parent, const QString& name) {
     return child<QPlainTextEdit>(parent, name)->toPlainText().split('\n');
 }

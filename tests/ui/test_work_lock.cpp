@@ -51,6 +51,7 @@
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
 #include "simulation/ui/TFrmSimulador2.h"
+#include "support/EndlessWork.h"
 #include "support/WindowTest.h"
 #include "ui/Background.h"
 #include "ui/Cell.h"
@@ -62,6 +63,7 @@
 using namespace trivenca;
 using namespace trivenca::ui;
 using trivenca::test::child;
+using trivenca::test::EndlessWork;
 
 namespace {
 
@@ -137,44 +139,13 @@ std::vector<std::string> nineColumns() {
     return v;
 }
 
-// A tool window whose work runs until it is told to stop.
-class EndlessWork : public WorkDialog {
-public:
-    explicit EndlessWork(QWidget& parent)
-        : WorkDialog(parent, QStringLiteral("endless"), QStringLiteral("Trabajo")) {
-        auto* go = new QPushButton(QStringLiteral("Calcular"), this);
-        go->setObjectName("btnConfirmar");
-        connect(go, &QPushButton::clicked, this, &EndlessWork::start);
-    }
-    void start() {
-        *m_stop = false;
-        beginWork();
-        m_work = runInBackground(
-            this,
-            [stop = m_stop] {
-                while (!*stop)
-                    QThread::msleep(1);
-                return 0;
-            },
-            [this](int) {
-                endWork();
-                if (!m_closing) ++results;
-            });
-    }
-    int results = 0;
-};
-
 } // namespace
 
 class TestWorkLock : public QObject, trivenca::test::ProgramFixture {
     Q_OBJECT
 
     template <class W> W* open(const char* action) {
-        child<QAction>(w(), action)->trigger();
-        // a window closed before may wait for its deletion: take the open one
-        for (W* window : w()->findChildren<W*>())
-            if (window->isVisible()) return window;
-        qFatal("%s did not open", action);
+        return trivenca::test::openVisible<W>(w(), action);
     }
     void choose(QWidget* window, const char* button, const std::filesystem::path& file) {
         Dialogs::script().fileNames << fromPath(file);

@@ -38,11 +38,7 @@ class TestToolWindows : public QObject, trivenca::test::ProgramFixture {
     Q_OBJECT
 
     template <class W> W* open(const char* action) {
-        child<QAction>(w(), action)->trigger();
-        // a window closed before may wait for its deletion: take the open one
-        for (W* window : w()->findChildren<W*>())
-            if (window->isVisible()) return window;
-        qFatal("%s did not open", action);
+        return trivenca::test::openVisible<W>(w(), action);
     }
     void choose(QWidget* window, const char* button, const std::filesystem::path& file) {
         Dialogs::script().fileNames << fromPath(file);

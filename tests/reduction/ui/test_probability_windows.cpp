@@ -13,6 +13,7 @@
 #include "reduction/ui/TFrmLimitarProb.h"
 #include "reduction/ui/TFrmSeleccionProbabilidad.h"
 #include "reduction/ui/TfrmInformacionDist.h"
+#include "support/EndlessWork.h"
 #include "support/WindowTest.h"
 #include "ui/Background.h"
 #include "ui/Dialogs.h"
@@ -22,6 +23,7 @@
 using namespace trivenca;
 using namespace trivenca::ui;
 using trivenca::test::child;
+using trivenca::test::EndlessWork;
 using trivenca::test::memoLines;
 
 namespace {
@@ -53,32 +55,6 @@ void typeValuations(QWidget* window) {
 std::string emLine(const std::string& signs, const char* em, const char* prob) {
     return signs + "1\t" + em + "\t" + prob + "\t3,5\t5\t0,1\t1.000";
 }
-
-// A tool window whose work runs until it is told to stop; counts the results
-// it is handed.
-class EndlessWork : public WorkDialog {
-public:
-    explicit EndlessWork(QWidget& parent)
-        : WorkDialog(parent, QStringLiteral("endless"), QStringLiteral("Trabajo")) {}
-    void start() {
-        *m_stop = false;
-        beginWork();
-        m_work = runInBackground(
-            this,
-            [stop = m_stop] {
-                while (!*stop)
-                    QThread::msleep(1);
-                return 0;
-            },
-            [this](int) {
-                endWork();
-                if (!m_closing) ++results;
-            });
-    }
-    QFuture<void> work() const { return m_work; }
-    void stop() { *m_stop = true; }
-    int results = 0;
-};
 
 } // namespace
 
