@@ -98,6 +98,7 @@ int runOptimal(Args& args, const std::string& input, const std::string& out) {
     for (const auto& a : args)
         if (a.rfind("--", 0) == 0) throw CliError("Opción desconocida: " + a);
     if (args.size() > 1) throw CliError("Sobran argumentos: sólo se admite una combinación.");
+    checkOutputs({out}, {args.empty() ? std::string() : args[0], input});
 
     ColumnStore store;
     RunControl control = makeRunControl();
