@@ -442,6 +442,14 @@ OptimalResult solve(const std::vector<std::string>& survivors, const OptimalSett
     std::uint64_t mix = settings.seed;
     ReductionRng rng(splitMix(mix));
     std::vector<std::uint32_t> start = productStart(*space);
+    // outside a whole box both lose the columns that cover no survivor, so
+    // only their kept columns compare
+    std::vector<std::uint32_t> syndrome =
+        syndromeStart(*space, start.empty() || !space->fullBox()
+                                  ? std::numeric_limits<std::uint64_t>::max()
+                                  : start.size());
+    const bool fromSyndrome = !syndrome.empty() && (start.empty() || syndrome.size() < start.size());
+    if (fromSyndrome) start.swap(syndrome);
     // a known cover at the bound needs no other
     std::vector<std::uint32_t> greedy;
     if (start.empty() || static_cast<std::int32_t>(start.size()) > space->lowerBound())
@@ -449,7 +457,15 @@ OptimalResult solve(const std::vector<std::string>& survivors, const OptimalSett
     result.knownStart = !start.empty() && (greedy.empty() || start.size() <= greedy.size());
     if (!result.knownStart) start = greedy;
     const bool budget = settings.seconds > 0 || settings.maxMoves > 0;
-    if (space->fullBox() && s.free.size() >= kLiftFrom && budget &&
+    // A syndrome code smaller than three times the one of the smaller box
+    // holds more than any product with a whole match does, so the time of
+    // the smaller search goes to the search itself.
+    const auto liftNeeded = [&] {
+        return !(fromSyndrome && result.knownStart &&
+                 start.size() <
+                     3 * syndromeCode(static_cast<int>(s.free.size()) - 1, s.radius).size());
+    };
+    if (space->fullBox() && s.free.size() >= kLiftFrom && budget && liftNeeded() &&
         static_cast<std::int32_t>(start.size()) > space->lowerBound() && !shared.over) {
         // the direct product of a cover of the smaller box with a whole
         // match: often far smaller than a greedy cover

@@ -104,6 +104,30 @@ std::vector<std::vector<int>> ternaryHammingCode(int m);
 // survivor are left out.
 std::vector<std::uint32_t> productStart(const CoverSpace& space);
 
+// A cover of every word of `length` digits 0..2 within `radius`: the words x
+// with Hx in S, for H = [A | I] a parity matrix of `checks` rows and S a set
+// of syndromes from which at most `radius` columns of H, each once or
+// twice, reach every syndrome. It has |S| 3^(length - checks) words.
+struct SyndromeCode {
+    int length = 0;
+    int radius = 1;
+    int checks = 0;
+    std::vector<std::vector<int>> columns;   // A's, `checks` digits each
+    std::vector<std::vector<int>> syndromes; // S
+    std::uint64_t size() const;
+    // Each as `length` digits, those A multiplies first.
+    std::vector<std::vector<int>> words() const;
+};
+
+// The smallest such code a short search finds (milliseconds; the same one
+// for the same arguments every time, kept once found).
+SyndromeCode syndromeCode(int length, int radius);
+
+// The syndrome code as a cover of the box when its free matches are all
+// triples and the code has fewer than `below` words (fixed matches keep
+// their sign); otherwise empty. Columns that cover no survivor are left out.
+std::vector<std::uint32_t> syndromeStart(const CoverSpace& space, std::uint64_t below);
+
 struct OptimalSettings {
     int radius = 1;          // 1..3: "al 13" .. "al 11"
     std::int32_t wanted = 0; // stop once a cover this small is found; 0: none

@@ -278,4 +278,88 @@ TEST(OptimalCover, RefusesWhatItCannotReduce) {
     EXPECT_EQ(runOptimalCover({"11111111111111"}, s, control).end, OptimalResult::End::Failed);
 }
 
+// Every word of n digits 0..2 within the radius of a code word: each code
+// word marks its neighbours, by a plain walk over the digits.
+std::size_t wordsMissed(const std::vector<std::vector<int>>& code, int n, int radius) {
+    std::vector<std::uint64_t> power(static_cast<std::size_t>(n) + 1, 1);
+    for (std::size_t i = 1; i < power.size(); ++i)
+        power[i] = power[i - 1] * 3;
+    std::vector<std::uint8_t> reached(power.back(), 0);
+    const auto mark = [&](auto&& self, std::vector<int>& w, int from, int left) -> void {
+        std::uint64_t x = 0;
+        for (int i = 0; i < n; ++i)
+            x += static_cast<std::uint64_t>(w[static_cast<std::size_t>(i)]) *
+                 power[static_cast<std::size_t>(i)];
+        reached[x] = 1;
+        if (left == 0) return;
+        for (int i = from; i < n; ++i) {
+            const int was = w[static_cast<std::size_t>(i)];
+            for (int d = 0; d < 3; ++d) {
+                if (d == was) continue;
+                w[static_cast<std::size_t>(i)] = d;
+                self(self, w, i + 1, left - 1);
+            }
+            w[static_cast<std::size_t>(i)] = was;
+        }
+    };
+    for (auto w : code) {
+        EXPECT_EQ(w.size(), static_cast<std::size_t>(n));
+        mark(mark, w, 0, radius);
+    }
+    return static_cast<std::size_t>(std::count(reached.begin(), reached.end(), 0));
+}
+
+TEST(OptimalCover, SyndromeCodesCoverEveryWord) {
+    struct Code {
+        int length, radius;
+        std::uint64_t most; // never larger than the product of known codes
+    };
+    // 486 for 8 triples al 13 is the best cover known
+    const Code codes[] = {{3, 1, 9},     {4, 1, 9},    {5, 1, 27},    {7, 1, 243},
+                          {8, 1, 486},   {9, 1, 2187}, {12, 1, 59049}, {13, 1, 59049},
+                          {4, 2, 9},     {6, 2, 27},   {8, 2, 81},    {12, 2, 6561},
+                          {7, 3, 27},    {10, 3, 243}};
+    for (const auto& c : codes) {
+        const SyndromeCode code = syndromeCode(c.length, c.radius);
+        const auto words = code.words();
+        EXPECT_EQ(words.size(), code.size()) << c.length << " al radio " << c.radius;
+        EXPECT_LE(code.size(), c.most) << c.length << " al radio " << c.radius;
+        EXPECT_EQ(std::set<std::vector<int>>(words.begin(), words.end()).size(), words.size());
+        EXPECT_EQ(wordsMissed(words, c.length, c.radius), 0u)
+            << c.length << " al radio " << c.radius;
+    }
+}
+
+TEST(OptimalCover, EightTriplesStartFromTheSyndromeCode) {
+    const auto survivors = test::developedTexts(8);
+    OptimalSettings s;
+    s.threads = 1;
+    s.seconds = 60;
+    s.wanted = 520;
+    RunControl control;
+    const OptimalResult r = runOptimalCover(survivors, s, control);
+    EXPECT_EQ(r.end, OptimalResult::End::Wanted);
+    EXPECT_TRUE(r.knownStart);
+    EXPECT_EQ(r.start, 486);
+    EXPECT_LE(r.columns.size(), 520u);
+    EXPECT_LT(r.seconds, 10);
+    EXPECT_EQ(plainUncovered(survivors, r.columns, 1), 0u);
+}
+
+TEST(OptimalCover, ASeedReplaysFromTheSyndromeCode) {
+    const auto survivors = test::developedTexts(8);
+    OptimalSettings s;
+    s.threads = 1;
+    s.seed = 7;
+    s.seconds = 0;
+    s.maxMoves = 3000;
+    RunControl control;
+    const OptimalResult a = runOptimalCover(survivors, s, control);
+    const OptimalResult b = runOptimalCover(survivors, s, control);
+    ASSERT_FALSE(a.columns.empty());
+    EXPECT_LE(a.columns.size(), 486u);
+    EXPECT_EQ(a.columns, b.columns);
+    EXPECT_EQ(a.moves, b.moves);
+}
+
 } // namespace
