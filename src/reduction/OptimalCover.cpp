@@ -444,11 +444,11 @@ OptimalResult solve(const std::vector<std::string>& survivors, const OptimalSett
     std::vector<std::uint32_t> start = productStart(*space);
     // outside a whole box both lose the columns that cover no survivor, so
     // only their kept columns compare
-    std::vector<std::uint32_t> syndrome =
-        syndromeStart(*space, start.empty() || !space->fullBox()
-                                  ? std::numeric_limits<std::uint64_t>::max()
-                                  : start.size());
-    const bool fromSyndrome = !syndrome.empty() && (start.empty() || syndrome.size() < start.size());
+    std::vector<std::uint32_t> syndrome = syndromeStart(
+        *space, start.empty() || !space->fullBox() ? std::numeric_limits<std::uint64_t>::max()
+                                                   : start.size());
+    const bool fromSyndrome =
+        !syndrome.empty() && (start.empty() || syndrome.size() < start.size());
     if (fromSyndrome) start.swap(syndrome);
     // a known cover at the bound needs no other
     std::vector<std::uint32_t> greedy;

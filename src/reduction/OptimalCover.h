@@ -16,8 +16,8 @@ namespace trivenca {
 // (moves driven by uncovered survivors, a tabu list, restarts from the best
 // cover found), which steps down to L - 1 each time a full cover turns up.
 // Exact constructions (perfect ternary codes, their direct products with
-// whole matches) give the first cover where they apply; otherwise a greedy
-// cover does.
+// whole matches, syndrome codes over triples) give the first cover where
+// they apply; otherwise a greedy cover does.
 
 // The box of a survivor set: per match the signs some survivor has there.
 // Every point of the box is a column; a played column outside the box never

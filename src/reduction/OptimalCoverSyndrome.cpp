@@ -1,7 +1,8 @@
 // The syndrome construction of a first cover for the optimal reduction:
 // the words whose syndrome under a small parity matrix falls in a set that
 // reaches every syndrome within the radius. Found by a short random search
-// over matrices and a greedy over the syndromes; kept per length and radius.
+// over matrices and a greedy over the syndromes, or the perfect Golay code
+// (11 triples al 12); kept per length and radius.
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -22,7 +23,7 @@ constexpr int kMaxChecks = 8;
 // entries) one number of checks may take before the next one.
 constexpr int kTries = 3000;
 constexpr int kFewTries = 8;
-constexpr std::uint64_t kWork = 4'000'000;
+constexpr std::uint64_t kWork = 2'000'000;
 
 // A vector of digits 0..2 packed two bits a digit (01 for 1, 10 for 2), so
 // that the sum is a handful of bit operations and the packed value indexes
@@ -215,20 +216,59 @@ private:
     std::vector<Packed> m_all, m_lines, m_ball, m_columns, m_set;
 };
 
-SyndromeCode search(int length, int radius) {
+// The perfect ternary Golay code: 729 words of 11 digits, every word within
+// distance 2 of exactly one. Cyclic, with generator g = x^5 + x^4 + 2x^3 +
+// x^2 + 2; its words in systematic form have the remainders of x^5..x^10 by
+// g as the columns of A.
+SyndromeCode golayCode() {
+    SyndromeCode code;
+    code.length = 11;
+    code.radius = 2;
+    code.checks = 5;
+    const int g[5] = {2, 0, 1, 2, 1};     // g below x^5, lowest first
+    std::vector<int> rest{1, 0, 0, 0, 0}; // x^0 mod g
+    for (int e = 1; e <= 10; ++e) {
+        // times x, then x^5 = -(g below x^5)
+        const int top = rest[4];
+        for (int i = 4; i > 0; --i)
+            rest[static_cast<std::size_t>(i)] = rest[static_cast<std::size_t>(i - 1)];
+        rest[0] = 0;
+        for (int i = 0; i < 5; ++i)
+            rest[static_cast<std::size_t>(i)] =
+                ((rest[static_cast<std::size_t>(i)] - top * g[i]) % 3 + 3) % 3;
+        if (e >= 5) code.columns.push_back(rest);
+    }
+    code.syndromes = {{0, 0, 0, 0, 0}};
+    return code;
+}
+
+// `shorter` is the code found for one digit fewer: with a zero column
+// added (that digit played whole) it is a code of this length.
+SyndromeCode search(int length, int radius, const SyndromeCode* shorter) {
     SyndromeCode code;
     code.length = length;
     code.radius = radius;
-    // playing every word of all but one digit is always a cover
-    std::uint64_t best = power3(std::max(0, length - 1));
-    std::mt19937_64 rng(0x5EED0000u + static_cast<unsigned>(length * 8 + radius));
+    if (shorter != nullptr) {
+        code.checks = shorter->checks;
+        code.columns = shorter->columns;
+        code.columns.emplace_back(static_cast<std::size_t>(code.checks), 0);
+        code.syndromes = shorter->syndromes;
+    } else { // every word of all but one digit, the last one free
+        code.checks = length > 0 ? 1 : 0;
+        code.columns.assign(static_cast<std::size_t>(std::max(0, length - 1)), {1});
+        code.syndromes = {std::vector<int>(static_cast<std::size_t>(code.checks), 0)};
+    }
+    if (length == 11 && radius == 2) code = golayCode();
+    std::uint64_t best = code.size();
     const std::uint64_t volume = ballVolume(length, radius);
     for (int r = 1; r <= std::min(length, kMaxChecks); ++r) {
+        // each number of checks draws its own matrices, whatever the others found
+        std::mt19937_64 rng(0x5EED0000u + static_cast<unsigned>((length * 8 + radius) * 16 + r));
         const std::uint64_t syndromes = power3(r);
         const std::uint64_t words = power3(length - r);
         // no set of syndromes is smaller than they over the ball
-        const std::uint64_t least = (syndromes + std::min(volume, syndromes) - 1) /
-                                    std::min(volume, syndromes);
+        const std::uint64_t least =
+            (syndromes + std::min(volume, syndromes) - 1) / std::min(volume, syndromes);
         if (least * words >= best) continue;
         ChecksSearch checks(length, radius, r, rng);
         // a set of `found` syndromes or more is no better than the best
@@ -250,11 +290,6 @@ SyndromeCode search(int length, int radius) {
             work += syndromes * checks.ballSize();
             if (work > kWork && t + 1 >= kFewTries) break;
         }
-    }
-    if (code.checks == 0) { // the plain cover: one digit whole-free
-        code.checks = length > 0 ? 1 : 0;
-        code.columns.assign(static_cast<std::size_t>(std::max(0, length - 1)), {1});
-        code.syndromes = {{0}};
     }
     return code;
 }
@@ -300,10 +335,15 @@ SyndromeCode syndromeCode(int length, int radius) {
     static std::mutex mutex;
     static std::map<std::pair<int, int>, SyndromeCode> found;
     std::lock_guard lock(mutex);
-    const auto key = std::make_pair(length, radius);
-    const auto at = found.find(key);
-    if (at != found.end()) return at->second;
-    return found[key] = search(length, radius);
+    const SyndromeCode* shorter = nullptr;
+    for (int n = 1; n <= length; ++n) {
+        const auto key = std::make_pair(n, radius);
+        auto at = found.find(key);
+        if (at == found.end()) at = found.emplace(key, search(n, radius, shorter)).first;
+        shorter = &at->second;
+    }
+    if (shorter == nullptr) return search(length, radius, nullptr);
+    return *shorter;
 }
 
 std::vector<std::uint32_t> syndromeStart(const CoverSpace& space, std::uint64_t below) {

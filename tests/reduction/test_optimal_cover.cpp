@@ -314,11 +314,11 @@ TEST(OptimalCover, SyndromeCodesCoverEveryWord) {
         int length, radius;
         std::uint64_t most; // never larger than the product of known codes
     };
-    // 486 for 8 triples al 13 is the best cover known
-    const Code codes[] = {{3, 1, 9},     {4, 1, 9},    {5, 1, 27},    {7, 1, 243},
-                          {8, 1, 486},   {9, 1, 2187}, {12, 1, 59049}, {13, 1, 59049},
-                          {4, 2, 9},     {6, 2, 27},   {8, 2, 81},    {12, 2, 6561},
-                          {7, 3, 27},    {10, 3, 243}};
+    // 486 for 8 triples al 13 is the best cover known; 729 for 11 al 12, the
+    // perfect Golay code
+    const Code codes[] = {{3, 1, 9},    {4, 1, 9},      {5, 1, 27},     {7, 1, 243},  {8, 1, 486},
+                          {9, 1, 2187}, {12, 1, 59049}, {13, 1, 59049}, {11, 2, 729}, {4, 2, 9},
+                          {6, 2, 27},   {8, 2, 81},     {12, 2, 6561},  {7, 3, 27},   {10, 3, 243}};
     for (const auto& c : codes) {
         const SyndromeCode code = syndromeCode(c.length, c.radius);
         const auto words = code.words();
