@@ -3,7 +3,9 @@
 // the crystalliser on the shipped example. Each iteration is one seed (the
 // iteration number), on every core; the time is the wall clock. Targets:
 // 6 triples reach 73 in under 10 s (median); 7 triples at most 195 and 8
-// triples at most 520 within 10 minutes; 4 and 13 triples at once.
+// triples at most 520 within 10 minutes; 4 and 13 triples at once. The
+// counters: columns (mean), worst, reached (share of seeds at the target),
+// start (the first cover's size) and seconds (mean, to the end).
 //   build/bench/bench_optimal_cover --benchmark_filter=SixTriples
 // TRIVENCA_BENCH_SECONDS shortens the 10-minute cap (a loaded machine).
 #include <benchmark/benchmark.h>
@@ -30,7 +32,7 @@ double capSeconds(double fallback) {
 void coverTriples(benchmark::State& state, int n, std::int32_t wanted, double seconds) {
     const auto survivors = test::developedTexts(n);
     std::uint64_t seed = 0;
-    double columns = 0, reached = 0, worst = 0;
+    double columns = 0, reached = 0, worst = 0, start = 0, secs = 0;
     for (auto _ : state) {
         OptimalSettings s;
         s.wanted = wanted;
@@ -39,12 +41,16 @@ void coverTriples(benchmark::State& state, int n, std::int32_t wanted, double se
         RunControl control;
         const OptimalResult r = runOptimalCover(survivors, s, control);
         columns += static_cast<double>(r.columns.size());
+        start += r.start;
+        secs += r.seconds;
         worst = std::max(worst, static_cast<double>(r.columns.size()));
         reached += r.end == OptimalResult::End::Wanted || r.end == OptimalResult::End::Optimal;
     }
     state.counters["columns"] = benchmark::Counter(columns, benchmark::Counter::kAvgIterations);
     state.counters["worst"] = worst;
     state.counters["reached"] = benchmark::Counter(reached, benchmark::Counter::kAvgIterations);
+    state.counters["start"] = benchmark::Counter(start, benchmark::Counter::kAvgIterations);
+    state.counters["seconds"] = benchmark::Counter(secs, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace
@@ -63,6 +69,13 @@ static void BM_EightTriples(benchmark::State& state) {
     coverTriples(state, 8, 520, capSeconds(600));
 }
 BENCHMARK(BM_EightTriples)->Iterations(5)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The same without a target: what the search makes of its start (486, the
+// best known) in a short time.
+static void BM_EightTriplesShortCap(benchmark::State& state) {
+    coverTriples(state, 8, 0, capSeconds(20));
+}
+BENCHMARK(BM_EightTriplesShortCap)->Iterations(5)->UseRealTime()->Unit(benchmark::kSecond);
 
 static void BM_PerfectCodes(benchmark::State& state) {
     coverTriples(state, static_cast<int>(state.range(0)), 0, 600);
