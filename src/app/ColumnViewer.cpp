@@ -1,5 +1,9 @@
 #include "app/ColumnViewer.h"
 
+#include <algorithm>
+
+#include "common/ColumnFile.h"
+
 namespace trivenca {
 
 std::vector<std::string> pageLines(const std::vector<const char*>& columns) {
@@ -56,6 +60,13 @@ std::int32_t chosenCount(const ColumnStore& store) {
     for (std::int32_t r = 1; r <= store.DevelopedCount; ++r)
         n += store.ReductionList[r][kStatusCell] == 'R';
     return n;
+}
+
+std::int32_t savedChosenCount(const ColumnStore& store, const std::vector<std::string>& listed) {
+    // counted from the very lines the save writes, so the two never differ
+    const std::string outside = chosenOutsideBytes(store, listed, "");
+    return chosenCount(store) +
+           static_cast<std::int32_t>(std::count(outside.begin(), outside.end(), '\n'));
 }
 
 SignPercentages reducedSignPercentages(const ColumnStore& store) {

@@ -38,12 +38,17 @@ struct Paging {
 ViewerPage nextDevelopedPage(const ColumnStore& store, Paging& paging);
 
 // The next page of a list of chosen columns (14-sign texts); `total` is the
-// number of rows of the reduction list marked chosen.
+// number of chosen columns ("Total Col.").
 ViewerPage nextReducedPage(const std::vector<std::string>& chosen, std::int32_t total,
                            Paging& paging);
 
 // Rows of the reduction list marked 'R'.
 std::int32_t chosenCount(const ColumnStore& store);
+
+// The columns "Guardar Columnas" writes for a reduction that listed
+// `listed`: the marked rows, and the listed columns a reducer took from
+// outside the survivors (which no row can mark), once each.
+std::int32_t savedChosenCount(const ColumnStore& store, const std::vector<std::string>& listed);
 
 // Share in percent of each sign at each match among the chosen columns of the
 // reduction list; all 0 when none is chosen.

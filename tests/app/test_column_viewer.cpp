@@ -133,6 +133,10 @@ TEST(ColumnFile, ChosenColumnsOutsideTheSurvivorsAreWritten) {
                                              "22222222222222", "2111111111111X", "XXXXXXXXXXXXXX"};
     EXPECT_EQ(chosenOutsideBytes(s, chosen, "1M"), "222222222222221M\r\nXXXXXXXXXXXXXX1M\r\n");
     EXPECT_EQ(chosenOutsideBytes(s, {"X1111111111111", "1111111111111X"}, ""), "");
+    // "Total Col." counts what is written: three marked rows and two from outside
+    EXPECT_EQ(savedChosenCount(s, chosen), 5);
+    EXPECT_EQ(savedChosenCount(s, {"X1111111111111", "1111111111111X"}), 3);
+    EXPECT_EQ(savedChosenCount(s, {}), 3);
 }
 
 TEST(ColumnFile, PlenoPromptAnswers) {

@@ -257,7 +257,9 @@ void TFvisualizar2::BSiguiente2Click() {
     std::vector<std::string> chosen;
     for (int i = 0; i < ListBox1->count(); ++i)
         chosen.push_back(ss(ListBox1->item(i)->text()));
-    const ViewerPage p = nextReducedPage(chosen, chosenCount(m_store), paging);
+    // the total is what the page lists and the save writes, columns from
+    // outside the survivors included
+    const ViewerPage p = nextReducedPage(chosen, savedChosenCount(m_store, chosen), paging);
     setMemoLines(MVisualizar2, p.lines);
     ETotalColumnas2->setText(QString::number(p.total));
     EPrimera2->setText(QString::number(p.first));

@@ -189,6 +189,31 @@ private slots:
         reduced->accept();
     }
 
+    // A reducer may play columns no survivor row holds; "Total Col." counts
+    // them as the page lists them and the save writes them.
+    void reducedViewerTotalCountsColumnsFromOutside() {
+        writeTextLines(file("tres.txt"), {"11111111111111", "X1111111111111", "21111111111111"});
+        load(file("tres.txt"));
+        viewer()->accept();
+        ColumnStore& s = w()->store();
+        s.SurvivorCount = 3;
+        for (int r = 1; r <= 3; ++r) {
+            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+            s.ReductionList[r][kStatusCell] = r == 3 ? '0' : 'R';
+        }
+        TFvisualizar2* reduced = w()->reducedViewer();
+        reduced->setChosen({"11111111111111", "22222222222222", "X1111111111111"});
+        reduced->resetPaging();
+        reduced->open();
+        QCOMPARE(child<QLabel>(reduced, "EUltima2")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLabel>(reduced, "ETotalColumnas2")->text(), QStringLiteral("3"));
+        Dialogs::script().inputs << QString();
+        Dialogs::script().fileNames << fromPath(file("reducidas.txt"));
+        QTest::mouseClick(child<QPushButton>(reduced, "Button1"), Qt::LeftButton);
+        QCOMPARE(readTextLines(file("reducidas.txt")).size(), std::size_t{3});
+        reduced->accept();
+    }
+
     // While "Análisis" runs on the column store, no viewer may page through
     // or save it; the commands come back when the run ends.
     void viewerCommandsWaitWhileTheAnalysisRuns() {
