@@ -198,19 +198,24 @@ TEST(OptimalCover, TheHammingCodesArePerfect) {
 }
 
 TEST(OptimalCover, PerfectCodesAreFoundAtOnce) {
-    // four triples among fixed matches, then thirteen
-    for (const int n : {4, 13}) {
-        const auto survivors = test::developedTexts(n);
+    struct Perfect {
+        int triples, radius;
+        std::size_t size;
+    };
+    // four triples among fixed matches, then thirteen, al 13; eleven al 12
+    for (const Perfect p : {Perfect{4, 1, 9}, Perfect{13, 1, 59049}, Perfect{11, 2, 729}}) {
+        const auto survivors = test::developedTexts(p.triples);
         OptimalSettings s;
         s.threads = 1;
         s.seconds = 60;
+        s.radius = p.radius;
         RunControl control;
         const OptimalResult r = runOptimalCover(survivors, s, control);
-        EXPECT_EQ(r.end, OptimalResult::End::Optimal);
+        EXPECT_EQ(r.end, OptimalResult::End::Optimal) << p.triples;
         EXPECT_TRUE(r.knownStart);
-        EXPECT_EQ(r.columns.size(), n == 4 ? 9u : 59049u);
+        EXPECT_EQ(r.columns.size(), p.size);
         EXPECT_LT(r.seconds, 30);
-        if (n == 4) {
+        if (p.triples == 4) {
             EXPECT_EQ(plainUncovered(survivors, r.columns, 1), 0u);
         }
     }
