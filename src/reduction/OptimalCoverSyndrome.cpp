@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <numeric>
 #include <random>
 #include <utility>
 
@@ -103,8 +102,10 @@ public:
         }
     }
 
-    // One matrix at random and a greedy set of syndromes for it; true when
-    // it is smaller than `best` syndromes (then kept in `matrix`/`syndromes`).
+    // One matrix at random (distinct lines while there are enough, so that
+    // no column repeats another's reach) and a greedy set of syndromes for
+    // it; true when the set has fewer than `best` syndromes, then kept as
+    // columns() and set().
     bool tryOnce(std::size_t best) {
         const auto k = static_cast<std::size_t>(m_n - m_r);
         std::shuffle(m_lines.begin(), m_lines.end(), m_rng);
