@@ -50,6 +50,7 @@
 #include "reduction/ui/Tdialogo.h"
 #include "reduction/ui/TfrmInformacionDist.h"
 #include "simulation/ui/TFrmEM.h"
+#include "simulation/ui/TFrmSimuAuto.h"
 #include "simulation/ui/TFrmSimulador.h"
 #include "simulation/ui/TFrmSimulador2.h"
 #include "support/EndlessWork.h"
@@ -352,6 +353,27 @@ class TestWorkLock : public QObject, trivenca::test::ProgramFixture {
              },
              "btnGenerar",
              {"btnAceptar", "btnResumen", "Button2", "SpeedButton2"}},
+            {"files analysis",
+             [this]() -> WorkDialog* {
+                 auto* s = open<TFrmSimulador2>("SimuladorPRO1");
+                 Dialogs::script().fileNames << fromPath(kFixtures / "sim_columns.txt")
+                                             << fromPath(kFixtures / "public.txt")
+                                             << fromPath(kFixtures / "real.txt");
+                 child<QPushButton>(s, "btnEntrada")->click();
+                 child<QToolButton>(s, "sbAbrir")->click();
+                 child<QToolButton>(s, "SpeedButton1")->click();
+                 child<QLineEdit>(s, "edtSimulaciones")->setText("2000");
+                 child<QPushButton>(s, "SimuAuto")->click();
+                 TFrmSimuAuto* a = s->analysis();
+                 choose(a, "btnEntrada", kFixtures / "rank" / "doce.txt");
+                 auto* available = child<QListWidget>(a, "lbDisponible");
+                 while (available->count() > 0)
+                     emit available->itemClicked(available->item(0));
+                 child<QLineEdit>(a, "edtRepeticiones")->setText("1");
+                 return a;
+             },
+             "btnConfirmar",
+             {"btnCancelar"}},
         };
     }
 
