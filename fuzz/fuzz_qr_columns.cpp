@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string what = e.what();
         if (what == kQrNoColumnsMessage) {
             for (const auto& line : lines)
-                FUZZ_CHECK(line.find_first_not_of(" \t") == std::string::npos,
+                FUZZ_CHECK(line.find_first_not_of(" \t\r") == std::string::npos,
                            "a file with a line that is not blank refused as empty");
             return 0;
         }

@@ -85,28 +85,31 @@ int runRank(Args args) {
     }
     if (a.metric == RankMetric::Puntos && pointsPath.empty())
         throw CliError("La métrica puntos necesita las reglas: --points PUNTOS.txt.");
-    if (!pointsPath.empty()) a.pointsRules = readPointsArg(pointsPath);
     std::error_code ec;
     if (!std::filesystem::is_directory(a.folder, ec))
         throw CliError("La carpeta " + args[0] + " no existe.");
-    if (files.empty()) {
-        a.files = scanColumnFiles(a.folder);
-    } else {
-        a.files = splitCommas(files);
-        for (const std::string& f : a.files)
-            if (f.empty() || !std::filesystem::is_regular_file(a.folder / f, ec))
-                throw CliError("El fichero " + f + " no está en la carpeta " + args[0] + ".");
-    }
-    if (a.files.empty())
-        throw CliError("La carpeta " + args[0] + " no tiene ficheros de columnas.");
     {
-        // every file of the folder the run reads
+        // every file of the folder the run reads, the scan's first lines
+        // included, before any of them is read
         std::vector<std::filesystem::path> inputs = {publicPath, realPath, pointsPath,
                                                      configFile()};
-        for (const std::string& f : a.files)
-            inputs.push_back(a.folder / f);
+        if (files.empty()) {
+            for (const auto& path : scannedFiles(a.folder))
+                inputs.push_back(path);
+        } else {
+            a.files = splitCommas(files);
+            for (const std::string& f : a.files) {
+                if (f.empty() || !std::filesystem::is_regular_file(a.folder / f, ec))
+                    throw CliError("El fichero " + f + " no está en la carpeta " + args[0] + ".");
+                inputs.push_back(a.folder / f);
+            }
+        }
         checkOutputs({output}, inputs);
     }
+    if (!pointsPath.empty()) a.pointsRules = readPointsArg(pointsPath);
+    if (files.empty()) a.files = scanColumnFiles(a.folder);
+    if (a.files.empty())
+        throw CliError("La carpeta " + args[0] + " no tiene ficheros de columnas.");
     a.simulator.publicPercents = readPercents(publicPath);
     a.simulator.realPercents = readPercents(realPath);
     a.simulator.money = readMoney();

@@ -213,13 +213,6 @@ int runReduce(Args args) {
     progressive.camino = workingFolder();
     progressive.today = today();
     const std::string valuations = takeOption(args, "--valuations");
-    if (!valuations.empty()) {
-        try {
-            progressive.valuations = valuationTableFromFile(valuations);
-        } catch (const ProgressiveError& e) {
-            throw CliError(e.what());
-        }
-    }
     for (const auto& a : args)
         if (a.rfind("--", 0) == 0) throw CliError("Opción desconocida: " + a);
     if (args.size() > 1) throw CliError("Sobran argumentos: sólo se admite una combinación.");
@@ -233,6 +226,13 @@ int runReduce(Args args) {
         checkOutputs({out}, inputs);
         if (method == "progresiva")
             refuseOutputOverInputs({out, progressive.camino / "ficheros" / "colOrden.txt"}, inputs);
+    }
+    if (!valuations.empty()) {
+        try {
+            progressive.valuations = valuationTableFromFile(valuations);
+        } catch (const ProgressiveError& e) {
+            throw CliError(e.what());
+        }
     }
     ColumnStore store;
     RunControl control = makeRunControl();

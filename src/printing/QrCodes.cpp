@@ -72,14 +72,20 @@ QrColumns qrColumnsFromLines(const std::vector<std::string>& lines) {
 }
 
 QrColumns readQrColumns(const std::filesystem::path& path) {
-    // Read here rather than as a common column file, whose own message for a
-    // short line would hide the missing Pleno; blank lines at the end are
-    // dropped as there.
-    std::vector<std::string> lines = splitLines(readFileBytes(path));
-    while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string::npos)
-        lines.pop_back();
-    for (auto& line : lines)
-        if (line.size() > 16) line.resize(16);
+    const std::string bytes = readFileBytes(path);
+    std::vector<std::string> lines;
+    const auto keep = [&](std::string_view line) { lines.emplace_back(line.substr(0, 16)); };
+    try {
+        forEachColumnLine(bytes, pathText(path.filename()), keep);
+    } catch (const ColumnFileError&) {
+        // The common refusal of a short line would hide that a code needs the
+        // Pleno, and a faulty line before it must be the one named: the lines
+        // taken so far and the refused one are judged as the scanner would.
+        const std::vector<std::string> all = splitLines(bytes);
+        if (lines.size() < all.size()) keep(all[lines.size()]);
+        qrColumnsFromLines(lines);
+        throw; // never reached: a line the common rule refuses has no column
+    }
     if (lines.empty()) throw QrFileError(kQrNoColumnsMessage);
     return qrColumnsFromLines(lines);
 }

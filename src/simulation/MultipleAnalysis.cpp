@@ -203,19 +203,26 @@ bool isColumnLine(std::string_view line) {
     return true;
 }
 
-std::vector<std::string> scanColumnFiles(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
+std::vector<std::filesystem::path> scannedFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
         std::string ext = entry.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-        if (ext != ".txt") continue;
+        if (ext == ".txt") files.push_back(entry.path());
+    }
+    return files;
+}
+
+std::vector<std::string> scanColumnFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& path : scannedFiles(folder)) {
         try {
-            const std::string bytes = readFileBytes(entry.path());
+            const std::string bytes = readFileBytes(path);
             const std::size_t end = bytes.find_first_of("\r\n");
             if (isColumnLine(std::string_view(bytes).substr(0, end)))
-                names.push_back(entry.path().filename().string());
+                names.push_back(path.filename().string());
         } catch (const std::exception&) {
             // an unreadable file is simply not offered
         }

@@ -76,6 +76,10 @@ CsvReadResult readRankingCsv(const std::vector<std::string>& lines);
 // has nothing to test and is not one.
 bool isColumnLine(std::string_view firstLine);
 
+// The files the scan below opens: the ".txt" files of a folder, not read.
+// A run that writes checks its outputs against these before the scan reads
+// their first lines.
+std::vector<std::filesystem::path> scannedFiles(const std::filesystem::path& folder);
 // The ".txt" files of a folder whose first line is a column line, by name.
 std::vector<std::string> scanColumnFiles(const std::filesystem::path& folder);
 

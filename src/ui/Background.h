@@ -7,8 +7,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
@@ -42,37 +43,52 @@ inline QString backgroundFailureText(std::exception_ptr failure) {
     return head + QStringLiteral("error inesperado.");
 }
 
+// Tests: runs on the worker's thread before each work started while it is
+// set, so a test can make the work of any window fail.
+inline std::function<void()>& backgroundTestHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Runs work() on a worker thread and then done(result) on the owner's thread.
-// The result type must be copyable. work must not touch widgets. Returns the
-// future so the owner can wait for it before it goes away.
+// The result type must be copyable and default-constructible. work must not
+// touch widgets. Returns the future so the owner can wait for it before it
+// goes away.
 //
 // An exception out of work() never ends the program: the player gets its
 // reason in a message (over the owner when it is a widget) and failed() runs
-// instead of done(), where the window leaves its running state.
+// instead of done(), where the window leaves its running state. The future
+// does not keep the exception, so waiting for a failed work (a window that
+// goes, from its destructor too) does not throw it again.
 template <class Work, class Done, class Failed>
 QFuture<std::invoke_result_t<Work>> runInBackground(QObject* owner, Work work, Done done,
                                                     Failed failed) {
     using Result = std::invoke_result_t<Work>;
+    static_assert(std::is_default_constructible_v<Result>,
+                  "a failed work hands on an empty result");
+    auto failure = std::make_shared<std::exception_ptr>();
     auto* watcher = new QFutureWatcher<Result>(owner);
     QObject::connect(
         watcher, &QFutureWatcherBase::finished, owner,
-        [owner, watcher, done = std::move(done), failed = std::move(failed)]() mutable {
+        [owner, watcher, failure, done = std::move(done), failed = std::move(failed)]() mutable {
             watcher->deleteLater();
-            std::optional<Result> result;
-            std::exception_ptr failure;
-            try {
-                result.emplace(watcher->result()); // rethrows what the work threw
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (failure) {
-                Dialogs::message(qobject_cast<QWidget*>(owner), backgroundFailureText(failure));
+            if (*failure) {
+                Dialogs::message(qobject_cast<QWidget*>(owner), backgroundFailureText(*failure));
                 failed();
                 return;
             }
-            done(std::move(*result));
+            done(watcher->result());
         });
-    QFuture<Result> future = QtConcurrent::run(std::move(work));
+    QFuture<Result> future = QtConcurrent::run(
+        [work = std::move(work), hook = backgroundTestHook(), failure]() mutable -> Result {
+            try {
+                if (hook) hook();
+                return work();
+            } catch (...) {
+                *failure = std::current_exception();
+                return Result{};
+            }
+        });
     watcher->setFuture(future);
     return future;
 }

@@ -9,8 +9,13 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "ui/Background.h"
 
 namespace trivenca::ui {
 
@@ -97,6 +102,29 @@ protected:
     void lockDuringWork(std::initializer_list<QWidget*> widgets);
     // Waits for every job the window started; by default m_work.
     virtual void waitForWork();
+
+    // Runs work() off the window's thread and done(result) back on it, as
+    // runInBackground does. Should the work throw, the player reads why and
+    // the window leaves its running state whatever the work was: endWork()
+    // unlocks the inputs, then failed() undoes what this job changed besides
+    // the lock and workFailed() what every job of the window changes (its
+    // stop command, a wait cursor).
+    template <class Work, class Done, class Failed>
+    QFuture<std::invoke_result_t<Work>> runWork(Work work, Done done, Failed failed) {
+        return runInBackground(this, std::move(work), std::move(done),
+                               [this, failed = std::move(failed)]() mutable {
+                                   endWork();
+                                   failed();
+                                   workFailed();
+                               });
+    }
+    template <class Work, class Done>
+    QFuture<std::invoke_result_t<Work>> runWork(Work work, Done done) {
+        return runWork(std::move(work), std::move(done), [] {});
+    }
+    // The window's own return to idle after a work that threw, once the
+    // inputs are unlocked; by default nothing.
+    virtual void workFailed() {}
 
     QFuture<void> m_work;
     // the player closed the window during a run: the result still to come is dropped

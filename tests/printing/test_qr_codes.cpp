@@ -5,6 +5,7 @@
 
 #include "support/TempFolder.h"
 
+#include "common/ColumnFile.h"
 #include "common/TextFile.h"
 #include "printing/QrCodes.h"
 
@@ -53,7 +54,7 @@ TEST(QrPayload, NineColumnsPutTheNinthAloneWithTheFirstLinesPleno) {
 // "Se han generado 0 QR".
 TEST(QrCodes, AFileWithoutColumnsIsRefused) {
     const auto dir = test::freshDir("qr_empty");
-    for (const std::string bytes : {"", "\r\n", " \r\n\t\r\n"}) {
+    for (const std::string bytes : {"", "\r\n", " \r\n\t\r\n", "\r", "\r\n\r", " \r\r\n"}) {
         writeFileAtomic(dir / "c.txt", bytes);
         try {
             readQrColumns(dir / "c.txt");
@@ -109,6 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "El partido 3 no lleva 1, X ni 2: la columna no se puede apostar (línea 3)."},
         RefusedCase{{"11111111111111X1", "11111111111111XX"},
                     "El Pleno al 15 debe ser de dos goles 0, 1, 2 o M (línea 1)."},
+        // a faulty line before a short one is the one named
+        RefusedCase{{"11x1111111111121", "1X2"},
+                    "El partido 3 no lleva 1, X ni 2: la columna no se puede apostar (línea 1)."},
+        RefusedCase{{"1111111111111121", "              21"},
+                    "El partido 1 no lleva 1, X ni 2: la columna no se puede apostar (línea 2)."},
         RefusedCase{{"1111111111111 21"},
                     "El partido 14 no lleva 1, X ni 2: la columna no se puede apostar (línea "
                     "1)."}));
@@ -168,6 +174,27 @@ TEST(QrFile, ReadsOnlyTheFirstSixteenCharactersAndTheSummary) {
     EXPECT_EQ(c.columns, (std::vector<std::string>{"1X21X21X21X21X", "22222222222222"}));
     EXPECT_EQ(qrSummaryLines(1, c.pleno),
               (std::vector<std::string>{"Se han generado 1 QR", "El Pleno al 15 sera: 10"}));
+}
+
+// The lines of a file end as every column reader ends them: blank lines at
+// the end, lone CRs among their blanks, are an editor's and not a column
+// without its Pleno.
+TEST(QrFile, TrailingBlankLinesEndTheFileAsInEveryColumnReader) {
+    const auto dir = test::freshDir("qr_trailing");
+    struct Case {
+        std::string bytes;
+        std::size_t columns;
+    };
+    for (const Case& c :
+         {Case{"1111111111111121\r\n\r", 1}, Case{"1111111111111121\r\n\r\n\r", 1},
+          Case{"1111111111111121\n \t\r\n", 1}, Case{"1111111111111121\r\n2222222222222221\r", 2},
+          Case{"1111111111111121\r\n2222222222222221\r\n \r", 2}}) {
+        writeFileAtomic(dir / "c.txt", c.bytes);
+        const QrColumns taken = readQrColumns(dir / "c.txt");
+        EXPECT_EQ(taken.columns.size(), c.columns) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(taken.columns.size(), readColumnLines(dir / "c.txt").size());
+        EXPECT_EQ(taken.pleno, "21");
+    }
 }
 
 TEST(QrPng, SignatureAndSize) {

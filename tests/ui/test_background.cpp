@@ -1,6 +1,8 @@
 // Work off the UI thread that throws: the player reads why in Spanish, the
 // window's failure step runs instead of its result step, and the program goes
 // on (an exception out of a slot would end it).
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -15,9 +17,42 @@
 #include "common/TextFile.h"
 #include "ui/Background.h"
 #include "ui/Dialogs.h"
+#include "ui/WorkDialog.h"
 
 using namespace trivenca;
 using namespace trivenca::ui;
+
+namespace {
+
+// A tool window whose work throws. Its stop command reads "Parar" while the
+// work runs and "Cancelar" (close) when idle; it notes its reset steps.
+class FailingWindow : public WorkDialog {
+public:
+    explicit FailingWindow(QWidget& parent) : WorkDialog(parent, "FailingWindow", "Prueba") {
+        input = new QLineEdit(this);
+        stop = new QPushButton(QStringLiteral("Cancelar"), this);
+        keepDuringWork({stop});
+    }
+    void start() {
+        beginWork();
+        stop->setText(QStringLiteral("Parar"));
+        m_work = QFuture<void>(runWork(
+            []() -> int { throw std::runtime_error("La línea 2 del fichero a.txt no es válida."); },
+            [this](int) { ++results; },
+            [this] { steps << (working() ? "job, still at work" : "job"); }));
+    }
+    void workFailed() override {
+        steps << "window";
+        stop->setText(QStringLiteral("Cancelar"));
+    }
+
+    QLineEdit* input = nullptr;
+    QPushButton* stop = nullptr;
+    int results = 0;
+    QStringList steps;
+};
+
+} // namespace
 
 class TestBackground : public QObject {
     Q_OBJECT
@@ -66,6 +101,10 @@ private slots:
         QTRY_COMPARE(failed, 1);
         QCOMPARE(done, 0);
         QCOMPARE(Dialogs::script().shown, QStringList{message});
+        // a window that goes waits for its work, from its destructor too:
+        // the failure, told already, is not thrown again there
+        future.waitForFinished();
+        QFuture<void>(future).waitForFinished();
     }
 
     // Without a failure step the message is still given and nothing ends.
@@ -76,6 +115,42 @@ private slots:
             &owner, []() -> int { throw std::bad_alloc(); }, [&](int) { ++done; });
         QTRY_COMPARE(Dialogs::script().shown.size(), 1);
         QCOMPARE(done, 0);
+    }
+
+    // The base of the tool windows turns a failed work back into an idle
+    // window whatever the work was: the inputs unlocked first, then the job's
+    // own step, then the window's (its stop command back to closing).
+    void aWindowsFailedWorkLeavesItIdle() {
+        QWidget parent;
+        FailingWindow window(parent);
+        window.start();
+        QVERIFY(window.working());
+        QVERIFY(!window.input->isEnabled());
+        QCOMPARE(window.stop->text(), QStringLiteral("Parar"));
+        QTRY_VERIFY(!window.working());
+        QVERIFY(window.input->isEnabled());
+        QCOMPARE(window.stop->text(), QStringLiteral("Cancelar"));
+        QCOMPARE(window.steps, (QStringList{"job", "window"}));
+        QCOMPARE(window.results, 0);
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"La línea 2 del fichero a.txt no es válida."});
+    }
+
+    // The tests' hook makes any work fail at its start, and only the work
+    // started while it is set.
+    void theTestHookFailsTheWorkStartedWhileSet() {
+        QWidget owner;
+        int got = 0, failed = 0;
+        backgroundTestHook() = [] { throw std::bad_alloc(); };
+        runInBackground(
+            &owner, [] { return 7; }, [&](int v) { got = v; }, [&] { ++failed; });
+        backgroundTestHook() = {};
+        QTRY_COMPARE(failed, 1);
+        QCOMPARE(got, 0);
+        runInBackground(
+            &owner, [] { return 7; }, [&](int v) { got = v; }, [&] { ++failed; });
+        QTRY_COMPARE(got, 7);
+        QCOMPARE(failed, 1);
     }
 
     void resultStillArrives() {

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@
 #include "reduction/ui/Tdialogo.h"
 #include "reduction/ui/TfrmInformacionDist.h"
 #include "simulation/ui/TFrmEM.h"
+#include "simulation/ui/TFrmSimuAuto.h"
 #include "simulation/ui/TFrmSimulador.h"
 #include "simulation/ui/TFrmSimulador2.h"
 #include "support/EndlessWork.h"
@@ -160,14 +162,10 @@ class TestWorkLock : public QObject, trivenca::test::ProgramFixture {
         QStringList usable; // what stays usable during the work
     };
 
-private slots:
-    void init() { startProgram(','); }
-    void cleanup() { stopProgram(); }
-
-    // Every tool window, its work started and held: no input is enabled but
-    // its stop commands; once the work ends every input that was enabled
-    // before is enabled again.
-    void noInputIsEnabledDuringAnyWindowsWork() {
+    // Every tool window with its inputs chosen, ready to start, and the
+    // command that starts its work. Writes the files they read and develops
+    // four matches first.
+    std::vector<Case> toolWindows() {
         const auto dir = camino();
         writeTextLines(dir / "in.txt", {"11111111111111", "X1111111111111", "22222222222222"});
         writeTextLines(dir / "b.txt", {"X1111111111111", "21111111111111"});
@@ -184,9 +182,9 @@ private slots:
         develop(4);
 
         const QStringList fileStop{"BitBtn2"};
-        const std::vector<Case> cases{
+        return {
             {"inversion",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* v = open<TFrmInvertirFichero>("InvertirFichero1");
                  choose(v, "btnEntrada", dir / "in.txt");
                  choose(v, "btnSalida", dir / "inv.txt");
@@ -194,7 +192,7 @@ private slots:
              },
              "btnConfirmar", fileStop},
             {"algebra",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* a = open<TFrmAlgebra>("lgebra1");
                  choose(a, "btnEntrada", dir / "in.txt");
                  choose(a, "BitBtn1", dir / "b.txt");
@@ -204,7 +202,7 @@ private slots:
              },
              "btnConfirmar", fileStop},
             {"pleno",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* p = open<TFrmGestionPleno>("GestinPlenoaGoles1");
                  choose(p, "btnEntrada", dir / "in.txt");
                  choose(p, "btnSalida", dir / "goles.txt");
@@ -213,7 +211,7 @@ private slots:
              },
              "btnConfirmar", fileStop},
             {"mass change",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* m = open<TFrmCambioSignoMasivo>("CambiodeSignoMasivoygeneracinalazar1");
                  child<QRadioButton>(m, "rbTipo1")->click();
                  child<QLineEdit>(m, "edtColGenerar")->setText("5");
@@ -223,7 +221,7 @@ private slots:
              },
              "btnConfirmar", fileStop},
             {"raise category",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* s = open<TFrmSubir>("SubirCategora1");
                  choose(s, "btnEntrada", dir / "in.txt");
                  choose(s, "btnSalida", dir / "sub.txt");
@@ -232,7 +230,7 @@ private slots:
              },
              "btnConfirmar", fileStop},
             {"rotation",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* r = open<FrmRotacion>("RotacindeSignos1");
                  QSignalSpy read(r, &FileToolWindow::workFinished);
                  choose(r, "btnEntrada", dir / "in.txt");
@@ -242,7 +240,7 @@ private slots:
              },
              "btnConfirmar", fileStop},
             {"limits",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* l = open<TFrmLimitarProb>("Limitarporprobabilidad2");
                  choose(l, "btnEntrada", dir / "cols.txt");
                  choose(l, "btnSalida", dir / "lim.txt");
@@ -250,7 +248,7 @@ private slots:
              },
              "btnConfirmar", fileStop},
             {"selection",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* s = open<TFrmSeleccionProbabilidad>("SeleccinporProbabilidad1");
                  choose(s, "btnEntrada", dir / "cols.txt");
                  choose(s, "btnSalida", dir / "sel.txt");
@@ -262,7 +260,7 @@ private slots:
              "btnConfirmar",
              {}},
             {"smart differences",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* d = open<TFrmDifInteligente>("DiferenciasInteligentes2");
                  choose(d, "btnEntrada", dir / "em.txt");
                  choose(d, "btnSalida", dir / "dif.txt");
@@ -272,7 +270,7 @@ private slots:
              "btnConfirmar",
              {"BitBtn1"}},
             {"distances",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* f = open<TfrmInformacionDist>("InformsacinDistancias1");
                  choose(f, "btnEntrada", dir / "cols.txt");
                  return f;
@@ -280,7 +278,7 @@ private slots:
              "btnConfirmar",
              {"btnParar"}},
             {"guarantees",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* g = open<TFrmGarantia>("Garantas1");
                  choose(g, "btnEntrada", dir / "cols.txt");
                  choose(g, "btnSalida", dir / "in.txt");
@@ -289,7 +287,7 @@ private slots:
              "btnConfirmar",
              {}},
             {"simulator",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* s = open<TFrmSimulador>("Simulador2");
                  choose(s, "btnEntrada", kFixtures / "sim_columns.txt");
                  child<QLineEdit>(s, "edtSimulaciones")->setText("3000");
@@ -298,7 +296,7 @@ private slots:
              "btnConfirmar",
              {"btnCancelar"}},
             {"PRO simulator",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* s = open<TFrmSimulador2>("SimuladorPRO1");
                  choose(s, "btnEntrada", kFixtures / "sim_columns.txt");
                  child<QLineEdit>(s, "edtSimulaciones")->setText("3000");
@@ -307,7 +305,7 @@ private slots:
              "btnConfirmar",
              {"btnCancelar"}},
             {"expected value",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* e = open<TFrmEM>("ClculoEM2");
                  choose(e, "btnEntrada", dir / "em_columns.txt");
                  choose(e, "btnSalida", dir / "salida.txt");
@@ -320,7 +318,7 @@ private slots:
              "btnConfirmar",
              {"btnCancelar", "SpeedButton2"}},
             {"optimiser",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  auto* o = open<TFrmMejorador>("Optimizacin1");
                  Dialogs::script().fileNames << fromPath(kFixtures / "public.txt")
                                              << fromPath(kFixtures / "real.txt")
@@ -334,7 +332,7 @@ private slots:
              "btnConfirmar",
              {"btnCancelar", "SpeedButton2"}},
             {"crystalliser",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  TFrmCristalizador* c = w()->crystalliser();
                  c->open();
                  child<QLineEdit>(c, "edtNumColumnas")->setText("5");
@@ -343,7 +341,7 @@ private slots:
              "btnGenerar",
              {"btnAceptar", "btnResumen", "Button2", "spBajarPorcentaje"}},
             {"double reducer",
-             [&]() -> WorkDialog* {
+             [this, dir]() -> WorkDialog* {
                  child<QToolButton>(w(), "tbReductorMantDist")->click();
                  auto* d = w()->findChild<TFrmReductorMantDist*>();
                  if (!d) qFatal("the double reducer did not open");
@@ -355,8 +353,39 @@ private slots:
              },
              "btnGenerar",
              {"btnAceptar", "btnResumen", "Button2", "SpeedButton2"}},
+            {"files analysis",
+             [this]() -> WorkDialog* {
+                 auto* s = open<TFrmSimulador2>("SimuladorPRO1");
+                 Dialogs::script().fileNames << fromPath(kFixtures / "sim_columns.txt")
+                                             << fromPath(kFixtures / "public.txt")
+                                             << fromPath(kFixtures / "real.txt");
+                 child<QPushButton>(s, "btnEntrada")->click();
+                 child<QToolButton>(s, "sbAbrir")->click();
+                 child<QToolButton>(s, "SpeedButton1")->click();
+                 child<QLineEdit>(s, "edtSimulaciones")->setText("2000");
+                 child<QPushButton>(s, "SimuAuto")->click();
+                 TFrmSimuAuto* a = s->analysis();
+                 choose(a, "btnEntrada", kFixtures / "rank" / "doce.txt");
+                 auto* available = child<QListWidget>(a, "lbDisponible");
+                 while (available->count() > 0)
+                     emit available->itemClicked(available->item(0));
+                 child<QLineEdit>(a, "edtRepeticiones")->setText("1");
+                 return a;
+             },
+             "btnConfirmar",
+             {"btnCancelar"}},
         };
+    }
 
+private slots:
+    void init() { startProgram(','); }
+    void cleanup() { stopProgram(); }
+
+    // Every tool window, its work started and held: no input is enabled but
+    // its stop commands; once the work ends every input that was enabled
+    // before is enabled again.
+    void noInputIsEnabledDuringAnyWindowsWork() {
+        const std::vector<Case> cases = toolWindows();
         WorkHold hold;
         for (const Case& c : cases) {
             Dialogs::script().answers.clear();
@@ -399,6 +428,52 @@ private slots:
             Dialogs::script().answers << true; // an unsaved result may go
             window->reject();
             QVERIFY2(!window || !window->isVisible(), c.name);
+        }
+    }
+
+    // Every tool window whose work throws (here: no memory for it) tells the
+    // player why and is idle again: not at work, every input enabled before
+    // the click enabled again, its stop commands back as they were, so it can
+    // start again or be closed without a question.
+    void aFailedWorkLeavesEveryWindowIdle() {
+        const std::vector<Case> cases = toolWindows();
+        const QString why =
+            QStringLiteral("No se ha podido terminar el cálculo: no hay memoria suficiente.");
+        for (const Case& c : cases) {
+            Dialogs::script().answers.clear();
+            Dialogs::script().shown.clear();
+            QPointer<WorkDialog> window = c.open();
+            QVERIFY2(window && window->isVisible(), c.name);
+            const QStringList before = enabledInputs(window);
+            backgroundTestHook() = [] { throw std::bad_alloc(); };
+            child<QAbstractButton>(window, c.start)->click();
+            backgroundTestHook() = {};
+            QVERIFY2(window->working(),
+                     qPrintable(QStringLiteral("%1 did not start: %2")
+                                    .arg(c.name, Dialogs::script().shown.join(" | "))));
+            QVERIFY2(QTest::qWaitFor([&] { return window && !window->working(); }, 20000), c.name);
+            QVERIFY2(Dialogs::script().shown.contains(why),
+                     qPrintable(QStringLiteral("%1: %2").arg(c.name,
+                                                             Dialogs::script().shown.join(" | "))));
+            const QStringList after = enabledInputs(window);
+            QStringList lost, gained;
+            for (const QString& name : before)
+                if (!after.contains(name)) lost << name;
+            // a stop command is back as it was; a command for what the click
+            // made before its work (the optimiser's save of the columns it
+            // picked) may be enabled, as after a stopped work
+            for (const QString& name : after)
+                if (!before.contains(name) && c.usable.contains(name)) gained << name;
+            QVERIFY2(lost.isEmpty() && gained.isEmpty(),
+                     qPrintable(QStringLiteral("%1: disabled %2; enabled %3")
+                                    .arg(c.name, lost.join(", "), gained.join(", "))));
+            Dialogs::script().shown.clear();
+            Dialogs::script().answers << true; // an unsaved result may go
+            window->reject();
+            QVERIFY2(!window || !window->isVisible(), c.name);
+            // no question about work still running
+            QVERIFY2(!Dialogs::script().shown.join(" ").contains(QStringLiteral("en marcha")),
+                     c.name);
         }
     }
 

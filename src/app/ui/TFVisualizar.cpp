@@ -139,7 +139,7 @@ void TFVisualizar::Button1Click() {
     if (!pleno) return;
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar Columnas"), QString(),
                                                QStringLiteral("TXT|*.txt"));
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !mayWriteOutput(this, toPath(file), m_sources)) return;
     sb->showMessage(QStringLiteral("Grabando..."));
     try {
         writeFileAtomic(toPath(file), liveColumnBytes(m_store, *pleno, savingProgress(sb)));

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "app/ColumnViewer.h"
+#include "ui/OutputCheck.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -26,6 +27,8 @@ public:
     void setAnalysisEnabled(bool enabled);
     void clearStatus();
     QPlainTextEdit* page() const { return MVisualizar; }
+    // The files the shown columns were read from; the save refuses them.
+    void setSourceFiles(SourceFiles files) { m_sources = std::move(files); }
 
     Paging paging; // ViewerNextRow, ViewerNextOrdinal
 
@@ -54,6 +57,7 @@ private:
     QStatusBar* sb = nullptr;
     bool m_analysisAllowed = false;
     bool m_workRunning = false;
+    SourceFiles m_sources;
 };
 
 } // namespace trivenca::ui

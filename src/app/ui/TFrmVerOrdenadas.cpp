@@ -58,7 +58,7 @@ void TFrmVerOrdenadas::btnGuardarClick() {
     if (!btnGuardar->isEnabled()) return;
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar"), QString(),
                                                QStringLiteral("TXT|*.txt"), "TXT");
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !mayWriteOutput(this, toPath(file), m_sources)) return;
     auto lines = memoLines(memo1);
     if (cbSoloColumnas->isChecked()) lines = onlyColumns(lines);
     try {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "ui/OutputCheck.h"
+
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,6 +20,8 @@ class TFrmVerOrdenadas : public QDialog {
 public:
     explicit TFrmVerOrdenadas(TFprincipal& principal);
     QPlainTextEdit* memo() const { return memo1; }
+    // The files the listed columns were read from; the save refuses them.
+    void setSourceFiles(SourceFiles files) { m_sources = std::move(files); }
 
 public slots:
     void btnGuardarClick();
@@ -33,6 +37,7 @@ private:
     QPlainTextEdit* Memo2 = nullptr;
     QCheckBox* cbSoloColumnas = nullptr;
     QPushButton* btnGuardar = nullptr;
+    SourceFiles m_sources;
 };
 
 } // namespace trivenca::ui

@@ -278,7 +278,7 @@ void TFvisualizar2::Button1Click() {
     if (!pleno) return;
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar Columnas"), QString(),
                                                QStringLiteral("TXT|*.txt"));
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !mayWriteOutput(this, toPath(file), m_sources)) return;
     sb->showMessage(QStringLiteral("Grabando..."));
     try {
         // columns a reducer took from outside the survivors carry no mark in

@@ -6,6 +6,7 @@
 
 #include "app/ColumnViewer.h"
 #include "reduction/Guarantee.h"
+#include "ui/OutputCheck.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,8 @@ public:
 
     // The chosen columns in the order the reducer added them (ListBox1).
     void setChosen(const QStringList& columns);
+    // The files the shown columns were read from; the save refuses them.
+    void setSourceFiles(SourceFiles files) { m_sources = std::move(files); }
     void resetPaging();
     // The figures of a reduction: the prize shares (none when not evaluated)
     // and the lines of ListBox2.
@@ -68,6 +71,7 @@ private:
     QList<QPushButton*> m_commands;
     bool m_workRunning = false;
     QStatusBar* sb = nullptr;
+    SourceFiles m_sources;
 };
 
 } // namespace trivenca::ui

@@ -255,20 +255,15 @@ void FileToolWindow::startWork(std::function<ToolOutcome(RunControl&)> work,
             },
             Qt::QueuedConnection);
     };
-    m_work = QFuture<void>(runInBackground(
-        this,
+    m_work = QFuture<void>(runWork(
         [work = std::move(work), stop, report] {
             RunControl control(report, stop.get());
             return guarded([&] { return work(control); });
         },
         [this, after = std::move(after)](const ToolOutcome& o) {
-            QApplication::restoreOverrideCursor();
-            m_waitCursor = false;
             endWork();
+            leaveWork();
             if (m_closing) return; // the window goes: nothing left to show
-            for (auto* w : m_lockWhileRunning)
-                w->setEnabled(true);
-            filesChanged();
             bar->showMessage(qs(o.status));
             if (o.stopped) {
                 if (Memo1 && !o.memo.empty()) setMemoLines(Memo1, o.memo);
@@ -284,6 +279,22 @@ void FileToolWindow::startWork(std::function<ToolOutcome(RunControl&)> work,
             }
             emit workFinished();
         }));
+}
+
+void FileToolWindow::leaveWork() {
+    if (m_waitCursor) QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
+    if (m_closing) return;
+    for (auto* w : m_lockWhileRunning)
+        w->setEnabled(true);
+    filesChanged();
+}
+
+void FileToolWindow::workFailed() {
+    leaveWork();
+    if (m_closing) return;
+    bar->clearMessage();
+    emit workFinished();
 }
 
 } // namespace trivenca::ui

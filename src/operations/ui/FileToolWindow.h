@@ -112,6 +112,7 @@ protected:
                    std::function<void(const ToolOutcome&)> after = {});
 
     QPushButton* makeButton(const char* name, const QString& caption);
+    void workFailed() override;
 
     QString m_input, m_output;
     QPushButton* btnConfirmar = nullptr;
@@ -123,6 +124,9 @@ protected:
     QList<QWidget*> m_lockWhileRunning;
 
 private:
+    // Back to the commands of an idle window, after any end of the work.
+    void leaveWork();
+
     bool m_waitCursor = false;
 };
 

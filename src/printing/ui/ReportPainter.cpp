@@ -1,6 +1,7 @@
 #include "printing/ui/ReportPainter.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -13,6 +14,7 @@
 #include <QPrintPreviewWidget>
 #include <QScreen>
 
+#include "common/TextFile.h"
 #include "ui/ColumnMemo.h"
 #include "ui/Text.h"
 
@@ -106,16 +108,28 @@ void paintReport(QPainter& painter, QPagedPaintDevice& device, const std::vector
 
 QString writeReportPdf(const QString& path, const std::vector<ReportPage>& pages,
                        const QString& monoFont, const QString& title) {
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setResolution(300);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return QStringLiteral("No se puede escribir el fichero %1.").arg(path);
-    paintReport(painter, writer, pages, monoFont);
-    painter.end();
+    // Drawn in memory and then written by the common writer, so a failed
+    // export leaves the old file whole and a protected one is not replaced.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(title);
+        writer.setResolution(300);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return QStringLiteral("No se puede escribir el fichero %1.").arg(path);
+        paintReport(painter, writer, pages, monoFont);
+        painter.end();
+    }
+    try {
+        writeFileAtomic(toPath(path),
+                        std::string_view(pdf.data().constData(), std::size_t(pdf.data().size())));
+    } catch (const FileError& e) {
+        return qs(e.what());
+    }
     return {};
 }
 

@@ -128,6 +128,7 @@ void TFrmOpcionesImpr::cbTextoClick() {
 }
 
 void TFrmOpcionesImpr::BitBtn1Click() {
+    if (cbTexto->isChecked() && !mayWriteOutput(this, toPath(edtRuta->text()), m_sources)) return;
     const auto confirmed = confirmedPages();
     if (!confirmed) return;
     const auto& report = *confirmed;
@@ -150,7 +151,7 @@ void TFrmOpcionesImpr::BitBtn1Click() {
 void TFrmOpcionesImpr::btnExportarPdfClick() {
     const QString path = Dialogs::saveFileName(this, QStringLiteral("Exportar PDF"), QString(),
                                                QStringLiteral("pdf|*.pdf"), QStringLiteral("pdf"));
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !mayWriteOutput(this, toPath(path), m_sources)) return;
     const auto confirmed = confirmedPages();
     if (!confirmed) return;
     const QString title = Edit1->text().isEmpty() ? QStringLiteral("Trivenca") : Edit1->text();

@@ -7,6 +7,7 @@
 
 #include "printing/CombinationPrintout.h"
 #include "printing/ui/ReportPainter.h"
+#include "ui/OutputCheck.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -30,6 +31,9 @@ public:
     // "Condicionadas"; title and comment are filled here.
     TFrmOpcionesImpr(QWidget* parent, const QString& monoFont,
                      std::function<PrintoutInput(bool reduced)> source);
+    // The files what is printed was read from (the combination, the column
+    // file); neither export may write over one of them.
+    void setSourceFiles(SourceFiles files) { m_sources = std::move(files); }
 
 public slots:
     void cbTextoClick();
@@ -52,6 +56,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QCheckBox* cbTexto = nullptr;
     QLineEdit* edtRuta = nullptr;
+    SourceFiles m_sources;
 };
 
 } // namespace trivenca::ui

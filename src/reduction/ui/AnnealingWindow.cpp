@@ -409,8 +409,7 @@ void AnnealingWindow::showEvent(QShowEvent* event) {
         std::string failure;
         std::int32_t count = 0;
     };
-    m_work = QFuture<void>(runInBackground(
-        this,
+    m_work = QFuture<void>(runWork(
         [conditions, store]() mutable {
             Conditioned c;
             std::atomic<bool> never{false};
@@ -743,8 +742,7 @@ void AnnealingWindow::start(bool distanceOnly) {
     };
     Tiempo->start();
     btnResumen->setEnabled(true);
-    auto future = runInBackground(
-        this,
+    auto future = runWork(
         [=]() {
             Outcome out;
             RunControl progress(
@@ -823,15 +821,18 @@ void AnnealingWindow::showResult(const std::vector<std::string>& best, ResultKin
     ColumnStore* store = m_links.store;
     const std::vector<std::string> survivors = liveColumns(*store);
     auto stop = std::make_shared<std::atomic<bool>>(false);
+    const auto figuresEnded = [this, summary] {
+        setStatus(summary && m_running ? QStringLiteral("Reduciendo...") : QString());
+        if (summary && m_running) btnResumen->setEnabled(true);
+    };
     runInBackground(
         this,
         [survivors, best, stop] {
             RunControl control({}, stop.get());
             return std::make_shared<PrizeEvaluation>(evaluatePrizes(survivors, best, control));
         },
-        [this, best, summary, store, notes](const std::shared_ptr<PrizeEvaluation>& e) {
-            setStatus(summary && m_running ? QStringLiteral("Reduciendo...") : QString());
-            if (summary && m_running) btnResumen->setEnabled(true);
+        [this, best, store, notes, figuresEnded](const std::shared_ptr<PrizeEvaluation>& e) {
+            figuresEnded();
             markReduction(*store, best);
             QStringList chosen;
             for (const auto& c : best)
@@ -839,7 +840,17 @@ void AnnealingWindow::showResult(const std::vector<std::string>& best, ResultKin
             if (m_links.showReduced)
                 m_links.showReduced(chosen, e.get(), notes,
                                     [store] { clearReductionMarks(*store); });
-        });
+        },
+        figuresEnded);
+}
+
+void AnnealingWindow::workFailed() {
+    Tiempo->stop();
+    setRunning(false);
+    btnAceptar->hide();
+    m_panel0->clear();
+    m_panel1->clear();
+    setStatus(QString());
 }
 
 } // namespace trivenca::ui

@@ -91,6 +91,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void workFailed() override;
 
 private:
     QWidget* buildParameters();

@@ -288,8 +288,7 @@ void TFrmDifInteligente::btnConfirmarClick() {
     const std::shared_ptr<const SmartInput> input = m_input;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     QPointer<TFrmDifInteligente> self(this);
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [input, s, stop, self] {
             SmartRunResult result;
             RunControl control({}, stop.get());
@@ -322,7 +321,8 @@ void TFrmDifInteligente::btnConfirmarClick() {
                 mLog->appendPlainText(QStringLiteral("*** F I N ***"));
             }
             emit runFinished();
-        });
+        },
+        [this] { btnConfirmar->setEnabled(true); });
 }
 
 } // namespace trivenca::ui

@@ -114,8 +114,7 @@ void TFrmGarantia::report(bool jumps) {
     const auto mothers = m_mothers;
     const auto daughters = m_daughters;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
-    m_work = QFuture<void>(runInBackground(
-        this,
+    m_work = QFuture<void>(runWork(
         [mothers, daughters, jumps, stop] {
             RunControl control({}, stop.get());
             return jumps ? jumpGuaranteeLines(mothers, daughters, control)
@@ -131,7 +130,8 @@ void TFrmGarantia::report(bool jumps) {
             }
             setMemoLines(mdatos, lines);
             emit reportFinished();
-        }));
+        },
+        [this] { m_status->clearMessage(); }));
 }
 
 } // namespace trivenca::ui

@@ -200,8 +200,7 @@ void TFrmLimitarProb::btnConfirmarClick() {
     const std::filesystem::path output = toPath(m_output);
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     QPointer<QStatusBar> status = bar;
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [inputs, output, multi, s, p = *p, stop, status] {
             LimitRun run;
             RunControl control(statusProgress(status), stop.get());
@@ -228,6 +227,10 @@ void TFrmLimitarProb::btnConfirmarClick() {
             setMemoLines(Memo1, run.log);
             if (!run.error.empty()) Dialogs::message(this, qs(run.error));
             emit runFinished();
+        },
+        [this] {
+            btnConfirmar->setEnabled(true);
+            bar->clearMessage();
         });
 }
 

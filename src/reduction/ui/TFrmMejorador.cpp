@@ -602,8 +602,7 @@ void TFrmMejorador::btnConfirmarClick() {
         OptimiserMetrics metrics;
         bool orphans = false;
     };
-    m_run = runInBackground(
-        this,
+    m_run = runWork(
         [=]() -> Start {
             RunControl control(
                 [shared](const std::string& text, double) {
@@ -666,8 +665,7 @@ void TFrmMejorador::startSearch(const OptimiserSettings& s, const OptimiserMetri
     const MailSettings mailSettings = m_settings.mail;
     const MailSender sender = m_sendMail;
     const int columns = static_cast<int>(m_combination.size());
-    m_run = runInBackground(
-        this,
+    m_run = runWork(
         [=]() mutable {
             OptimiserHooks hooks;
             hooks.progress = [shared](std::int64_t it) {

@@ -160,8 +160,7 @@ void TFrmSeleccionProbabilidad::btnConfirmarClick() {
     const ScoreDistances d = distances();
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     QPointer<QStatusBar> status = bar;
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [columns, plenos, d, p = *p, stop, status] {
             RunControl control(statusProgress(status), stop.get());
             return std::make_shared<const ScoredColumns>(
@@ -175,7 +174,12 @@ void TFrmSeleccionProbabilidad::btnConfirmarClick() {
             }
             m_scored = scored;
             select();
-        });
+        },
+        [this] { bar->clearMessage(); });
+}
+
+void TFrmSeleccionProbabilidad::workFailed() {
+    setLocked(false);
 }
 
 void TFrmSeleccionProbabilidad::setLocked(bool locked) {
@@ -210,8 +214,7 @@ void TFrmSeleccionProbabilidad::select() {
         cboriginalProb->isChecked() ? toPath(m_input) : std::filesystem::path();
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     QPointer<QStatusBar> status = bar;
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [scored, block, report, output, rewritten, stop, status] {
             RunControl control(statusProgressWithShare(status), stop.get());
             try {
@@ -231,7 +234,8 @@ void TFrmSeleccionProbabilidad::select() {
             }
             Dialogs::message(this, QStringLiteral("Proceso Finalizado"));
             emit runFinished();
-        });
+        },
+        [this] { bar->clearMessage(); });
 }
 
 } // namespace trivenca::ui

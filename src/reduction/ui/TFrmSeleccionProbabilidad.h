@@ -35,6 +35,9 @@ public slots:
 signals:
     void runFinished();
 
+protected:
+    void workFailed() override;
+
 private:
     // Picks the block (asking on this thread when it must), shows the report
     // and writes the files off this thread.

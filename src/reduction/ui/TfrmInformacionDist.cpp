@@ -131,8 +131,7 @@ void TfrmInformacionDist::btnConfirmarClick() {
     const auto columns = m_columns;
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     QPointer<QStatusBar> status = m_status;
-    m_work = runInBackground(
-        this,
+    m_work = runWork(
         [columns, stop, status] {
             RunControl control(
                 [status](const std::string&, double fraction) {
@@ -149,9 +148,7 @@ void TfrmInformacionDist::btnConfirmarClick() {
         [this](const DistanceInfo& info) {
             endWork();
             if (m_closing) return;
-            btnConfirmar->setEnabled(true);
-            btnEntrada->setEnabled(true);
-            btnParar->setEnabled(false);
+            leaveWork();
             if (info.cancelled) {
                 m_status->showMessage(QStringLiteral("Proceso parado"));
                 return;
@@ -161,6 +158,17 @@ void TfrmInformacionDist::btnConfirmarClick() {
             m_status->showMessage(QStringLiteral("Proceso terminado"));
             emit countFinished();
         });
+}
+
+void TfrmInformacionDist::leaveWork() {
+    btnConfirmar->setEnabled(true);
+    btnEntrada->setEnabled(true);
+    btnParar->setEnabled(false);
+}
+
+void TfrmInformacionDist::workFailed() {
+    leaveWork();
+    m_status->clearMessage();
 }
 
 void TfrmInformacionDist::showCounts() {

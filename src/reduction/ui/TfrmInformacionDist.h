@@ -33,7 +33,12 @@ public slots:
 signals:
     void countFinished();
 
+protected:
+    void workFailed() override;
+
 private:
+    // The commands of an idle window.
+    void leaveWork();
     void showCounts();
 
     std::vector<std::string> m_columns;

@@ -232,6 +232,12 @@ void TFrmEscrutador::addFiles(const QStringList& paths) {
             }
             refresh();
             if (!problem->empty()) Dialogs::message(this, qs(*problem));
+        },
+        [this] { // told in a message; no file of the list is added
+            m_loadingNow = false;
+            btnAnadir->setEnabled(true);
+            btnQuitar->setEnabled(true);
+            refresh();
         });
 }
 

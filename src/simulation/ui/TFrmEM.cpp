@@ -468,8 +468,7 @@ void TFrmEM::computeNext() {
     const auto tables = m_tables;
     const auto stop = m_stop;
     auto columns = std::make_shared<SimulationColumns>(std::move(cols));
-    m_run = runInBackground(
-        this,
+    m_run = runWork(
         [s, tables, stop, progress, columns, input] {
             RunControl control(progress, stop.get());
             auto data = std::make_shared<EmData>(
@@ -559,8 +558,7 @@ bool TFrmEM::write(std::function<void()> then) {
         EmWritten counts;
         std::string error;
     };
-    m_write = runInBackground(
-        this,
+    m_write = runWork(
         [data, o, path, dataPath]() -> std::shared_ptr<Outcome> {
             auto r = std::make_shared<Outcome>();
             try {

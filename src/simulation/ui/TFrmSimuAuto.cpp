@@ -426,8 +426,7 @@ void TFrmSimuAuto::btnConfirmarClick() {
             lines << qs(line);
         post([this, lines] { Memo2->setPlainText(lines.join(QLatin1Char('\n'))); });
     };
-    m_run = runInBackground(
-        this,
+    m_run = runWork(
         [a, onLog, progress, stop = m_stop] {
             auto out = std::make_shared<Outcome>();
             RunControl control(progress, stop.get());
@@ -441,6 +440,12 @@ void TFrmSimuAuto::btnConfirmarClick() {
         [this](const std::shared_ptr<Outcome>& o) {
             endWork();
             if (!m_closing) finish(o);
+        },
+        [this] {
+            btnCancelar->hide();
+            btnConfirmar->setEnabled(true);
+            m_options->setEnabled(true);
+            m_status->clear();
         });
 }
 

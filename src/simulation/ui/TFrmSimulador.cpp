@@ -456,8 +456,7 @@ void TFrmSimulador::btnConfirmarClick() {
             },
             Qt::QueuedConnection);
     };
-    m_run = runInBackground(
-        this,
+    m_run = runWork(
         [s, stop, progress, engine = m_engine] {
             RunControl control(progress, stop.get());
             return std::make_shared<SimulatorResult>(engine(s, control));

@@ -417,6 +417,73 @@ private slots:
         QCOMPARE(texts.last(), QString());
     }
 
+    // A save never writes over a file what the window shows was read from:
+    // the player is told and the file keeps its bytes, whatever name it is
+    // given (itself, a hard link, a path through another folder).
+    void savesRefuseTheFilesTheColumnsCameFrom() {
+        writeTextLines(file("cuatro.txt"),
+                       {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
+        writeTextLines(file("jornada.trv"), {"una combinación"});
+        load(file("cuatro.txt"));
+        viewer()->accept();
+        ColumnStore& s = w()->store();
+        s.SurvivorCount = 4;
+        for (int r = 1; r <= 4; ++r) {
+            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+            s.ReductionList[r][kStatusCell] = 'R';
+        }
+        auto* ordered = w()->findChild<TFrmVerOrdenadas*>();
+        const SourceFiles sources = [this] {
+            return std::vector<std::filesystem::path>{file("cuatro.txt"), file("jornada.trv")};
+        };
+        viewer()->setSourceFiles(sources);
+        w()->reducedViewer()->setSourceFiles(sources);
+        ordered->setSourceFiles(sources);
+        std::filesystem::create_hard_link(file("cuatro.txt"), file("enlace.txt"));
+        std::filesystem::create_directory(file("otra"));
+        const std::string before = readFileBytes(file("cuatro.txt"));
+        const std::string trvBefore = readFileBytes(file("jornada.trv"));
+
+        struct Case {
+            QWidget* window;
+            const char* button;
+            bool asksPleno;
+            std::filesystem::path output;
+            const char* named;
+        };
+        const Case cases[] = {
+            {viewer(), "Button1", true, file("cuatro.txt"), "cuatro.txt"},
+            {viewer(), "Button1", true, file("jornada.trv"), "jornada.trv"},
+            {viewer(), "Button1", true, file("enlace.txt"), "enlace.txt"},
+            {w()->reducedViewer(), "Button1", true, file("cuatro.txt"), "cuatro.txt"},
+            {w()->reducedViewer(), "Button1", true, file("otra") / ".." / "cuatro.txt",
+             "cuatro.txt"},
+            {ordered, "btnGuardar", false, file("jornada.trv"), "jornada.trv"},
+            {ordered, "btnGuardar", false, file("enlace.txt"), "enlace.txt"},
+        };
+        for (const Case& c : cases) {
+            Dialogs::script().reset();
+            if (c.asksPleno) Dialogs::script().inputs << QString();
+            Dialogs::script().fileNames << fromPath(c.output);
+            QTest::mouseClick(child<QPushButton>(c.window, c.button), Qt::LeftButton);
+            // the Pleno is asked first, then the save is refused
+            QCOMPARE(Dialogs::script().shown.size(), c.asksPleno ? 2 : 1);
+            QCOMPARE(Dialogs::script().shown.last(),
+                     QStringLiteral("El fichero de salida %1 es también de entrada; elija otro "
+                                    "fichero de salida.")
+                         .arg(c.named));
+            QCOMPARE(readFileBytes(file("cuatro.txt")), before);
+            QCOMPARE(readFileBytes(file("jornada.trv")), trvBefore);
+        }
+        // any other file is saved as before
+        Dialogs::script().reset();
+        Dialogs::script().inputs << QString();
+        Dialogs::script().fileNames << fromPath(file("otra.txt"));
+        QTest::mouseClick(child<QPushButton>(viewer(), "Button1"), Qt::LeftButton);
+        QCOMPARE(readTextLines(file("otra.txt")).size(), std::size_t{4});
+        QCOMPARE(Dialogs::script().shown.size(), 1); // the Pleno only
+    }
+
     void percentagesOfAFile() {
         writeTextLines(file("partidos.txt"),
                        {"Athletic Club - Real Sociedad", "Real Madrid - Betis"});

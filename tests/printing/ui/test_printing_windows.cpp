@@ -188,6 +188,54 @@ private slots:
         QCOMPARE(pages.captured(1).toInt(), 2);
     }
 
+    // Neither export writes over a file what is printed was read from: the
+    // player is told, nothing is printed and the file keeps its bytes.
+    void exportsRefuseTheFilesThePrintoutCameFrom() {
+        develop(2);
+        const QDir dir(m_dir->path());
+        const QString combination = dir.filePath("jornada.trv");
+        const QString columns = dir.filePath("columnas.txt");
+        writeTextLines(toPath(combination), {"una combinación"});
+        writeTextLines(toPath(columns), {"11111111111111"});
+        const SourceFiles sources = [&] {
+            return std::vector<std::filesystem::path>{toPath(combination), toPath(columns)};
+        };
+        struct Case {
+            bool pdf;
+            QString output;
+            const char* named;
+        };
+        for (const Case& c :
+             {Case{false, combination, "jornada.trv"},
+              Case{false, dir.filePath("../") + dir.dirName() + "/columnas.txt", "columnas.txt"},
+              Case{true, combination, "jornada.trv"}, Case{true, columns, "columnas.txt"}}) {
+            Dialogs::script().reset();
+            Previews previews;
+            auto* options = openOptions();
+            options->setSourceFiles(sources);
+            if (c.pdf) {
+                Dialogs::script().fileNames << c.output;
+                QTest::mouseClick(child<QPushButton>(options, "btnExportarPdf"), Qt::LeftButton);
+            } else {
+                child<QCheckBox>(options, "cbTexto")->setChecked(true);
+                child<QLineEdit>(options, "edtRuta")->setText(c.output);
+                QTest::mouseClick(child<QPushButton>(options, "BitBtn1"), Qt::LeftButton);
+            }
+            QCOMPARE(Dialogs::script().shown,
+                     QStringList{QStringLiteral("El fichero de salida %1 es también de entrada; "
+                                                "elija otro fichero de salida.")
+                                     .arg(c.named)});
+            QVERIFY(previews.pages.empty());
+            QCOMPARE(readTextLines(toPath(combination)),
+                     std::vector<std::string>{"una combinación"});
+            QCOMPARE(readTextLines(toPath(columns)), std::vector<std::string>{"11111111111111"});
+            // the options stay open for another name
+            QVERIFY(options->isVisible());
+            options->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
     // The page is laid out on the cells of a monospace font; whatever font
     // the player chose, and however it is substituted, its letters stay in
     // their cells: clear of every frame and inside the margins.

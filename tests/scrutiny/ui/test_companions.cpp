@@ -7,19 +7,22 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPercentBarSeries>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+
+#include <new>
 
 #include "app/CombinationFile.h"
 #include "scrutiny/Statistics.h"
 #include "scrutiny/ui/TFrmEscrutador.h"
 #include "scrutiny/ui/TFrmEstavenca.h"
 #include "support/WindowTest.h"
+#include "ui/Background.h"
 
 using namespace trivenca;
 using namespace trivenca::ui;
@@ -162,7 +165,8 @@ private slots:
         const QStringList complete = totalRow();
         // the goals not yet typed: the column with a Pleno may still win the 15
         const QStringList listed = trivenca::test::memoLines(&window, "mColumnas");
-        QVERIFY2(listed.value(1).startsWith("a.txt        1  ") && listed.value(1).endsWith("14+15"),
+        QVERIFY2(listed.value(1).startsWith("a.txt        1  ") &&
+                     listed.value(1).endsWith("14+15"),
                  qPrintable(listed.join('\n')));
         QCOMPARE(window.scrutiny().winners, (CategoryCounts{1, 1, 1, 0, 0, 0}));
         QCOMPARE(window.scrutiny().prize, 1100.0);
@@ -280,6 +284,26 @@ private slots:
             else
                 QCOMPARE(bytesOf(csv), std::string("mío\r\n"));
         }
+    }
+
+    // Reading the files failing in a way the reader does not foresee is told,
+    // and the window takes files again.
+    void aFailedLoadingIsToldAndTheWindowTakesFilesAgain() {
+        TFrmEscrutador window(camino());
+        window.show();
+        writeTextLines(camino() / "a.txt", {"1X21X21X21X21X21"});
+        Dialogs::script().shown.clear();
+        backgroundTestHook() = [] { throw std::bad_alloc(); };
+        window.addFiles({fromPath(camino() / "a.txt")});
+        backgroundTestHook() = {};
+        window.waitForLoading();
+        QTRY_COMPARE(Dialogs::script().shown,
+                     QStringList{QStringLiteral(
+                         "No se ha podido terminar el cálculo: no hay memoria suficiente.")});
+        QVERIFY(child<QPushButton>(&window, "btnAnadir")->isEnabled());
+        QVERIFY(child<QPushButton>(&window, "btnQuitar")->isEnabled());
+        QCOMPARE(window.scrutiny().columns, 0);
+        loadTwoFiles(window);
     }
 
 private:
