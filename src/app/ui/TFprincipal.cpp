@@ -20,13 +20,8 @@
 #include "pleno/ui/TFrmGestionPleno.h"
 #include "printing/ui/TFrmGenerarFicherosQR.h"
 #include "printing/ui/TFrmOpcionesImpr.h"
-#include "reduction/Annealing.h"
-#include "reduction/BruteForce.h"
 #include "reduction/Guarantee.h"
-#include "reduction/OptimalCover.h"
-#include "reduction/Progressive.h"
-#include "reduction/ReductionRun.h"
-#include "reduction/ui/ReductionProgressPanel.h"
+#include "reduction/ui/ReductionRunner.h"
 #include "reduction/ui/TFrmCristalizador.h"
 #include "reduction/ui/TFrmDifInteligente.h"
 #include "reduction/ui/TFrmGarantia.h"
@@ -70,8 +65,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <chrono>
-#include <mutex>
 
 #include "app/CombinationFile.h"
 #include "app/CounterPanel.h"
@@ -320,11 +313,6 @@ TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
     buildCentralArea();
     statusBar()->setObjectName("StatusBar1");
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(5000);
-    connect(Timer1, &QTimer::timeout, this, &TFprincipal::Timer1Timer);
-
     qApp->installEventFilter(this);
     updateCommands();
     FormCreate();
@@ -460,7 +448,7 @@ void TFprincipal::buildCentralArea() {
     left->setSpacing(3);
     left->addWidget(buildForecastPanel());
     left->addWidget(buildFixtureBoxes());
-    left->addWidget(buildReductionProgress());
+    left->addWidget(buildReduction());
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(buildCounterPanel());
@@ -627,26 +615,52 @@ QWidget* TFprincipal::buildCounterPanel() {
     return holder;
 }
 
-QWidget* TFprincipal::buildReductionProgress() {
-    // Below the forecast, where the window has room to spare: the space of
-    // what comes and goes during a run is kept while it is hidden, so
-    // nothing moves and the window keeps its size.
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    Label24 = new QLabel(QStringLiteral("F7 - Cancelar"));
-    Label24->setObjectName("Label24");
-    QSizePolicy keep = Label24->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    Label24->setSizePolicy(keep);
-    Label24->hide();
-    column->addWidget(Label24);
-    m_reductionPanel = new ReductionProgressPanel;
-    connect(m_reductionPanel, &ReductionProgressPanel::statusShown, this,
-            &TFprincipal::reductionStatusShown);
-    column->addWidget(m_reductionPanel);
-    return holder;
+RunHost TFprincipal::runHost() {
+    RunHost host;
+    host.window = this;
+    host.stop = &CancelRequested;
+    host.bar = PB;
+    host.statusBar = statusBar();
+    host.busy = [this] { return m_busy; };
+    host.setBusy = [this](bool busy) { setBusy(busy); };
+    host.closing = [this] { return m_closing; };
+    host.started = [this](const QFuture<void>& work) { m_work = work; };
+    return host;
+}
+
+QWidget* TFprincipal::buildReduction() {
+    ReductionLinks links;
+    links.host = runHost();
+    links.store = &m_store;
+    links.conditions = [this] {
+        m_tabs->collect();
+        AnalysisRequested = false;
+        return m_conditions;
+    };
+    links.conditioned = [this](std::int32_t count) {
+        setConditionedLine(m_counter->state, count);
+        m_counter->render();
+    };
+    links.showReduced = [this](const std::vector<std::string>& chosen,
+                               std::shared_ptr<const PrizeEvaluation> evaluation,
+                               const QStringList& notes) {
+        showReducedViewer(chosen, std::move(evaluation), notes);
+    };
+    links.showOrdered = [this](const std::vector<std::string>& listing,
+                               std::function<void()> closed) {
+        setMemoLines(m_ordered->memo(), listing);
+        connect(m_ordered, &QDialog::finished, this, std::move(closed), Qt::SingleShotConnection);
+        m_ordered->open();
+    };
+    links.setOrdered = [this](bool ordered) { m_reducedViewer->ReductionOrdered = ordered; };
+    links.setStageQuotas = [this](int stage1, int stage2) {
+        m_reducedViewer->StageQuota1 = stage1;
+        m_reducedViewer->StageQuota2 = stage2;
+    };
+    m_reduction = new ReductionRunner(std::move(links), this);
+    connect(m_reduction, &ReductionRunner::finished, this, &TFprincipal::reductionFinished);
+    connect(m_reduction, &ReductionRunner::statusShown, this, &TFprincipal::reductionStatusShown);
+    return m_reduction->buildProgressArea();
 }
 
 QWidget* TFprincipal::buildPageControls() {
@@ -1044,11 +1058,6 @@ void TFprincipal::DatosContacto1Click() {
                                           "Web: https://www.trivenca.es"));
 }
 
-void TFprincipal::Timer1Timer() {
-    AttemptCounter += 5;
-    m_reductionPanel->tick(AttemptCounter);
-}
-
 void TFprincipal::cbJornadaChange(const QString& text) {
     if (text.size() == 2) startFixtureFetch(true);
 }
@@ -1363,6 +1372,22 @@ std::vector<std::string> TFprincipal::fixtureMemo() const {
     return memoLines(MPartidos);
 }
 
+void TFprincipal::setReductionDialog(Tdialogo* dialog) {
+    m_reduction->setDialog(dialog);
+}
+
+Tdialogo* TFprincipal::reductionDialog() const {
+    return m_reduction->dialog();
+}
+
+void TFprincipal::setCrystalliser(TFrmCristalizador* window) {
+    m_reduction->setCrystalliser(window);
+}
+
+TFrmCristalizador* TFprincipal::crystalliser() const {
+    return m_reduction->crystalliser();
+}
+
 void TFprincipal::setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings) {
     m_analysisWindow = analysis;
     m_drawingWindow = drawings;
@@ -1525,292 +1550,7 @@ void TFprincipal::CargarFichero1Click() {
 }
 
 void TFprincipal::BReducirClick() {
-    if (m_busy || !m_dialog) return; // never a reduction inside another
-    CancelRequested = false;
-    Label24->show();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(m_dialog, &QDialog::finished, this, [this, connection](int) {
-        disconnect(*connection);
-        // keys, F7 above all, come here again and not to the closed dialog
-        activateWindow();
-        runReduction();
-    });
-    m_dialog->open();
-}
-
-namespace {
-
-// Hands the latest report of a worker to the UI thread: at most one delivery
-// waits in the queue, and a report that comes meanwhile replaces the one
-// waiting, so a fast search never floods the window.
-template <class T> class LatestReport : public std::enable_shared_from_this<LatestReport<T>> {
-public:
-    template <class Apply> void post(QObject* receiver, const T& report, Apply apply) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_latest = report;
-            if (m_pending) return;
-            m_pending = true;
-        }
-        // the delivery keeps this alive: the run may end before it is handled
-        QMetaObject::invokeMethod(
-            receiver,
-            [self = this->shared_from_this(), apply] {
-                T latest;
-                {
-                    std::lock_guard lock(self->m_mutex);
-                    latest = self->m_latest;
-                    self->m_pending = false;
-                }
-                apply(latest);
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    std::mutex m_mutex;
-    T m_latest{};
-    bool m_pending = false;
-};
-
-// What the reduced viewer tells of an optimal reduction: its size, where it
-// started and why it ended.
-QStringList optimalNotes(const OptimalResult& r) {
-    QStringList notes;
-    notes << QStringLiteral("Reducción óptima: %1 columnas; todas las columnas que")
-                 .arg(r.columns.size())
-          << QStringLiteral("cumplen las condiciones quedan cubiertas.")
-          << QStringLiteral("Primera cobertura: %1 columnas%2; mínimo posible: %3.")
-                 .arg(r.start)
-                 .arg(r.knownStart ? QStringLiteral(" (códigos conocidos)") : QString())
-                 .arg(r.lowerBound);
-    switch (r.end) {
-    case OptimalResult::End::Wanted:
-        notes << QStringLiteral("Conseguido el número de columnas deseado.");
-        break;
-    case OptimalResult::End::Optimal:
-        notes << QStringLiteral("No existe una cobertura con menos columnas.");
-        break;
-    case OptimalResult::End::Stopped:
-        notes << QStringLiteral("Búsqueda parada: es la mejor cobertura encontrada.");
-        break;
-    default:
-        notes << QStringLiteral("Tiempo agotado: es la mejor cobertura encontrada.");
-        break;
-    }
-    return notes;
-}
-
-} // namespace
-
-void TFprincipal::showReductionProgress(const BruteForceProgress& p) {
-    if (!m_busy) return; // a late report of a run already ended
-    AttemptCounter = p.counter;
-    PB->setValue(m_reductionPanel->showProgress(p, m_dialog->radius()));
-}
-
-void TFprincipal::runReduction() {
-    const Tdialogo::Outcome outcome = m_dialog->outcome();
-    if (outcome == Tdialogo::OpenCrystalliser) {
-        Label24->hide();
-        if (m_crystalliser) m_crystalliser->open();
-        return;
-    }
-    if (outcome != Tdialogo::Run) {
-        Label24->hide();
-        return;
-    }
-    const bool progressive = m_dialog->method() == Tdialogo::DiferenciasProgr;
-    const bool optimal = m_dialog->method() == Tdialogo::Optima;
-    BruteForceSettings fuerza;
-    ProgressiveSettings distances;
-    OptimalSettings optima;
-    try {
-        if (progressive) {
-            distances = m_dialog->progressiveSettings();
-        } else if (optimal) {
-            optima = m_dialog->optimalSettings();
-        } else {
-            fuerza = m_dialog->bruteForceSettings();
-        }
-    } catch (const std::invalid_argument& e) {
-        Label24->hide();
-        Dialogs::message(this, qs(e.what()));
-        return;
-    }
-    const bool evaluate = m_dialog->hitPercentages();
-    m_tabs->collect();
-    AnalysisRequested = false;
-    if (const std::string refused = checkConditions(m_conditions); !refused.empty()) {
-        Label24->hide();
-        Dialogs::message(this, qs(refused));
-        return;
-    }
-    AttemptCounter = 0;
-    if (optimal) {
-        m_reductionPanel->startWithoutCounters(
-            QStringLiteral("Reducción óptima al %1").arg(14 - optima.radius));
-        PB->setRange(0, 1000);
-    } else if (!progressive) {
-        const int budget = fuerza.timeBudget ? fuerza.budget * 60 : fuerza.budget;
-        m_dialog->setBudgetText(QString::number(budget));
-        PB->setRange(0, m_reductionPanel->startBruteForce(
-                            budget, fuerza.timeBudget, fuerza.budget,
-                            searchStatus(fuerza.wanted, fuerza.radius, fuerza.percent)));
-        if (fuerza.timeBudget) Timer1->start();
-    } else {
-        m_reductionPanel->startWithoutCounters(QStringLiteral(" "));
-        PB->setRange(0, 1000);
-    }
-    PB->setValue(0);
-    PB->show();
-    m_reductionPanel->show();
-    setBusy(true);
-    statusBar()->showMessage(QStringLiteral("Condicionando..."));
-
-    ColumnStore* store = &m_store;
-    const std::atomic<bool>* stop = &CancelRequested;
-    std::atomic<bool>* rearm = &CancelRequested;
-    auto progress = [this, progressive, optimal](const std::string& text, double fraction) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, text, fraction, progressive, optimal] {
-                if (!m_busy) return;
-                statusBar()->showMessage(qs(text));
-                if (progressive || optimal) PB->setValue(static_cast<int>(fraction * 1000));
-            },
-            Qt::QueuedConnection);
-    };
-    auto reports = std::make_shared<LatestReport<BruteForceProgress>>();
-    auto report = [this, reports](const BruteForceProgress& p) {
-        reports->post(this, p,
-                      [this](const BruteForceProgress& latest) { showReductionProgress(latest); });
-    };
-    auto status = [this](const std::string& text) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, text] {
-                if (m_busy)
-                    m_reductionPanel->setStatus(qs(text).replace(QStringLiteral("\r\n"), "\n"));
-            },
-            Qt::QueuedConnection);
-    };
-    const std::uint64_t seed =
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    optima.seed = seed;
-    auto coverReports = std::make_shared<LatestReport<OptimalProgress>>();
-    const int optimalRadius = optima.radius;
-    auto coverReport = [this, coverReports, optimalRadius](const OptimalProgress& p) {
-        coverReports->post(this, p, [this, optimalRadius](const OptimalProgress& latest) {
-            if (!m_busy) return;
-            m_reductionPanel->setStatus(
-                QStringLiteral("Reducción óptima al %1\n").arg(14 - optimalRadius) +
-                qs(optimalProgressText(latest)));
-        });
-    };
-    ReductionJob job;
-    job.method = progressive ? ReductionMethod::Progressive
-                 : optimal   ? ReductionMethod::Optimal
-                             : ReductionMethod::BruteForce;
-    job.conditions = m_conditions;
-    job.fuerza = fuerza;
-    job.distances = distances;
-    job.optima = optima;
-    job.evaluate = evaluate;
-    job.seed = seed;
-    ReductionHooks hooks{progress, status, report, coverReport};
-    m_work = runWork(
-        [job = std::move(job), store, stop, rearm, hooks = std::move(hooks)] {
-            return runReductionJob(job, *store, stop, rearm, hooks);
-        },
-        [this, progressive, optimal, distances, evaluate](const ReductionRunResult& r) {
-            Timer1->stop();
-            setBusy(false);
-            statusBar()->clearMessage();
-            Label24->hide();
-            PB->hide();
-            m_reductionPanel->finish();
-            if (!r.failure.empty()) {
-                Dialogs::message(this, qs(r.failure));
-                emit reductionFinished();
-                return;
-            }
-            setConditionedLine(m_counter->state, r.conditioned);
-            m_counter->render();
-            if (r.empty) {
-                Dialogs::message(
-                    this,
-                    QStringLiteral(
-                        "Ninguna columna cumple las condiciones: no hay columnas que reducir."));
-                emit reductionFinished();
-                return;
-            }
-            QStringList notes;
-            if (progressive && r.distances.cancelled) {
-                Dialogs::message(this, QStringLiteral("Reducción cancelada."));
-                emit reductionFinished();
-                return;
-            }
-            if (optimal) {
-                if (r.chosen.empty()) { // F7 before the first cover
-                    Dialogs::message(this, QStringLiteral("Reducción cancelada."));
-                    emit reductionFinished();
-                    return;
-                }
-                notes << optimalNotes(*r.optimal);
-            } else if (progressive) {
-                m_dialog->setWantedAndPercent(static_cast<int>(r.chosen.size()), 0);
-                if (!r.distances.message.empty()) Dialogs::message(this, qs(r.distances.message));
-                const auto band = [&](int i) {
-                    return QString::number(distances.bands[static_cast<std::size_t>(i)].first);
-                };
-                notes << QStringLiteral("%1 columnas a Distancia %2")
-                             .arg(distances.stage1)
-                             .arg(band(0))
-                      << QStringLiteral("%1 columnas a Distancia %2")
-                             .arg(distances.stage2)
-                             .arg(band(1))
-                      << QStringLiteral("Resto de columnas a Distancia %1").arg(band(2))
-                      << QStringLiteral("Ordenación: ") +
-                             QString::fromUtf8(orderCaption(distances.order));
-                m_reducedViewer->StageQuota1 = distances.stage1;
-                m_reducedViewer->StageQuota2 = distances.stage2;
-            } else {
-                m_dialog->setWantedAndPercent(r.fuerza->wanted, r.fuerza->percent);
-                m_reductionPanel->showEnd(r.fuerza->best, r.fuerza->lastChosen);
-                if (!r.fuerza->reached() || r.fuerza->cancelled) {
-                    Dialogs::message(
-                        this, QStringLiteral(
-                                  "Mejor reducción encontrada: %1 columnas.Vuelva a repetir la "
-                                  "operación. Cambien el número de columnas reductoras, el "
-                                  "porciento mínimo que quiere asegurar o aumente el tiempo de "
-                                  "búsqueda.")
-                                  .arg(r.fuerza->best));
-                    offerBestReduction(r.fuerza, evaluate);
-                    return;
-                }
-                notes << QStringLiteral("ENHORABUENA ha conseguido el número de columnas")
-                      << QStringLiteral("deseadas. Recuerde que el proceso de reducción es")
-                      << QStringLiteral("aleatorio, si vuelve a reperirlo puede que obtenga co-")
-                      << QStringLiteral("lumnas y porcentajes distintos.");
-            }
-            // the file follows the ordering's order until it is first saved
-            m_reducedViewer->ReductionOrdered = progressive && r.distances.sorted;
-            if (optimal) m_reducedViewer->ReductionOrdered = false;
-            if (progressive && !r.distances.listing.empty()) {
-                setMemoLines(m_ordered->memo(), r.distances.listing);
-                connect(
-                    m_ordered, &QDialog::finished, this,
-                    [this, chosen = r.chosen, evaluation = r.evaluation, notes] {
-                        showReducedViewer(chosen, evaluation, notes);
-                    },
-                    Qt::SingleShotConnection);
-                m_ordered->open();
-            } else {
-                showReducedViewer(r.chosen, r.evaluation, notes);
-            }
-            emit reductionFinished();
-        });
+    m_reduction->start();
 }
 
 void TFprincipal::showReducedViewer(const std::vector<std::string>& chosen,
@@ -1824,57 +1564,6 @@ void TFprincipal::showReducedViewer(const std::vector<std::string>& chosen,
     m_reducedViewer->showReduction(evaluation.get(), notes);
     m_reducedViewer->resetPaging();
     m_reducedViewer->open();
-}
-
-void TFprincipal::offerBestReduction(std::shared_ptr<const BruteForceOutcome> outcome,
-                                     bool evaluate) {
-    if (outcome->bestChosen.empty() ||
-        !Dialogs::question(this, QStringLiteral("¿Quiere ver la mejor reducción encontrada (%1 "
-                                                "columnas) en la ventana de columnas reducidas?")
-                                     .arg(outcome->best))) {
-        emit reductionFinished();
-        return;
-    }
-    // the best attempt's marks replace the last attempt's, so the viewer, its
-    // percentages and its save all show the same columns
-    markAttempt(m_store, outcome->bestStatus);
-    const QStringList notes = {
-        QStringLiteral("No se ha llegado al número de columnas deseado."),
-        QStringLiteral("Estas son las %1 columnas de la mejor reducción").arg(outcome->best),
-        QStringLiteral("encontrada; los porcentajes son los que asegura.")};
-    m_reducedViewer->ReductionOrdered = false;
-    if (!evaluate) {
-        showReducedViewer(outcome->bestChosen, nullptr, notes);
-        emit reductionFinished();
-        return;
-    }
-    CancelRequested = false;
-    setBusy(true);
-    Label24->show();
-    std::vector<std::string> survivors;
-    for (std::int32_t i = 1; i <= m_store.SurvivorCount; ++i)
-        survivors.emplace_back(&m_store.ReductionList[i][1], kMatches);
-    const std::atomic<bool>* stop = &CancelRequested;
-    auto progress = [this](const std::string& text, double) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { statusBar()->showMessage(qs(text)); }, Qt::QueuedConnection);
-    };
-    m_work = runInBackground(
-        this,
-        [survivors = std::move(survivors), outcome, stop, progress] {
-            RunControl control(progress, stop);
-            auto e = std::make_shared<PrizeEvaluation>(
-                evaluatePrizes(survivors, outcome->bestChosen, control));
-            if (e->cancelled) e.reset(); // F7 during the figures: shown without them
-            return e;
-        },
-        [this, outcome, notes](std::shared_ptr<PrizeEvaluation> evaluation) {
-            setBusy(false);
-            Label24->hide();
-            statusBar()->clearMessage();
-            showReducedViewer(outcome->bestChosen, evaluation, notes);
-            emit reductionFinished();
-        });
 }
 
 void TFprincipal::tbReductorMantDistClick() {

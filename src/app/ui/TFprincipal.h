@@ -32,8 +32,6 @@ class QToolButton;
 namespace trivenca {
 struct Combination;
 struct PrizeEvaluation;
-struct BruteForceOutcome;
-struct BruteForceProgress;
 } // namespace trivenca
 
 namespace trivenca::ui {
@@ -46,7 +44,8 @@ class TFrmVerOrdenadas;
 class TFAnalisis;
 class Tdialogo;
 class TFrmCristalizador;
-class ReductionProgressPanel;
+class ReductionRunner;
+struct RunHost;
 struct AnnealingLinks;
 class TFanalisisDibujo;
 struct CounterPanelView;
@@ -69,10 +68,12 @@ public:
     void setSettingsWindow(TFrmCongImpresora* window) { m_settingsWindow = window; }
     void setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TFrmVerOrdenadas* ordered);
     void setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings);
-    void setReductionDialog(Tdialogo* dialog) { m_dialog = dialog; }
-    Tdialogo* reductionDialog() const { return m_dialog; }
-    void setCrystalliser(TFrmCristalizador* window) { m_crystalliser = window; }
-    TFrmCristalizador* crystalliser() const { return m_crystalliser; }
+    void setReductionDialog(Tdialogo* dialog);
+    Tdialogo* reductionDialog() const;
+    void setCrystalliser(TFrmCristalizador* window);
+    TFrmCristalizador* crystalliser() const;
+    // The Reducir button's run: its dialog, its progress and its result.
+    ReductionRunner* reduction() const { return m_reduction; }
     // What the annealing windows take from this window.
     AnnealingLinks annealingLinks();
     // Ticks base columns A-C and groups A-B as the condition generator made them.
@@ -106,8 +107,6 @@ public:
 
     // Set by F7 anywhere in the window; long searches poll it.
     std::atomic<bool> CancelRequested{false};
-    // Advanced by 5 on each tick of Timer1.
-    int AttemptCounter = 0;
     // Font of every column listing, read from config.txt on each activation.
     QString ColumnFontName = QStringLiteral("Courier New");
     // Set by the viewer's analysis button; the run then ends with the analysis.
@@ -129,7 +128,6 @@ public slots:
     void sbTodoNadaClick();
     void sbDesmarcarClick();
     void cbJornadaChange(const QString& text);
-    void Timer1Timer();
     void Condicionar1Click();
     void BCondicionarClick();
     void BoletoBase1Click();
@@ -194,7 +192,9 @@ private:
     QWidget* buildForecastPanel();
     QWidget* buildFixtureBoxes();
     QWidget* buildCounterPanel();
-    QWidget* buildReductionProgress();
+    QWidget* buildReduction();
+    // What a run on the column store borrows from this window.
+    RunHost runHost();
     QWidget* buildPageControls();
 
     void FormCreate();
@@ -220,11 +220,6 @@ private:
     template <class Work, class Done> QFuture<void> runWork(Work work, Done done);
     void showMessages(const QStringList& messages);
     void showDevelopedViewer(bool analysisEnabled);
-    void runReduction();
-    void showReductionProgress(const BruteForceProgress& progress);
-    // After a "Fuerza Bruta" run that missed its target: offers its best
-    // attempt in the reduced viewer, with its figures when `evaluate`.
-    void offerBestReduction(std::shared_ptr<const BruteForceOutcome> outcome, bool evaluate);
     void showReducedViewer(const std::vector<std::string>& chosen,
                            std::shared_ptr<const PrizeEvaluation> evaluation,
                            const QStringList& notes);
@@ -243,9 +238,7 @@ private:
     TFrmVerOrdenadas* m_ordered = nullptr;
     TFAnalisis* m_analysisWindow = nullptr;
     TFanalisisDibujo* m_drawingWindow = nullptr;
-    Tdialogo* m_dialog = nullptr;
-    TFrmCristalizador* m_crystalliser = nullptr;
-    ReductionProgressPanel* m_reductionPanel = nullptr;
+    ReductionRunner* m_reduction = nullptr;
     QPushButton* BReducir = nullptr;
     QStringList m_startupMessages;
     bool m_shown = false;
@@ -284,10 +277,8 @@ private:
     QTabWidget* PageControl1 = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QPlainTextEdit* mNotas = nullptr;
-    QLabel* Label24 = nullptr;
     QLabel* Label42 = nullptr;
     QLabel* Label43 = nullptr;
-    QTimer* Timer1 = nullptr;
     QHash<QString, QAction*> m_actions;         // by handler name without "Click"
     QHash<QString, QToolButton*> m_toolButtons; // by objectName
 };

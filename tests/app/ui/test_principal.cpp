@@ -26,6 +26,7 @@
 #include "app/ui/AppWindows.h"
 #include "app/ui/TFVisualizar.h"
 #include "common/TextFile.h"
+#include "reduction/ui/ReductionRunner.h"
 #include "reduction/ui/Tdialogo.h"
 #include "support/WindowTest.h"
 #include "ui/ClickableLabel.h"
@@ -672,9 +673,9 @@ private slots:
         auto* timer = child<QTimer>(w.principal.get(), "Timer1");
         QCOMPARE(timer->interval(), 5000);
         QVERIFY(!timer->isActive());
-        w.principal->Timer1Timer();
-        w.principal->Timer1Timer();
-        QCOMPARE(w.principal->AttemptCounter, 10);
+        w.principal->reduction()->Timer1Timer();
+        w.principal->reduction()->Timer1Timer();
+        QCOMPARE(w.principal->reduction()->AttemptCounter, 10);
         QCOMPARE(child<QLineEdit>(w.principal.get(), "Edit1")->text(), QStringLiteral("10"));
     }
 
