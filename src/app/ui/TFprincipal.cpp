@@ -70,7 +70,7 @@
 #include "app/CounterPanel.h"
 #include "app/Development.h"
 #include "common/TextFile.h"
-#include "conditions/ConditionRun.h"
+#include "conditions/ui/ConditionRunner.h"
 #include "conditions/ui/ConditionTabs.h"
 #include "fixture/Fixture.h"
 #include "printing/ui/TFrmCongImpresora.h"
@@ -703,6 +703,23 @@ QWidget* TFprincipal::buildPageControls() {
     column->addWidget(PageControl1);
     column->addWidget(PageControl2);
     m_tabs = new ConditionTabs(PageControl1, PageControl2, m_conditions, this);
+    ConditionRunLinks links;
+    links.host = runHost();
+    links.store = &m_store;
+    links.conditions = &m_conditions;
+    links.tabs = m_tabs;
+    links.conditioned = [this](std::int32_t count) {
+        setConditionedLine(m_counter->state, count);
+        m_counter->render();
+    };
+    links.analysisAllowed = [this] {
+        if (m_viewer) m_viewer->setAnalysisEnabled(true);
+    };
+    links.clearViewerStatus = [this] {
+        if (m_viewer) m_viewer->clearStatus();
+    };
+    m_conditionRun = new ConditionRunner(std::move(links), this);
+    connect(m_conditionRun, &ConditionRunner::finished, this, &TFprincipal::conditionRunFinished);
     BCondicionar = new QPushButton(QStringLiteral("Condicionar"), holder);
     BCondicionar->setObjectName("BCondicionar");
     BCondicionar->hide();
@@ -1188,69 +1205,7 @@ void TFprincipal::Condicionar1Click() {
 }
 
 void TFprincipal::BCondicionarClick() {
-    if (m_busy) return; // never a run inside a run
-    m_tabs->collect();
-    if (const std::string refused = checkConditions(m_conditions); !refused.empty()) {
-        // the viewer said it was analysing: no run started, so no run ends
-        // to take that back
-        if (m_viewer) m_viewer->clearStatus();
-        Dialogs::message(this, qs(refused));
-        return;
-    }
-    if (m_viewer) m_viewer->setAnalysisEnabled(true);
-    PB->setRange(0, 1000);
-    PB->setValue(0);
-    PB->show();
-    setBusy(true);
-    statusBar()->showMessage(QStringLiteral("Condicionando..."));
-    auto progress = [this](const std::string&, double fraction) {
-        QMetaObject::invokeMethod(
-            this, [this, fraction] { PB->setValue(static_cast<int>(fraction * 1000)); },
-            Qt::QueuedConnection);
-    };
-    struct Result {
-        ConditionOutcome outcome;
-        ConditionSettings settings;
-        std::shared_ptr<ConditionAnalysis> analysis;
-    };
-    ConditionSettings settings = m_conditions;
-    const bool analyse = AnalysisRequested;
-    ColumnStore* store = &m_store;
-    const std::atomic<bool>* stop = &CancelRequested;
-    CancelRequested = false;
-    m_work = runWork(
-        [settings, store, stop, progress, analyse]() mutable {
-            RunControl control(progress, stop);
-            Result r;
-            if (analyse) r.analysis = std::make_shared<ConditionAnalysis>();
-            r.outcome = runConditions(settings, *store, control, r.analysis.get());
-            r.settings = settings;
-            return r;
-        },
-        [this](const Result& r) {
-            PB->hide();
-            setBusy(false);
-            statusBar()->clearMessage();
-            // the run may have filled empty product tables with 33
-            for (std::size_t t = 0; t < 3; ++t)
-                m_conditions.valuations[t].values = r.settings.valuations[t].values;
-            m_tabs->displayValuations();
-            if (r.outcome.completed) {
-                DrawingPresent = r.outcome.DrawingPresent;
-                m_tabs->setDrawingPresent(DrawingPresent);
-                setConditionedLine(m_counter->state, r.outcome.conditioned);
-                m_counter->render();
-            } else {
-                Dialogs::message(this, qs(r.outcome.message));
-            }
-            if (m_viewer) m_viewer->clearStatus();
-            emit conditionRunFinished();
-            if (r.outcome.completed && r.analysis && m_analysisWindow) {
-                m_analysisWindow->showAnalysis(*r.analysis, m_conditions);
-                m_drawingWindow->setCounts(r.analysis->drawings);
-                m_analysisWindow->open();
-            }
-        });
+    m_conditionRun->run(AnalysisRequested);
 }
 
 Combination TFprincipal::currentCombination() {
@@ -1391,6 +1346,7 @@ TFrmCristalizador* TFprincipal::crystalliser() const {
 void TFprincipal::setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings) {
     m_analysisWindow = analysis;
     m_drawingWindow = drawings;
+    m_conditionRun->setAnalysisWindows(analysis, drawings);
     connect(m_analysisWindow, &TFAnalisis::drawingAnalysisRequested, m_drawingWindow,
             &QDialog::open);
     // back from the analysis windows, the viewer shows its next page
@@ -1462,7 +1418,7 @@ void TFprincipal::Imprimir2Click() {
         const Combination combination = currentCombination();
         in.forecast = combination.forecast.boxes;
         in.conditions = combination.conditions;
-        in.drawingPresent = DrawingPresent;
+        in.drawingPresent = m_conditionRun->drawingPresent();
         const std::string bytes =
             reduced ? chosenColumnBytes(m_store, std::string(), false) : liveColumnBytes(m_store);
         in.columns = splitLines(bytes);

@@ -45,6 +45,7 @@ class TFAnalisis;
 class Tdialogo;
 class TFrmCristalizador;
 class ReductionRunner;
+class ConditionRunner;
 struct RunHost;
 struct AnnealingLinks;
 class TFanalisisDibujo;
@@ -111,8 +112,6 @@ public:
     QString ColumnFontName = QStringLiteral("Courier New");
     // Set by the viewer's analysis button; the run then ends with the analysis.
     bool AnalysisRequested = false;
-    // Drawings of the survivors of the last run before its drawing filter.
-    std::array<std::uint8_t, kDrawingSlots> DrawingPresent{};
     // Figures of the last reduction shown, for the printout of "Reducidas".
     std::shared_ptr<const PrizeEvaluation> LastEvaluation;
 
@@ -239,6 +238,7 @@ private:
     TFAnalisis* m_analysisWindow = nullptr;
     TFanalisisDibujo* m_drawingWindow = nullptr;
     ReductionRunner* m_reduction = nullptr;
+    ConditionRunner* m_conditionRun = nullptr;
     QPushButton* BReducir = nullptr;
     QStringList m_startupMessages;
     bool m_shown = false;
