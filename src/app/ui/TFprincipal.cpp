@@ -73,6 +73,7 @@
 #include "conditions/ui/ConditionRunner.h"
 #include "conditions/ui/ConditionTabs.h"
 #include "fixture/Fixture.h"
+#include "fixture/ui/FixtureDownloader.h"
 #include "printing/ui/TFrmCongImpresora.h"
 #include "ui/Background.h"
 #include "ui/ClickableLabel.h"
@@ -288,8 +289,7 @@ struct CounterPanelView {
 };
 
 TFprincipal::FixtureFetcher& TFprincipal::fixtureFetcher() {
-    static FixtureFetcher fetcher = fetchFixture;
-    return fetcher;
+    return FixtureDownloader::fetcher();
 }
 
 // Work off the UI thread whose end is shown only while the window stays: once
@@ -580,6 +580,35 @@ QWidget* TFprincipal::buildFixtureBoxes() {
     Label43 = new QLabel(box);
     Label43->setObjectName("Label43");
     Label43->hide();
+
+    FixtureLinks links;
+    links.window = this;
+    links.statusBar = statusBar();
+    links.camino = m_camino;
+    links.season = [this] { return ss(cbAno->currentText()); };
+    links.matchday = [this] { return ss(cbJornada->currentText()); };
+    links.fetchingChanged = [this] { updateCommands(); };
+    links.showMessages = [this](const QStringList& messages) { showMessages(messages); };
+    links.closing = [this] { return m_closing; };
+    links.setReceived = [this](const QStringList& lines) {
+        mPartidosTemp->setPlainText(lines.join('\n'));
+    };
+    links.apply = [this](const std::vector<std::string>& memo, const MatchNames& names) {
+        QStringList memoLines;
+        for (const auto& l : memo)
+            memoLines << qs(l);
+        MPartidos->setPlainText(memoLines.join('\n'));
+        // A fixture fetched into an untouched, unnamed combination is not the
+        // player's change.
+        const bool untouched = m_combinationFile.isEmpty() && m_titleTimer &&
+                               currentCombination() == m_savedCombination;
+        for (int m = 0; m < kMatches; ++m)
+            m_matchEdits[m]->setText(qs(names[m]));
+        if (untouched) m_savedCombination = currentCombination();
+        if (m_titleTimer) refreshTitle();
+    };
+    m_fixture = new FixtureDownloader(std::move(links), this);
+    connect(m_fixture, &FixtureDownloader::finished, this, &TFprincipal::fixtureFinished);
     return box;
 }
 
@@ -758,7 +787,7 @@ void TFprincipal::FormCreate() {
         m_startupMessages << qs(e.what());
         return;
     }
-    startFixtureFetch(false);
+    m_fixture->start(false);
 }
 
 void TFprincipal::fitToScreen() {
@@ -913,7 +942,7 @@ void TFprincipal::updateCommands() {
         if (!kAvailable.contains(name)) return false;
         if (kColumnCommands.contains(name) && !m_columnsReady) return false;
         if (m_busy && !kAlwaysUsable.contains(name)) return false;
-        if (m_fetching && name == "ToolButton5") return false;
+        if (m_fixture->fetching() && name == "ToolButton5") return false;
         return true;
     };
     for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
@@ -1076,105 +1105,11 @@ void TFprincipal::DatosContacto1Click() {
 }
 
 void TFprincipal::cbJornadaChange(const QString& text) {
-    if (text.size() == 2) startFixtureFetch(true);
+    if (text.size() == 2) m_fixture->start(true);
 }
 
 void TFprincipal::ToolButton5Click() {
-    startFixtureFetch(true);
-}
-
-void TFprincipal::startFixtureFetch(bool fromCommand) {
-    if (m_fetching) {
-        // The last matchday chosen is the one wanted: it is fetched when the
-        // running fetch ends, and what that one brought is dropped.
-        m_fetchPending = true;
-        m_namesAtPending = m_nameChanges;
-        return;
-    }
-    m_namesAtFetch = m_nameChanges;
-    mPartidosTemp->clear();
-    const FixtureServers servers = readFixtureServers(m_camino);
-    if (!servers.any()) {
-        applyFixtureFetch(FixtureFetch{}, fromCommand);
-        return;
-    }
-    m_fetching = true;
-    updateCommands();
-    statusBar()->showMessage(QStringLiteral("Descargando partidos..."));
-    const std::string season = ss(cbAno->currentText());
-    const std::string matchday = ss(cbJornada->currentText());
-    const std::filesystem::path camino = m_camino;
-    runWork([fetch = fixtureFetcher(), servers, season, matchday,
-             camino] { return fetch(servers, season, matchday, camino); },
-            [this, fromCommand](const FixtureFetch& fetch) {
-                m_fetching = false;
-                updateCommands();
-                statusBar()->clearMessage();
-                if (std::exchange(m_fetchPending, false)) {
-                    startFixtureFetch(true);
-                    m_namesAtFetch = m_namesAtPending;
-                    return;
-                }
-                applyFixtureFetch(fetch, fromCommand);
-            });
-}
-
-void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand) {
-    QStringList messages;
-    for (const auto& m : fetch.messages)
-        messages << qs(m);
-    showMessages(messages);
-    const auto finish = [this] { emit fixtureFinished(); };
-    if (fetch.stopped) return finish();
-    if (m_nameChanges != m_namesAtFetch) {
-        // Names typed, loaded or opened while the fetch ran are newer than it.
-        statusBar()->showMessage(
-            QStringLiteral(
-                "Partidos descargados; se mantienen los nombres puestos mientras tanto."),
-            10000);
-        return finish();
-    }
-
-    const std::filesystem::path file = m_camino / "partidos.txt";
-    std::error_code ec; // a folder that cannot be looked into counts as no file, not as a fault
-    if (!std::filesystem::exists(file, ec)) {
-        if (fromCommand || fetch.downloaded)
-            showMessages({qs(missingFixtureMessage(m_camino, readFixtureServers(m_camino)))});
-        return finish();
-    }
-    if (!fetch.success &&
-        !Dialogs::question(this,
-                           QStringLiteral("Ya existía un fichero en el PC, ¿ quiere rescatarlo ?")))
-        return finish();
-
-    std::vector<std::string> lines;
-    try {
-        lines = readTextLines(file);
-    } catch (const FileError& e) {
-        showMessages({"No se ha podido asignar el fichero. " + qs(e.what())});
-        return finish();
-    }
-    if (fetch.downloaded && fetch.success) {
-        QStringList received;
-        for (const auto& l : lines)
-            received << qs(l);
-        mPartidosTemp->setPlainText(received.join('\n'));
-    }
-    const auto memo = fixtureMemoFromFile(lines);
-    QStringList memoLines;
-    for (const auto& l : memo)
-        memoLines << qs(l);
-    MPartidos->setPlainText(memoLines.join('\n'));
-    const MatchNames names = namesFromFixtureMemo(memo);
-    // A fixture fetched into an untouched, unnamed combination is not the
-    // player's change.
-    const bool untouched =
-        m_combinationFile.isEmpty() && m_titleTimer && currentCombination() == m_savedCombination;
-    for (int m = 0; m < kMatches; ++m)
-        m_matchEdits[m]->setText(qs(names[m]));
-    if (untouched) m_savedCombination = currentCombination();
-    if (m_titleTimer) refreshTitle();
-    finish();
+    m_fixture->start(true);
 }
 
 void TFprincipal::Label118Click() {

@@ -14,6 +14,7 @@
 #include "common/ColumnStore.h"
 #include "conditions/ConditionSettings.h"
 #include "fixture/FixtureDownload.h"
+#include "fixture/ui/FixtureDownloader.h"
 #include "settings/ProgramSettings.h"
 
 class QAction;
@@ -93,9 +94,7 @@ public:
 
     // How the fixture is fetched off the UI thread; tests put in one they
     // can hold. Set it before the window is created (start-up fetches).
-    using FixtureFetcher = std::function<FixtureFetch(
-        const FixtureServers& servers, const std::string& season, const std::string& matchday,
-        const std::filesystem::path& camino)>;
+    using FixtureFetcher = FixtureDownloader::Fetcher;
     static FixtureFetcher& fixtureFetcher();
 
     // Where the companion programs (escrutador, estavenca) are looked for:
@@ -205,9 +204,7 @@ private:
     void updateCommands();
     void showCounterPanel();
     void rebuildFixtureMemoFromEdits();
-    void startFixtureFetch(bool fromCommand);
-    void applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand);
-    void namesChangedByPlayer() { ++m_nameChanges; }
+    void namesChangedByPlayer() { m_fixture->namesChanged(); }
     Combination currentCombination();
     // The caption: the program title (with a loaded column file's name) and
     // the combination's file name, marked when it has unsaved changes.
@@ -239,19 +236,15 @@ private:
     TFanalisisDibujo* m_drawingWindow = nullptr;
     ReductionRunner* m_reduction = nullptr;
     ConditionRunner* m_conditionRun = nullptr;
+    FixtureDownloader* m_fixture = nullptr;
     QPushButton* BReducir = nullptr;
     QStringList m_startupMessages;
     bool m_shown = false;
     bool m_firstStart = false; // no jornada.txt: the program never ran in this folder
     bool m_busy = false;
-    bool m_fetching = false;
-    bool m_fetchPending = false; // another matchday was chosen during the fetch
-    int m_nameChanges = 0;       // match names the player typed, loaded or opened
-    int m_namesAtFetch = 0;      // ... when the running fetch was asked for
-    int m_namesAtPending = 0;    // ... when the pending fetch was asked for
-    bool m_closing = false;      // the window is going: finished work shows nothing
-    QString m_partTitle;         // the program title, with a loaded column file's name
-    QString m_combinationFile;   // last opened or saved, empty before
+    bool m_closing = false;    // the window is going: finished work shows nothing
+    QString m_partTitle;       // the program title, with a loaded column file's name
+    QString m_combinationFile; // last opened or saved, empty before
     Combination m_savedCombination;
     QTimer* m_titleTimer = nullptr;
     bool m_columnsReady = false; // state Developed or later

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 #include "app/CombinationFile.h"
 #include "app/StartUp.h"
@@ -82,6 +84,14 @@ FixtureFetch fetchWhenReleased(const FixtureServers&, const std::string&,
     return f;
 }
 
+// A fetch that fails in a way the download does not expect: it throws once
+// released.
+FixtureFetch throwWhenReleased(const FixtureServers& servers, const std::string& season,
+                               const std::string& matchday, const std::filesystem::path& camino) {
+    fetchWhenReleased(servers, season, matchday, camino);
+    throw std::bad_alloc();
+}
+
 } // namespace
 
 class TestPrincipal : public QObject {
@@ -138,6 +148,34 @@ private slots:
         // a fetched fixture is not a change of the player's
         QTest::qWait(500);
         QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
+    }
+
+    // A fetch that throws ends like any other: the player reads why, the
+    // download command comes back and the next fetch runs.
+    void aFetchThatThrowsLeavesTheWindowIdle() {
+        prepareUsedFolder();
+        holdFetches();
+        TFprincipal::fixtureFetcher() = throwWhenReleased;
+        AppWindows w = createAppWindows(camino());
+        TFprincipal* p = w.principal.get();
+        p->show();
+        QTRY_COMPARE(heldFetch().askedSoFar(), QStringList{"12"});
+        auto* download = child<QToolButton>(p, "ToolButton5");
+        QVERIFY(!download->isEnabled());
+        QSignalSpy fetched(p, &TFprincipal::fixtureFinished);
+        heldFetch().release();
+        QVERIFY(fetched.wait(10000));
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"No se ha podido terminar el cálculo: no hay memoria suficiente."});
+        QVERIFY(download->isEnabled());
+        QVERIFY(p->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(child<QLineEdit>(p, "edtpar1")->text(), QString());
+
+        TFprincipal::fixtureFetcher() = fetchWhenReleased;
+        QTest::mouseClick(download, Qt::LeftButton);
+        QVERIFY(fetched.wait(10000));
+        QCOMPARE(child<QLineEdit>(p, "edtpar1")->text(), QStringLiteral("01 Local12 - Visitante"));
+        QCOMPARE(Dialogs::script().shown.size(), 1);
     }
 
     void namesPutDuringAFetchAreKept_data() {
