@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 
 #include "app/ColumnViewer.h"
+#include "app/ui/ColumnFileLoad.h"
 #include "app/ui/TFVisualizar.h"
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "app/ui/TFvisualizar2.h"
@@ -290,15 +291,6 @@ struct CounterPanelView {
 
 TFprincipal::FixtureFetcher& TFprincipal::fixtureFetcher() {
     return FixtureDownloader::fetcher();
-}
-
-// Work off the UI thread whose end is shown only while the window stays: once
-// it is closing, a result that arrives late opens no window and asks nothing.
-template <class Work, class Done> QFuture<void> TFprincipal::runWork(Work work, Done done) {
-    return QFuture<void>(runInBackground(
-        this, std::move(work), [this, done = std::move(done)](const auto& result) mutable {
-            if (!m_closing) done(result);
-        }));
 }
 
 TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
@@ -1036,15 +1028,19 @@ void TFprincipal::developThen(std::function<void()> then) {
     };
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
-    m_work = runWork(
+    const auto leave = [this] {
+        PB->hide();
+        setBusy(false);
+        statusBar()->clearMessage();
+    };
+    runHosted(
+        runHost(),
         [forecast, store, stop, progress] {
             RunControl control(progress, stop);
             return develop(forecast, *store, control);
         },
-        [this, counts, anySign, then = std::move(then)](DevelopOutcome outcome) {
-            PB->hide();
-            setBusy(false);
-            statusBar()->clearMessage();
+        [this, leave, counts, anySign, then](DevelopOutcome outcome) {
+            leave();
             if (outcome == DevelopOutcome::OutOfMemory) {
                 Dialogs::message(this,
                                  QStringLiteral("No hay memoria suficiente para desarrollar %1 "
@@ -1066,6 +1062,13 @@ void TFprincipal::developThen(std::function<void()> then) {
             }
             if (then) then();
             if (outcome == DevelopOutcome::Done) showDevelopedViewer(false);
+            emit developmentFinished();
+        },
+        // the reason is shown; columns half developed are no list to work on
+        [this, leave, then] {
+            m_store.clear();
+            leave();
+            if (then) then();
             emit developmentFinished();
         });
 }
@@ -1383,36 +1386,10 @@ void TFprincipal::CargarFichero1Click() {
     // Cancelling leaves the current columns as they are.
     if (file.isEmpty()) return;
     m_partidosFolder = QFileInfo(file).absolutePath();
-    setBusy(true);
-    statusBar()->showMessage(QStringLiteral("Cargando columnas..."));
-    struct Loaded {
-        bool ok = false;
-        std::string error;
-    };
-    ColumnStore* store = &m_store;
-    const std::filesystem::path path = toPath(file);
-    m_work = runWork(
-        [store, path] {
-            Loaded l;
-            try {
-                loadColumnFile(path, *store);
-                l.ok = true;
-            } catch (const ColumnFileError& e) {
-                l.error = e.what();
-            } catch (const FileError& e) {
-                l.error = e.what();
-            } catch (const std::bad_alloc&) {
-                store->clear();
-                l.error = "No hay memoria suficiente para cargar el fichero. La lista de columnas "
-                          "queda vacía.";
-            }
-            return l;
-        },
-        [this, file](const Loaded& l) {
-            setBusy(false);
-            statusBar()->clearMessage();
-            if (!l.ok) {
-                Dialogs::message(this, qs(l.error));
+    loadColumnFileInBackground(
+        runHost(), m_store, toPath(file), [this, file](bool loaded, const std::string& error) {
+            if (!loaded) {
+                if (!error.empty()) Dialogs::message(this, qs(error));
                 m_columnsReady = m_store.DevelopedCount > 0 && m_columnsReady;
                 updateCommands();
                 emit columnFileLoaded();

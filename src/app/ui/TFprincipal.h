@@ -213,7 +213,6 @@ private:
     bool saveCombination();
     // Before the combination goes away: true when the caller may go on.
     bool settleUnsavedChanges();
-    template <class Work, class Done> QFuture<void> runWork(Work work, Done done);
     void showMessages(const QStringList& messages);
     void showDevelopedViewer(bool analysisEnabled);
     void showReducedViewer(const std::vector<std::string>& chosen,
