@@ -32,6 +32,7 @@
 #include "reduction/ui/TFrmSeleccionProbabilidad.h"
 #include "reduction/ui/Tdialogo.h"
 #include "reduction/ui/TfrmInformacionDist.h"
+#include "scrutiny/ui/CompanionPrograms.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
@@ -54,7 +55,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -288,10 +288,6 @@ struct CounterPanelView {
         Panel16->setFixedHeight(memoHeight + 4);
     }
 };
-
-TFprincipal::FixtureFetcher& TFprincipal::fixtureFetcher() {
-    return FixtureDownloader::fetcher();
-}
 
 TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
     : QMainWindow(parent), m_camino(camino), m_counter(std::make_unique<CounterPanelView>()) {
@@ -1529,52 +1525,12 @@ void TFprincipal::Actualizar1Click() {
     openToolWindow(new TFrmInsModEstadistica(*this, m_camino));
 }
 
-QString& TFprincipal::companionFolder() {
-    static QString folder;
-    return folder;
-}
-
-TFprincipal::CompanionStarter& TFprincipal::companionStarter() {
-    static CompanionStarter starter = [](const QString& program, const QStringList& args,
-                                         const std::filesystem::path& camino) {
-        QProcess process;
-        process.setProgram(program);
-        process.setArguments(args);
-        process.setWorkingDirectory(fromPath(camino));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TRIVENCA_HOME"), fromPath(camino));
-        process.setProcessEnvironment(env);
-        return process.startDetached();
-    };
-    return starter;
-}
-
-void TFprincipal::startCompanion(const char* program, const QString& what) {
-    // The companion programs are installed beside this one: started by their
-    // full path, with no shell, not waited for; the working folder goes as
-    // TRIVENCA_HOME and as an argument.
-    const QString folder =
-        companionFolder().isEmpty() ? QCoreApplication::applicationDirPath() : companionFolder();
-    const std::filesystem::path path = toPath(folder) / program;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        Dialogs::message(this, QStringLiteral("El programa ") + what + QStringLiteral(" (") +
-                                   QString::fromLatin1(program) +
-                                   QStringLiteral(") no está instalado junto a Trivenca, en ") +
-                                   folder);
-        return;
-    }
-    if (!companionStarter()(fromPath(path), {QStringLiteral("--home"), fromPath(m_camino)},
-                            m_camino))
-        Dialogs::message(this, QStringLiteral("No se ha podido iniciar ") + fromPath(path));
-}
-
 void TFprincipal::Mantenimiento1Click() {
-    startCompanion("estavenca", QStringLiteral("de estadísticas"));
+    startCompanion(this, "estavenca", QStringLiteral("de estadísticas"), m_camino);
 }
 
 void TFprincipal::Imprimir1Click() {
-    startCompanion("escrutador", QStringLiteral("de escrutinio"));
+    startCompanion(this, "escrutador", QStringLiteral("de escrutinio"), m_camino);
 }
 
 } // namespace trivenca::ui

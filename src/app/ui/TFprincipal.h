@@ -15,6 +15,7 @@
 #include "conditions/ConditionSettings.h"
 #include "fixture/FixtureDownload.h"
 #include "fixture/ui/FixtureDownloader.h"
+#include "scrutiny/ui/CompanionPrograms.h"
 #include "settings/ProgramSettings.h"
 
 class QAction;
@@ -95,15 +96,13 @@ public:
     // How the fixture is fetched off the UI thread; tests put in one they
     // can hold. Set it before the window is created (start-up fetches).
     using FixtureFetcher = FixtureDownloader::Fetcher;
-    static FixtureFetcher& fixtureFetcher();
+    static FixtureFetcher& fixtureFetcher() { return FixtureDownloader::fetcher(); }
 
     // Where the companion programs (escrutador, estavenca) are looked for:
     // the folder of the running executable; tests point it at the build's
     // programs. How one is started: tests record the start instead.
-    static QString& companionFolder();
-    using CompanionStarter = std::function<bool(const QString& program, const QStringList& args,
-                                                const std::filesystem::path& camino)>;
-    static CompanionStarter& companionStarter();
+    static QString& companionFolder() { return ui::companionFolder(); }
+    static CompanionStarter& companionStarter() { return ui::companionStarter(); }
 
     // Set by F7 anywhere in the window; long searches poll it.
     std::atomic<bool> CancelRequested{false};
@@ -147,7 +146,6 @@ public slots:
     void Actualizar1Click();
     void Mantenimiento1Click();
     void Imprimir1Click();
-    void startCompanion(const char* program, const QString& what);
     void RotacindeSignos1Click();
     void lgebra1Click();
     void SubirCategora1Click();
