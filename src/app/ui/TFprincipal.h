@@ -21,6 +21,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -192,6 +193,9 @@ private:
     // What a run on the column store borrows from this window.
     RunHost runHost();
     QWidget* buildPageControls();
+
+    // A tool window made for one use, shown modally and freed when it closes.
+    static void openToolWindow(QDialog* window);
 
     void FormCreate();
     void FormShow();
