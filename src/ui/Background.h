@@ -83,6 +83,17 @@ QFuture<std::invoke_result_t<Work>> runInBackground(QObject* owner, Work work, D
     return runInBackground(owner, std::move(work), std::move(done), [] {});
 }
 
+// Waits until work started by runInBackground has ended. Waiting on a future
+// rethrows what its work threw, which the failure step has shown already; a
+// window waits in its destructor too, where that would end the program.
+template <class T> void waitForEnd(QFuture<T> work) {
+    try {
+        work.waitForFinished();
+    } catch (...) {
+        // shown when the work ended
+    }
+}
+
 // Asked before a window whose work still runs goes away (the program when
 // `quitting`, else only that window): true when the player wants the work
 // stopped; false keeps the work and the window.

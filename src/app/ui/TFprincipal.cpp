@@ -124,7 +124,7 @@ TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
 TFprincipal::~TFprincipal() {
     qApp->removeEventFilter(this);
     CancelRequested = true;
-    m_work.waitForFinished();
+    waitForEnd(m_work);
 }
 
 // Start-up work, once, while the window is being created.
@@ -294,7 +294,7 @@ void TFprincipal::closeEvent(QCloseEvent* event) {
             if (w) w->stopWorkAndWait();
         if (m_busy) {
             CancelRequested = true;
-            m_work.waitForFinished();
+            waitForEnd(m_work);
         }
         m_closing = true;
         m_titleTimer->stop();
