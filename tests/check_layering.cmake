@@ -8,7 +8,7 @@
 cmake_policy(SET CMP0057 NEW)
 set(floor_common common)
 set(floor_ui common ui)
-set(floor_fixture common)
+set(floor_fixture common ui)
 set(floor_settings common fixture)
 set(floor_operations common fixture settings ui)
 set(floor_pleno common operations ui)

@@ -99,6 +99,17 @@ QFuture<std::invoke_result_t<Work>> runInBackground(QObject* owner, Work work, D
     return runInBackground(owner, std::move(work), std::move(done), [] {});
 }
 
+// Waits until work started by runInBackground has ended. That future keeps
+// no exception; this also holds for a future made elsewhere, whose waiting
+// would rethrow what its work threw, where a destructor waits.
+template <class T> void waitForEnd(QFuture<T> work) {
+    try {
+        work.waitForFinished();
+    } catch (...) {
+        // shown when the work ended
+    }
+}
+
 // Asked before a window whose work still runs goes away (the program when
 // `quitting`, else only that window): true when the player wants the work
 // stopped; false keeps the work and the window.

@@ -17,6 +17,7 @@
 #include "common/TextFile.h"
 #include "ui/Background.h"
 #include "ui/Dialogs.h"
+#include "ui/HostedRun.h"
 #include "ui/WorkDialog.h"
 
 using namespace trivenca;
@@ -151,6 +152,47 @@ private slots:
             &owner, [] { return 7; }, [&](int v) { got = v; }, [&] { ++failed; });
         QTRY_COMPARE(got, 7);
         QCOMPARE(failed, 1);
+    }
+
+    // A run the main window hosts: the window keeps the running work, and
+    // once it is closing neither the result nor the failure step comes (the
+    // window has left its running state itself).
+    void hostedRunEndsOnlyWhileTheWindowStays_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("failed");
+        QTest::newRow("result") << false << false << 1 << 0;
+        QTest::newRow("failure") << true << false << 0 << 1;
+        QTest::newRow("result while closing") << false << true << 0 << 0;
+        QTest::newRow("failure while closing") << true << true << 0 << 0;
+    }
+
+    void hostedRunEndsOnlyWhileTheWindowStays() {
+        QFETCH(bool, throws);
+        QFETCH(bool, closing);
+        QFETCH(int, done);
+        QFETCH(int, failed);
+        QWidget window;
+        RunHost host;
+        host.window = &window;
+        host.closing = [closing] { return closing; };
+        QFuture<void> kept;
+        host.started = [&kept](const QFuture<void>& work) { kept = work; };
+        int doneSteps = 0, failedSteps = 0;
+        runHosted(
+            host,
+            [throws]() -> int {
+                if (throws) throw std::bad_alloc();
+                return 7;
+            },
+            [&](int v) { doneSteps += v == 7; }, [&] { ++failedSteps; });
+        QVERIFY(kept.isValid());
+        waitForEnd(kept); // what the work threw is not thrown again here
+        QTRY_COMPARE(doneSteps + failedSteps + int(closing), 1);
+        QTest::qWait(50); // nothing else comes later
+        QCOMPARE(doneSteps, done);
+        QCOMPARE(failedSteps, failed);
     }
 
     void resultStillArrives() {

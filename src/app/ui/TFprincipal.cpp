@@ -1,13 +1,17 @@
+// The main window: the forecast and its development, the combination file,
+// the counters, the tool windows opened from its menus, and the wiring of the
+// runs it hosts on the column store (how it is put together is in
+// TFprincipalBuild.cpp).
 #include "app/ui/TFprincipal.h"
 
 #include "app/StartUp.h"
 #include "common/ProgramFolder.h"
 
 #include "app/ColumnViewer.h"
+#include "app/ui/ColumnFileLoad.h"
 #include "app/ui/TFVisualizar.h"
 #include "app/ui/TFrmVerOrdenadas.h"
 #include "app/ui/TFvisualizar2.h"
-#include "common/ColumnFile.h"
 #include "conditions/ui/TFAnalisis.h"
 #include "conditions/ui/TFrmGeneradorCond.h"
 #include "operations/ui/FrmRotacion.h"
@@ -20,22 +24,14 @@
 #include "pleno/ui/TFrmGestionPleno.h"
 #include "printing/ui/TFrmGenerarFicherosQR.h"
 #include "printing/ui/TFrmOpcionesImpr.h"
-#include "reduction/Annealing.h"
-#include "reduction/BruteForce.h"
 #include "reduction/Guarantee.h"
-#include "reduction/OptimalCover.h"
-#include "reduction/Progressive.h"
-#include "reduction/ReductionRun.h"
-#include "reduction/ui/ReductionProgressPanel.h"
+#include "reduction/ui/ReductionRunner.h"
 #include "reduction/ui/TFrmCristalizador.h"
-#include "reduction/ui/TFrmDifInteligente.h"
 #include "reduction/ui/TFrmGarantia.h"
-#include "reduction/ui/TFrmLimitarProb.h"
 #include "reduction/ui/TFrmMejorador.h"
 #include "reduction/ui/TFrmReductorMantDist.h"
-#include "reduction/ui/TFrmSeleccionProbabilidad.h"
 #include "reduction/ui/Tdialogo.h"
-#include "reduction/ui/TfrmInformacionDist.h"
+#include "scrutiny/ui/CompanionPrograms.h"
 #include "scrutiny/ui/TFrmInsModEstadistica.h"
 #include "simulation/ui/TFrmEM.h"
 #include "simulation/ui/TFrmSimulador.h"
@@ -43,183 +39,41 @@
 #include "ui/ColumnMemo.h"
 #include "ui/WorkDialog.h"
 
-#include <QAction>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
-#include <QTextOption>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-#include <chrono>
-#include <mutex>
 
 #include "app/CombinationFile.h"
-#include "app/CounterPanel.h"
 #include "app/Development.h"
+#include "app/ui/CounterPanelView.h"
 #include "common/TextFile.h"
-#include "conditions/ConditionRun.h"
+#include "conditions/ui/ConditionRunner.h"
 #include "conditions/ui/ConditionTabs.h"
 #include "fixture/Fixture.h"
+#include "fixture/ui/FixtureDownloader.h"
 #include "printing/ui/TFrmCongImpresora.h"
-#include "ui/Background.h"
-#include "ui/ClickableLabel.h"
 #include "ui/Dialogs.h"
-#include "ui/ManualWindow.h"
+#include "ui/HostedRun.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
 
 namespace {
-
-struct MenuEntry {
-    const char* menu;
-    const char* caption;
-    const char* name; // the handler is name + "Click"
-    bool separatorBefore;
-};
-
-// Every command of the main window, in menu order.
-const MenuEntry kMenu[] = {
-    {"&Combinación", "Abrir", "BoletoBase1", false},
-    {"&Combinación", "Guardar", "BoletoBase2", false},
-    {"&Combinación", "Imprimir", "Imprimir2", true},
-    {"&Combinación", "&Salir", "Salir1", true},
-    {"Calcular", "Desarrollar a simples", "Desarrollarasimples1", false},
-    {"Calcular", "Condicionar/Analizar", "Condicionar1", false},
-    {"Calcular", "Reducir (13,12,11)...", "Reducir1", false},
-    {"Columnas", "Visualizar en pantalla", "Visualizarenpantalla1", false},
-    {"Columnas", "Guardar", "Columnas2", false},
-    {"Columnas", "Escrutar", "Imprimir1", true},
-    {"Estadísticas", "Ver", "Mantenimiento1", false},
-    {"Estadísticas", "Actualizar", "Actualizar1", false},
-    {"Configurar", "Programa", "Boleto1", false},
-    {"Utilidades", "Cargar Columnas", "CargarFichero1", false},
-    {"Utilidades", "Pasar a ASCII", "PsaraASCII1", false},
-    {"Utilidades", "Porcentajes", "Porcentajes1", false},
-    {"Utilidades", "Información Distancias", "InformsacinDistancias1", false},
-    {"Utilidades", "Selección por Probabilidad", "SeleccinporProbabilidad1", false},
-    {"Utilidades", "Garantías", "Garantas1", false},
-    {"Utilidades", "Generar Condiciones", "GenerarCondiciones1", false},
-    {"Utilidades", "Gestión Pleno a Goles", "GestinPlenoaGoles1", false},
-    {"Utilidades", "Generar QR", "GenerarFicherosparaQR1", false},
-    {"Operaciones", "Rotación de Signos", "RotacindeSignos1", false},
-    {"Operaciones", "Álgebra", "lgebra1", false},
-    {"Operaciones", "Subir Categoría", "SubirCategora1", false},
-    {"Operaciones", "Cambio de Signo Masivo y Generación al azar",
-     "CambiodeSignoMasivoygeneracinalazar1", false},
-    {"Operaciones", "Invertir Fichero", "InvertirFichero1", false},
-    {"Herramientas", "Simulador Clásico", "Simulador2", false},
-    {"Herramientas", "Simulador PRO", "SimuladorPRO1", false},
-    {"Herramientas", "Cálculo EM", "ClculoEM2", false},
-    {"Herramientas", "EM Ficheros", "EMFicheros2", false},
-    {"Herramientas", "Limitar por probabilidad", "Limitarporprobabilidad2", false},
-    {"Herramientas", "Diferencias Inteligentes", "DiferenciasInteligentes2", false},
-    {"Herramientas", "Optimización", "Optimizacin1", false},
-    {"Ayuda", "Manual de usuario", "ManualUsuario1", false},
-    {"Ayuda", "Datos Contacto", "DatosContacto1", false},
-};
-
-struct ToolEntry {
-    const char* name;
-    const char* text;
-    const char* hint;
-    QStyle::StandardPixmap icon;
-    bool separatorBefore;
-};
-
-const ToolEntry kTools[] = {
-    {"ToolButton1", "Abrir", "Abrir Combinación", QStyle::SP_DialogOpenButton, false},
-    {"ToolButton2", "Guardar", "Guardar Combinación", QStyle::SP_DialogSaveButton, false},
-    {"ToolButton4", "", "Desarrollar a simples", QStyle::SP_MediaPlay, true},
-    {"TBcondicionar", "", "Condicionar/Analizar", QStyle::SP_FileDialogContentsView, false},
-    {"TBreducir", "", "Reducir / Distancias", QStyle::SP_ArrowDown, false},
-    {"tbReductorMantDist", "Reductor Mant. Distancias", "Doble Reductor ",
-     QStyle::SP_MediaSeekBackward, false},
-    {"TBvisualizar", "", "Ver columnas", QStyle::SP_FileDialogDetailedView, true},
-    {"ToolButton5", "", "Descargar Boleto", QStyle::SP_BrowserReload, true},
-    {"ToolButton11", "", "Salir", QStyle::SP_DialogCloseButton, true},
-};
-
-// Commands built so far; the others stay disabled until their windows exist.
-const QSet<QString> kAvailable = {"Salir1",
-                                  "Desarrollarasimples1",
-                                  "Boleto1",
-                                  "DatosContacto1",
-                                  "ManualUsuario1",
-                                  "ToolButton4",
-                                  "ToolButton5",
-                                  "ToolButton11",
-                                  "Condicionar1",
-                                  "TBcondicionar",
-                                  "BoletoBase1",
-                                  "BoletoBase2",
-                                  "ToolButton1",
-                                  "ToolButton2",
-                                  "TBvisualizar",
-                                  "Visualizarenpantalla1",
-                                  "Columnas2",
-                                  "CargarFichero1",
-                                  "Porcentajes1",
-                                  "Imprimir2",
-                                  "GenerarFicherosparaQR1",
-                                  "GenerarCondiciones1",
-                                  "Reducir1",
-                                  "TBreducir",
-                                  "tbReductorMantDist",
-                                  "Garantas1",
-                                  "Actualizar1",
-                                  "Mantenimiento1",
-                                  "Imprimir1",
-                                  "Simulador2",
-                                  "SimuladorPRO1",
-                                  "ClculoEM2",
-                                  "EMFicheros2",
-                                  "Optimizacin1",
-                                  "Limitarporprobabilidad2",
-                                  "SeleccinporProbabilidad1",
-                                  "DiferenciasInteligentes2",
-                                  "InformsacinDistancias1",
-                                  "RotacindeSignos1",
-                                  "lgebra1",
-                                  "SubirCategora1",
-                                  "CambiodeSignoMasivoygeneracinalazar1",
-                                  "InvertirFichero1",
-                                  "PsaraASCII1",
-                                  "GestinPlenoaGoles1"};
-
-// Commands that need developed columns.
-const QSet<QString> kColumnCommands = {"Condicionar1", "Reducir1",           "TBcondicionar",
-                                       "TBreducir",    "tbReductorMantDist", "TBvisualizar"};
-
-// Commands that stay usable while work runs on the columns.
-const QSet<QString> kAlwaysUsable = {"Salir1",      "Boleto1",      "DatosContacto1",
-                                     "ToolButton5", "ToolButton11", "ManualUsuario1"};
-
-const char* kMatchEditNames[kMatches] = {"edtpar1",  "edtPar2",  "edtpar3",  "edtPar4", "edtPar5",
-                                         "edtPar6",  "edtpar7",  "edtPar8",  "edtPar9", "edtPar10",
-                                         "edtPar11", "edtPar12", "edtPar13", "edtPar14"};
-
-const char kSignLetters[3] = {'1', 'x', '2'};
 
 // The settings warning's second line: what to fill in the window it names.
 const QString kSettingsWindowHint =
@@ -232,80 +86,11 @@ const QString kFirstStartHint =
     QStringLiteral("Para empezar, abra un ejemplo con el menú Combinación\\Abrir, o marque "
                    "su pronóstico y desarróllelo con Calcular\\Desarrollar a simples.");
 
-QPlainTextEdit* oneLineMemo(const char* name) {
-    auto* memo = new QPlainTextEdit;
-    memo->setObjectName(name);
-    memo->setReadOnly(true);
-    memo->setFrameShape(QFrame::NoFrame);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setFocusPolicy(Qt::NoFocus);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QTextOption option = memo->document()->defaultTextOption();
-    option.setAlignment(Qt::AlignRight);
-    memo->document()->setDefaultTextOption(option);
-    return memo;
-}
-
-void paint(QWidget* w, const QColor& background, const QColor& text) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::Base, background);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::WindowText, text);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-// A tool window made for one use, shown modally and freed when it closes.
-void openToolWindow(QDialog* window) {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->open();
-}
-
 } // namespace
 
-// The counter panel: two right-aligned memos on a coloured panel.
-struct CounterPanelView {
-    QFrame* Panel16 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
-    QPlainTextEdit* Memo6 = nullptr;
-    CounterPanel state;
-
-    void render() {
-        const bool file = state.scheme == CounterPanel::Scheme::File;
-        const QColor background = file ? QColor(Qt::red) : QColor(Qt::yellow);
-        const QColor text = file ? QColor(Qt::white) : QColor(Qt::black);
-        for (QWidget* w : {static_cast<QWidget*>(Panel16), static_cast<QWidget*>(Memo2),
-                           static_cast<QWidget*>(Memo6)})
-            paint(w, background, text);
-        QString label = qs(state.label1), number = qs(state.number1);
-        if (state.hasLine2) {
-            label += "\n" + qs(state.label2);
-            number += "\n" + qs(state.number2);
-        }
-        Memo2->setPlainText(label);
-        Memo6->setPlainText(number);
-        const int lines = state.hasLine2 ? 2 : 1;
-        const int memoHeight = Memo2->fontMetrics().lineSpacing() * lines + 8;
-        Memo2->setFixedHeight(memoHeight);
-        Memo6->setFixedHeight(memoHeight);
-        Panel16->setFixedHeight(memoHeight + 4);
-    }
-};
-
-TFprincipal::FixtureFetcher& TFprincipal::fixtureFetcher() {
-    static FixtureFetcher fetcher = fetchFixture;
-    return fetcher;
-}
-
-// Work off the UI thread whose end is shown only while the window stays: once
-// it is closing, a result that arrives late opens no window and asks nothing.
-template <class Work, class Done> QFuture<void> TFprincipal::runWork(Work work, Done done) {
-    return QFuture<void>(runInBackground(
-        this, std::move(work), [this, done = std::move(done)](const auto& result) mutable {
-            if (!m_closing) done(result);
-        }));
+void TFprincipal::openToolWindow(QDialog* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
 }
 
 TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
@@ -319,11 +104,6 @@ TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
     buildToolBar();
     buildCentralArea();
     statusBar()->setObjectName("StatusBar1");
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(5000);
-    connect(Timer1, &QTimer::timeout, this, &TFprincipal::Timer1Timer);
 
     qApp->installEventFilter(this);
     updateCommands();
@@ -344,356 +124,7 @@ TFprincipal::TFprincipal(const std::filesystem::path& camino, QWidget* parent)
 TFprincipal::~TFprincipal() {
     qApp->removeEventFilter(this);
     CancelRequested = true;
-    m_work.waitForFinished();
-}
-
-void TFprincipal::buildMenus() {
-    QHash<QString, QMenu*> menus;
-    for (const MenuEntry& e : kMenu) {
-        QMenu*& menu = menus[e.menu];
-        if (!menu) menu = menuBar()->addMenu(QString::fromUtf8(e.menu));
-        if (e.separatorBefore) menu->addSeparator();
-        QAction* a = menu->addAction(QString::fromUtf8(e.caption));
-        a->setObjectName(e.name);
-        m_actions.insert(e.name, a);
-    }
-    connect(m_actions["Salir1"], &QAction::triggered, this, &TFprincipal::Salir1Click);
-    connect(m_actions["Desarrollarasimples1"], &QAction::triggered, this,
-            &TFprincipal::Desarrollarasimples1Click);
-    connect(m_actions["Boleto1"], &QAction::triggered, this, &TFprincipal::Boleto1Click);
-    connect(m_actions["DatosContacto1"], &QAction::triggered, this,
-            &TFprincipal::DatosContacto1Click);
-    connect(m_actions["ManualUsuario1"], &QAction::triggered, this,
-            [this] { showManual(this, manualSectionFor(this)); });
-    connect(m_actions["Condicionar1"], &QAction::triggered, this, &TFprincipal::Condicionar1Click);
-    connect(m_actions["BoletoBase1"], &QAction::triggered, this, &TFprincipal::BoletoBase1Click);
-    connect(m_actions["BoletoBase2"], &QAction::triggered, this, &TFprincipal::BoletoBase2Click);
-    connect(m_actions["CargarFichero1"], &QAction::triggered, this,
-            &TFprincipal::CargarFichero1Click);
-    connect(m_actions["Visualizarenpantalla1"], &QAction::triggered, this,
-            &TFprincipal::Visualizarenpantalla1Click);
-    connect(m_actions["Columnas2"], &QAction::triggered, this, &TFprincipal::Columnas2Click);
-    connect(m_actions["Porcentajes1"], &QAction::triggered, this, &TFprincipal::Porcentajes1Click);
-    connect(m_actions["Imprimir2"], &QAction::triggered, this, &TFprincipal::Imprimir2Click);
-    connect(m_actions["GenerarFicherosparaQR1"], &QAction::triggered, this,
-            &TFprincipal::GenerarFicherosparaQR1Click);
-    connect(m_actions["GenerarCondiciones1"], &QAction::triggered, this,
-            &TFprincipal::GenerarCondiciones1Click);
-    connect(m_actions["Reducir1"], &QAction::triggered, this, &TFprincipal::BReducirClick);
-    connect(m_actions["Garantas1"], &QAction::triggered, this, &TFprincipal::Garantas1Click);
-    connect(m_actions["Simulador2"], &QAction::triggered, this, &TFprincipal::Simulador2Click);
-    connect(m_actions["Optimizacin1"], &QAction::triggered, this, &TFprincipal::Optimizacin1Click);
-    connect(m_actions["SimuladorPRO1"], &QAction::triggered, this,
-            &TFprincipal::SimuladorPRO1Click);
-    connect(m_actions["ClculoEM2"], &QAction::triggered, this, [this] { openEM(1); });
-    connect(m_actions["EMFicheros2"], &QAction::triggered, this, [this] { openEM(2); });
-    connect(m_actions["Actualizar1"], &QAction::triggered, this, &TFprincipal::Actualizar1Click);
-    connect(m_actions["Mantenimiento1"], &QAction::triggered, this,
-            &TFprincipal::Mantenimiento1Click);
-    connect(m_actions["Limitarporprobabilidad2"], &QAction::triggered, this,
-            [this] { openToolWindow(new TFrmLimitarProb(*this)); });
-    connect(m_actions["SeleccinporProbabilidad1"], &QAction::triggered, this,
-            [this] { openToolWindow(new TFrmSeleccionProbabilidad(*this)); });
-    connect(m_actions["DiferenciasInteligentes2"], &QAction::triggered, this,
-            [this] { openToolWindow(new TFrmDifInteligente(*this, m_camino)); });
-    connect(m_actions["InformsacinDistancias1"], &QAction::triggered, this,
-            [this] { openToolWindow(new TfrmInformacionDist(*this, ColumnFontName)); });
-    connect(m_actions["Imprimir1"], &QAction::triggered, this, &TFprincipal::Imprimir1Click);
-    connect(m_actions["RotacindeSignos1"], &QAction::triggered, this,
-            &TFprincipal::RotacindeSignos1Click);
-    connect(m_actions["lgebra1"], &QAction::triggered, this, &TFprincipal::lgebra1Click);
-    connect(m_actions["SubirCategora1"], &QAction::triggered, this,
-            &TFprincipal::SubirCategora1Click);
-    connect(m_actions["CambiodeSignoMasivoygeneracinalazar1"], &QAction::triggered, this,
-            &TFprincipal::CambiodeSignoMasivoygeneracinalazar1Click);
-    connect(m_actions["InvertirFichero1"], &QAction::triggered, this,
-            &TFprincipal::InvertirFichero1Click);
-    connect(m_actions["PsaraASCII1"], &QAction::triggered, this, &TFprincipal::PsaraASCII1Click);
-    connect(m_actions["GestinPlenoaGoles1"], &QAction::triggered, this,
-            &TFprincipal::GestinPlenoaGoles1Click);
-}
-
-void TFprincipal::buildToolBar() {
-    QToolBar* bar = addToolBar(QStringLiteral("ToolBar1"));
-    bar->setObjectName("ToolBar1");
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const ToolEntry& t : kTools) {
-        if (t.separatorBefore) bar->addSeparator();
-        auto* b = new QToolButton(bar);
-        b->setObjectName(t.name);
-        b->setToolTip(QString::fromUtf8(t.hint));
-        b->setIcon(style()->standardIcon(t.icon));
-        if (*t.text) {
-            b->setText(QString::fromUtf8(t.text));
-            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        } else {
-            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        }
-        bar->addWidget(b);
-        m_toolButtons.insert(t.name, b);
-    }
-    connect(m_toolButtons["ToolButton4"], &QToolButton::clicked, this,
-            &TFprincipal::Desarrollarasimples1Click);
-    connect(m_toolButtons["ToolButton5"], &QToolButton::clicked, this,
-            &TFprincipal::ToolButton5Click);
-    connect(m_toolButtons["ToolButton11"], &QToolButton::clicked, this, &TFprincipal::Salir1Click);
-    connect(m_toolButtons["TBcondicionar"], &QToolButton::clicked, this,
-            &TFprincipal::Condicionar1Click);
-    connect(m_toolButtons["ToolButton1"], &QToolButton::clicked, this,
-            &TFprincipal::BoletoBase1Click);
-    connect(m_toolButtons["ToolButton2"], &QToolButton::clicked, this,
-            &TFprincipal::BoletoBase2Click);
-    connect(m_toolButtons["TBvisualizar"], &QToolButton::clicked, this,
-            &TFprincipal::Visualizarenpantalla1Click);
-    connect(m_toolButtons["TBreducir"], &QToolButton::clicked, this, &TFprincipal::BReducirClick);
-    connect(m_toolButtons["tbReductorMantDist"], &QToolButton::clicked, this,
-            &TFprincipal::tbReductorMantDistClick);
-}
-
-void TFprincipal::buildCentralArea() {
-    auto* central = new QWidget;
-    auto* row = new QHBoxLayout(central);
-    // tight margins: the forecast column sets the least height of the window
-    row->setContentsMargins(6, 4, 6, 4);
-    auto* left = new QVBoxLayout;
-    left->setSpacing(3);
-    left->addWidget(buildForecastPanel());
-    left->addWidget(buildFixtureBoxes());
-    left->addWidget(buildReductionProgress());
-    left->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildCounterPanel());
-    right->addWidget(buildPageControls(), 1);
-    row->addLayout(left);
-    row->addLayout(right, 1);
-    setCentralWidget(central);
-}
-
-QWidget* TFprincipal::buildForecastPanel() {
-    PCB = new QFrame;
-    PCB->setObjectName("PCB");
-    PCB->setFrameShape(QFrame::StyledPanel);
-    PCB->setFocusPolicy(Qt::StrongFocus);
-    auto* grid = new QGridLayout(PCB);
-    grid->setVerticalSpacing(1);
-
-    auto* title = new QLabel(QStringLiteral("Boleto Base"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    grid->addWidget(title, 0, 0, 1, 4);
-    auto* heading = new QLabel(QStringLiteral(" 1  X  2"));
-    heading->setObjectName("LabelSignos");
-    grid->addWidget(heading, 1, 1, 1, 3, Qt::AlignCenter);
-
-    int gridRow = 2;
-    for (int m = 1; m <= kMatches; ++m) {
-        auto* edit = new QLineEdit;
-        edit->setObjectName(kMatchEditNames[m - 1]);
-        edit->setMinimumWidth(200);
-        connect(edit, &QLineEdit::textEdited, this, [this] { namesChangedByPlayer(); });
-        m_matchEdits << edit;
-        grid->addWidget(edit, gridRow, 0);
-        for (int s = 0; s < 3; ++s) {
-            auto* box = new QCheckBox;
-            box->setObjectName(QStringLiteral("cb%1%2").arg(m).arg(QChar(kSignLetters[s])));
-            m_boxes << box;
-            grid->addWidget(box, gridRow, 1 + s);
-        }
-        ++gridRow;
-        if (m == 4 || m == 8 || m == 11) grid->setRowMinimumHeight(gridRow++, 6);
-    }
-
-    PB = new QProgressBar;
-    PB->setObjectName("PB");
-    PB->setOrientation(Qt::Vertical);
-    PB->setTextVisible(false);
-    PB->setFixedWidth(12);
-    QSizePolicy barPolicy = PB->sizePolicy();
-    barPolicy.setRetainSizeWhenHidden(true); // the forecast does not shift when it shows
-    PB->setSizePolicy(barPolicy);
-    PB->hide();
-    grid->addWidget(PB, 2, 4, gridRow - 2, 1);
-
-    auto* bottom = new QHBoxLayout;
-    sbTodoNada = new QToolButton;
-    sbTodoNada->setObjectName("sbTodoNada");
-    sbTodoNada->setToolTip(QStringLiteral("Marcar 14 triples"));
-    sbTodoNada->setText(QStringLiteral("Todo"));
-    sbDesmarcar = new QToolButton;
-    sbDesmarcar->setObjectName("sbDesmarcar");
-    sbDesmarcar->setToolTip(QStringLiteral("Desmarcar 14 partidos"));
-    sbDesmarcar->setText(QStringLiteral("Nada"));
-    sbDesmarcar->hide();
-    connect(sbTodoNada, &QToolButton::clicked, this, &TFprincipal::sbTodoNadaClick);
-    connect(sbDesmarcar, &QToolButton::clicked, this, &TFprincipal::sbDesmarcarClick);
-    bottom->addWidget(sbTodoNada);
-    bottom->addWidget(sbDesmarcar);
-    bottom->addStretch();
-    for (auto [edit, name, caption] : {std::tuple{&Edobles, "Edobles", "Dobles"},
-                                       std::tuple{&Etriples, "Etriples", "Triples"}}) {
-        bottom->addWidget(new QLabel(QString::fromUtf8(caption)));
-        *edit = new QLineEdit(QStringLiteral("0"));
-        (*edit)->setObjectName(name);
-        (*edit)->setReadOnly(true);
-        (*edit)->setFixedWidth(36);
-        bottom->addWidget(*edit);
-    }
-    grid->addLayout(bottom, gridRow++, 0, 1, 5);
-
-    Button1 = new QPushButton(QStringLiteral("Desarrollar a sencillas"));
-    Button1->setObjectName("Button1");
-    Button1->hide();
-    connect(Button1, &QPushButton::clicked, this, &TFprincipal::Button1Click);
-    grid->addWidget(Button1, gridRow, 0);
-    return PCB;
-}
-
-QWidget* TFprincipal::buildFixtureBoxes() {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("Jornada")));
-    cbJornada = new QComboBox;
-    cbJornada->setObjectName("cbJornada");
-    cbJornada->setEditable(true);
-    for (const auto& d : matchdayItems())
-        cbJornada->addItem(qs(d));
-    cbJornada->setCurrentIndex(0);
-    connect(cbJornada, &QComboBox::currentTextChanged, this, &TFprincipal::cbJornadaChange);
-    row->addWidget(cbJornada);
-    row->addWidget(new QLabel(QStringLiteral("Temporada:")));
-    cbAno = new QComboBox;
-    cbAno->setObjectName("cbAno");
-    for (const auto& s : seasonItems())
-        cbAno->addItem(qs(s));
-    cbAno->setCurrentIndex(-1);
-    cbAno->installEventFilter(this);
-    row->addWidget(cbAno);
-    auto* load = new ClickableLabel(QStringLiteral("<->"));
-    load->setObjectName("Label118");
-    load->setToolTip(QStringLiteral("Cargar partidos desde Fichero"));
-    load->setCursor(Qt::PointingHandCursor);
-    connect(load, &ClickableLabel::clicked, this, &TFprincipal::Label118Click);
-    row->addWidget(load);
-    row->addStretch();
-
-    MPartidos = new QPlainTextEdit(box);
-    MPartidos->setObjectName("MPartidos");
-    MPartidos->hide();
-    mPartidosTemp = new QPlainTextEdit(box);
-    mPartidosTemp->setObjectName("mPartidosTemp");
-    mPartidosTemp->hide();
-    Label42 = new QLabel(box);
-    Label42->setObjectName("Label42");
-    Label42->hide();
-    Label43 = new QLabel(box);
-    Label43->setObjectName("Label43");
-    Label43->hide();
-    return box;
-}
-
-QWidget* TFprincipal::buildCounterPanel() {
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto& c = *m_counter;
-    c.Panel16 = new QFrame;
-    c.Panel16->setObjectName("Panel16");
-    c.Panel16->setFrameShape(QFrame::Panel);
-    auto* inner = new QHBoxLayout(c.Panel16);
-    inner->setContentsMargins(2, 2, 2, 2);
-    inner->setSpacing(0);
-    c.Memo2 = oneLineMemo("Memo2");
-    c.Memo6 = oneLineMemo("Memo6");
-    c.Memo2->setMinimumWidth(170);
-    c.Memo6->setFixedWidth(80);
-    inner->addWidget(c.Memo2);
-    inner->addWidget(c.Memo6);
-    c.render();
-    row->addWidget(c.Panel16, 0, Qt::AlignTop);
-
-    BReducir = new QPushButton(QStringLiteral("Reducir"));
-    BReducir->setObjectName("BReducir");
-    BReducir->setAutoDefault(false);
-    connect(BReducir, &QPushButton::clicked, this, &TFprincipal::BReducirClick);
-    row->addWidget(BReducir, 0, Qt::AlignTop);
-    row->addStretch();
-    // as tall as two counter lines from the start
-    const int twoLines = c.Memo2->fontMetrics().lineSpacing() * 2 + 8 + 4;
-    holder->setFixedHeight(twoLines);
-    return holder;
-}
-
-QWidget* TFprincipal::buildReductionProgress() {
-    // Below the forecast, where the window has room to spare: the space of
-    // what comes and goes during a run is kept while it is hidden, so
-    // nothing moves and the window keeps its size.
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    Label24 = new QLabel(QStringLiteral("F7 - Cancelar"));
-    Label24->setObjectName("Label24");
-    QSizePolicy keep = Label24->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    Label24->setSizePolicy(keep);
-    Label24->hide();
-    column->addWidget(Label24);
-    m_reductionPanel = new ReductionProgressPanel;
-    connect(m_reductionPanel, &ReductionProgressPanel::statusShown, this,
-            &TFprincipal::reductionStatusShown);
-    column->addWidget(m_reductionPanel);
-    return holder;
-}
-
-QWidget* TFprincipal::buildPageControls() {
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    struct Page {
-        const char* name;
-        const char* caption;
-    };
-    const Page first[] = {{"tsGeneral", "General"},
-                          {"tsInterrup", "Interrup."},
-                          {"tsSignosSeg", "Signos Seg"},
-                          {"tsSimetrias", "Simetrias"},
-                          {"tsNotas", "Notas"}};
-    const Page second[] = {{"tsGrupos", "Grupos"},     {"tsColBases", "Col. Bases"},
-                           {"tsCBRelac", "CB Relac."}, {"tsValoracion", "Valoración"},
-                           {"tsFiguras", "Figuras"},   {"tsDibujos", "Dibujos"},
-                           {"tsFormatos", "Formatos"}};
-    PageControl1 = new QTabWidget;
-    PageControl1->setObjectName("PageControl1");
-    for (const Page& p : first) {
-        auto* page = new QWidget;
-        page->setObjectName(p.name);
-        PageControl1->addTab(page, QString::fromUtf8(p.caption));
-    }
-    auto* notes = PageControl1->findChild<QWidget*>("tsNotas");
-    auto* notesLayout = new QVBoxLayout(notes);
-    mNotas = new QPlainTextEdit;
-    mNotas->setObjectName("mNotas");
-    notesLayout->addWidget(mNotas);
-
-    PageControl2 = new QTabWidget;
-    PageControl2->setObjectName("PageControl2");
-    for (const Page& p : second) {
-        auto* page = new QWidget;
-        page->setObjectName(p.name);
-        PageControl2->addTab(page, QString::fromUtf8(p.caption));
-    }
-    column->addWidget(PageControl1);
-    column->addWidget(PageControl2);
-    m_tabs = new ConditionTabs(PageControl1, PageControl2, m_conditions, this);
-    BCondicionar = new QPushButton(QStringLiteral("Condicionar"), holder);
-    BCondicionar->setObjectName("BCondicionar");
-    BCondicionar->hide();
-    connect(BCondicionar, &QPushButton::clicked, this, &TFprincipal::BCondicionarClick);
-    return holder;
+    waitForEnd(m_work);
 }
 
 // Start-up work, once, while the window is being created.
@@ -727,7 +158,7 @@ void TFprincipal::FormCreate() {
         m_startupMessages << qs(e.what());
         return;
     }
-    startFixtureFetch(false);
+    m_fixture->start(false);
 }
 
 void TFprincipal::fitToScreen() {
@@ -863,7 +294,7 @@ void TFprincipal::closeEvent(QCloseEvent* event) {
             if (w) w->stopWorkAndWait();
         if (m_busy) {
             CancelRequested = true;
-            m_work.waitForFinished();
+            waitForEnd(m_work);
         }
         m_closing = true;
         m_titleTimer->stop();
@@ -875,21 +306,6 @@ void TFprincipal::closeEvent(QCloseEvent* event) {
         Dialogs::message(this, qs(e.what()));
     }
     event->accept();
-}
-
-void TFprincipal::updateCommands() {
-    const auto enabled = [this](const QString& name) {
-        if (!kAvailable.contains(name)) return false;
-        if (kColumnCommands.contains(name) && !m_columnsReady) return false;
-        if (m_busy && !kAlwaysUsable.contains(name)) return false;
-        if (m_fetching && name == "ToolButton5") return false;
-        return true;
-    };
-    for (auto it = m_actions.begin(); it != m_actions.end(); ++it)
-        it.value()->setEnabled(enabled(it.key()));
-    for (auto it = m_toolButtons.begin(); it != m_toolButtons.end(); ++it)
-        it.value()->setEnabled(enabled(it.key()));
-    if (BReducir) BReducir->setEnabled(enabled("TBreducir"));
 }
 
 void TFprincipal::setBusy(bool busy) {
@@ -976,15 +392,19 @@ void TFprincipal::developThen(std::function<void()> then) {
     };
     ColumnStore* store = &m_store;
     const std::atomic<bool>* stop = &CancelRequested;
-    m_work = runWork(
+    const auto leave = [this] {
+        PB->hide();
+        setBusy(false);
+        statusBar()->clearMessage();
+    };
+    runHosted(
+        runHost(),
         [forecast, store, stop, progress] {
             RunControl control(progress, stop);
             return develop(forecast, *store, control);
         },
-        [this, counts, anySign, then = std::move(then)](DevelopOutcome outcome) {
-            PB->hide();
-            setBusy(false);
-            statusBar()->clearMessage();
+        [this, leave, counts, anySign, then](DevelopOutcome outcome) {
+            leave();
             if (outcome == DevelopOutcome::OutOfMemory) {
                 Dialogs::message(this,
                                  QStringLiteral("No hay memoria suficiente para desarrollar %1 "
@@ -1006,6 +426,13 @@ void TFprincipal::developThen(std::function<void()> then) {
             }
             if (then) then();
             if (outcome == DevelopOutcome::Done) showDevelopedViewer(false);
+            emit developmentFinished();
+        },
+        // the reason is shown; columns half developed are no list to work on
+        [this, leave, then] {
+            m_store.clear();
+            leave();
+            if (then) then();
             emit developmentFinished();
         });
 }
@@ -1044,111 +471,12 @@ void TFprincipal::DatosContacto1Click() {
                                           "Web: https://www.trivenca.es"));
 }
 
-void TFprincipal::Timer1Timer() {
-    AttemptCounter += 5;
-    m_reductionPanel->tick(AttemptCounter);
-}
-
 void TFprincipal::cbJornadaChange(const QString& text) {
-    if (text.size() == 2) startFixtureFetch(true);
+    if (text.size() == 2) m_fixture->start(true);
 }
 
 void TFprincipal::ToolButton5Click() {
-    startFixtureFetch(true);
-}
-
-void TFprincipal::startFixtureFetch(bool fromCommand) {
-    if (m_fetching) {
-        // The last matchday chosen is the one wanted: it is fetched when the
-        // running fetch ends, and what that one brought is dropped.
-        m_fetchPending = true;
-        m_namesAtPending = m_nameChanges;
-        return;
-    }
-    m_namesAtFetch = m_nameChanges;
-    mPartidosTemp->clear();
-    const FixtureServers servers = readFixtureServers(m_camino);
-    if (!servers.any()) {
-        applyFixtureFetch(FixtureFetch{}, fromCommand);
-        return;
-    }
-    m_fetching = true;
-    updateCommands();
-    statusBar()->showMessage(QStringLiteral("Descargando partidos..."));
-    const std::string season = ss(cbAno->currentText());
-    const std::string matchday = ss(cbJornada->currentText());
-    const std::filesystem::path camino = m_camino;
-    runWork([fetch = fixtureFetcher(), servers, season, matchday,
-             camino] { return fetch(servers, season, matchday, camino); },
-            [this, fromCommand](const FixtureFetch& fetch) {
-                m_fetching = false;
-                updateCommands();
-                statusBar()->clearMessage();
-                if (std::exchange(m_fetchPending, false)) {
-                    startFixtureFetch(true);
-                    m_namesAtFetch = m_namesAtPending;
-                    return;
-                }
-                applyFixtureFetch(fetch, fromCommand);
-            });
-}
-
-void TFprincipal::applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand) {
-    QStringList messages;
-    for (const auto& m : fetch.messages)
-        messages << qs(m);
-    showMessages(messages);
-    const auto finish = [this] { emit fixtureFinished(); };
-    if (fetch.stopped) return finish();
-    if (m_nameChanges != m_namesAtFetch) {
-        // Names typed, loaded or opened while the fetch ran are newer than it.
-        statusBar()->showMessage(
-            QStringLiteral(
-                "Partidos descargados; se mantienen los nombres puestos mientras tanto."),
-            10000);
-        return finish();
-    }
-
-    const std::filesystem::path file = m_camino / "partidos.txt";
-    std::error_code ec; // a folder that cannot be looked into counts as no file, not as a fault
-    if (!std::filesystem::exists(file, ec)) {
-        if (fromCommand || fetch.downloaded)
-            showMessages({qs(missingFixtureMessage(m_camino, readFixtureServers(m_camino)))});
-        return finish();
-    }
-    if (!fetch.success &&
-        !Dialogs::question(this,
-                           QStringLiteral("Ya existía un fichero en el PC, ¿ quiere rescatarlo ?")))
-        return finish();
-
-    std::vector<std::string> lines;
-    try {
-        lines = readTextLines(file);
-    } catch (const FileError& e) {
-        showMessages({"No se ha podido asignar el fichero. " + qs(e.what())});
-        return finish();
-    }
-    if (fetch.downloaded && fetch.success) {
-        QStringList received;
-        for (const auto& l : lines)
-            received << qs(l);
-        mPartidosTemp->setPlainText(received.join('\n'));
-    }
-    const auto memo = fixtureMemoFromFile(lines);
-    QStringList memoLines;
-    for (const auto& l : memo)
-        memoLines << qs(l);
-    MPartidos->setPlainText(memoLines.join('\n'));
-    const MatchNames names = namesFromFixtureMemo(memo);
-    // A fixture fetched into an untouched, unnamed combination is not the
-    // player's change.
-    const bool untouched =
-        m_combinationFile.isEmpty() && m_titleTimer && currentCombination() == m_savedCombination;
-    for (int m = 0; m < kMatches; ++m)
-        m_matchEdits[m]->setText(qs(names[m]));
-    if (untouched) m_savedCombination = currentCombination();
-    if (m_titleTimer) refreshTitle();
-    finish();
+    m_fixture->start(true);
 }
 
 void TFprincipal::Label118Click() {
@@ -1179,69 +507,7 @@ void TFprincipal::Condicionar1Click() {
 }
 
 void TFprincipal::BCondicionarClick() {
-    if (m_busy) return; // never a run inside a run
-    m_tabs->collect();
-    if (const std::string refused = checkConditions(m_conditions); !refused.empty()) {
-        // the viewer said it was analysing: no run started, so no run ends
-        // to take that back
-        if (m_viewer) m_viewer->clearStatus();
-        Dialogs::message(this, qs(refused));
-        return;
-    }
-    if (m_viewer) m_viewer->setAnalysisEnabled(true);
-    PB->setRange(0, 1000);
-    PB->setValue(0);
-    PB->show();
-    setBusy(true);
-    statusBar()->showMessage(QStringLiteral("Condicionando..."));
-    auto progress = [this](const std::string&, double fraction) {
-        QMetaObject::invokeMethod(
-            this, [this, fraction] { PB->setValue(static_cast<int>(fraction * 1000)); },
-            Qt::QueuedConnection);
-    };
-    struct Result {
-        ConditionOutcome outcome;
-        ConditionSettings settings;
-        std::shared_ptr<ConditionAnalysis> analysis;
-    };
-    ConditionSettings settings = m_conditions;
-    const bool analyse = AnalysisRequested;
-    ColumnStore* store = &m_store;
-    const std::atomic<bool>* stop = &CancelRequested;
-    CancelRequested = false;
-    m_work = runWork(
-        [settings, store, stop, progress, analyse]() mutable {
-            RunControl control(progress, stop);
-            Result r;
-            if (analyse) r.analysis = std::make_shared<ConditionAnalysis>();
-            r.outcome = runConditions(settings, *store, control, r.analysis.get());
-            r.settings = settings;
-            return r;
-        },
-        [this](const Result& r) {
-            PB->hide();
-            setBusy(false);
-            statusBar()->clearMessage();
-            // the run may have filled empty product tables with 33
-            for (std::size_t t = 0; t < 3; ++t)
-                m_conditions.valuations[t].values = r.settings.valuations[t].values;
-            m_tabs->displayValuations();
-            if (r.outcome.completed) {
-                DrawingPresent = r.outcome.DrawingPresent;
-                m_tabs->setDrawingPresent(DrawingPresent);
-                setConditionedLine(m_counter->state, r.outcome.conditioned);
-                m_counter->render();
-            } else {
-                Dialogs::message(this, qs(r.outcome.message));
-            }
-            if (m_viewer) m_viewer->clearStatus();
-            emit conditionRunFinished();
-            if (r.outcome.completed && r.analysis && m_analysisWindow) {
-                m_analysisWindow->showAnalysis(*r.analysis, m_conditions);
-                m_drawingWindow->setCounts(r.analysis->drawings);
-                m_analysisWindow->open();
-            }
-        });
+    m_conditionRun->run(AnalysisRequested);
 }
 
 Combination TFprincipal::currentCombination() {
@@ -1363,9 +629,26 @@ std::vector<std::string> TFprincipal::fixtureMemo() const {
     return memoLines(MPartidos);
 }
 
+void TFprincipal::setReductionDialog(Tdialogo* dialog) {
+    m_reduction->setDialog(dialog);
+}
+
+Tdialogo* TFprincipal::reductionDialog() const {
+    return m_reduction->dialog();
+}
+
+void TFprincipal::setCrystalliser(TFrmCristalizador* window) {
+    m_reduction->setCrystalliser(window);
+}
+
+TFrmCristalizador* TFprincipal::crystalliser() const {
+    return m_reduction->crystalliser();
+}
+
 void TFprincipal::setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings) {
     m_analysisWindow = analysis;
     m_drawingWindow = drawings;
+    m_conditionRun->setAnalysisWindows(analysis, drawings);
     connect(m_analysisWindow, &TFAnalisis::drawingAnalysisRequested, m_drawingWindow,
             &QDialog::open);
     // back from the analysis windows, the viewer shows its next page
@@ -1437,7 +720,7 @@ void TFprincipal::Imprimir2Click() {
         const Combination combination = currentCombination();
         in.forecast = combination.forecast.boxes;
         in.conditions = combination.conditions;
-        in.drawingPresent = DrawingPresent;
+        in.drawingPresent = m_conditionRun->drawingPresent();
         const std::string bytes =
             reduced ? chosenColumnBytes(m_store, std::string(), false) : liveColumnBytes(m_store);
         in.columns = splitLines(bytes);
@@ -1467,36 +750,10 @@ void TFprincipal::CargarFichero1Click() {
     // Cancelling leaves the current columns as they are.
     if (file.isEmpty()) return;
     m_partidosFolder = QFileInfo(file).absolutePath();
-    setBusy(true);
-    statusBar()->showMessage(QStringLiteral("Cargando columnas..."));
-    struct Loaded {
-        bool ok = false;
-        std::string error;
-    };
-    ColumnStore* store = &m_store;
-    const std::filesystem::path path = toPath(file);
-    m_work = runWork(
-        [store, path] {
-            Loaded l;
-            try {
-                loadColumnFile(path, *store);
-                l.ok = true;
-            } catch (const ColumnFileError& e) {
-                l.error = e.what();
-            } catch (const FileError& e) {
-                l.error = e.what();
-            } catch (const std::bad_alloc&) {
-                store->clear();
-                l.error = "No hay memoria suficiente para cargar el fichero. La lista de columnas "
-                          "queda vacía.";
-            }
-            return l;
-        },
-        [this, file](const Loaded& l) {
-            setBusy(false);
-            statusBar()->clearMessage();
-            if (!l.ok) {
-                Dialogs::message(this, qs(l.error));
+    loadColumnFileInBackground(
+        runHost(), m_store, toPath(file), [this, file](bool loaded, const std::string& error) {
+            if (!loaded) {
+                if (!error.empty()) Dialogs::message(this, qs(error));
                 m_columnsReady = m_store.DevelopedCount > 0 && m_columnsReady;
                 updateCommands();
                 emit columnFileLoaded();
@@ -1525,292 +782,7 @@ void TFprincipal::CargarFichero1Click() {
 }
 
 void TFprincipal::BReducirClick() {
-    if (m_busy || !m_dialog) return; // never a reduction inside another
-    CancelRequested = false;
-    Label24->show();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(m_dialog, &QDialog::finished, this, [this, connection](int) {
-        disconnect(*connection);
-        // keys, F7 above all, come here again and not to the closed dialog
-        activateWindow();
-        runReduction();
-    });
-    m_dialog->open();
-}
-
-namespace {
-
-// Hands the latest report of a worker to the UI thread: at most one delivery
-// waits in the queue, and a report that comes meanwhile replaces the one
-// waiting, so a fast search never floods the window.
-template <class T> class LatestReport : public std::enable_shared_from_this<LatestReport<T>> {
-public:
-    template <class Apply> void post(QObject* receiver, const T& report, Apply apply) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_latest = report;
-            if (m_pending) return;
-            m_pending = true;
-        }
-        // the delivery keeps this alive: the run may end before it is handled
-        QMetaObject::invokeMethod(
-            receiver,
-            [self = this->shared_from_this(), apply] {
-                T latest;
-                {
-                    std::lock_guard lock(self->m_mutex);
-                    latest = self->m_latest;
-                    self->m_pending = false;
-                }
-                apply(latest);
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    std::mutex m_mutex;
-    T m_latest{};
-    bool m_pending = false;
-};
-
-// What the reduced viewer tells of an optimal reduction: its size, where it
-// started and why it ended.
-QStringList optimalNotes(const OptimalResult& r) {
-    QStringList notes;
-    notes << QStringLiteral("Reducción óptima: %1 columnas; todas las columnas que")
-                 .arg(r.columns.size())
-          << QStringLiteral("cumplen las condiciones quedan cubiertas.")
-          << QStringLiteral("Primera cobertura: %1 columnas%2; mínimo posible: %3.")
-                 .arg(r.start)
-                 .arg(r.knownStart ? QStringLiteral(" (códigos conocidos)") : QString())
-                 .arg(r.lowerBound);
-    switch (r.end) {
-    case OptimalResult::End::Wanted:
-        notes << QStringLiteral("Conseguido el número de columnas deseado.");
-        break;
-    case OptimalResult::End::Optimal:
-        notes << QStringLiteral("No existe una cobertura con menos columnas.");
-        break;
-    case OptimalResult::End::Stopped:
-        notes << QStringLiteral("Búsqueda parada: es la mejor cobertura encontrada.");
-        break;
-    default:
-        notes << QStringLiteral("Tiempo agotado: es la mejor cobertura encontrada.");
-        break;
-    }
-    return notes;
-}
-
-} // namespace
-
-void TFprincipal::showReductionProgress(const BruteForceProgress& p) {
-    if (!m_busy) return; // a late report of a run already ended
-    AttemptCounter = p.counter;
-    PB->setValue(m_reductionPanel->showProgress(p, m_dialog->radius()));
-}
-
-void TFprincipal::runReduction() {
-    const Tdialogo::Outcome outcome = m_dialog->outcome();
-    if (outcome == Tdialogo::OpenCrystalliser) {
-        Label24->hide();
-        if (m_crystalliser) m_crystalliser->open();
-        return;
-    }
-    if (outcome != Tdialogo::Run) {
-        Label24->hide();
-        return;
-    }
-    const bool progressive = m_dialog->method() == Tdialogo::DiferenciasProgr;
-    const bool optimal = m_dialog->method() == Tdialogo::Optima;
-    BruteForceSettings fuerza;
-    ProgressiveSettings distances;
-    OptimalSettings optima;
-    try {
-        if (progressive) {
-            distances = m_dialog->progressiveSettings();
-        } else if (optimal) {
-            optima = m_dialog->optimalSettings();
-        } else {
-            fuerza = m_dialog->bruteForceSettings();
-        }
-    } catch (const std::invalid_argument& e) {
-        Label24->hide();
-        Dialogs::message(this, qs(e.what()));
-        return;
-    }
-    const bool evaluate = m_dialog->hitPercentages();
-    m_tabs->collect();
-    AnalysisRequested = false;
-    if (const std::string refused = checkConditions(m_conditions); !refused.empty()) {
-        Label24->hide();
-        Dialogs::message(this, qs(refused));
-        return;
-    }
-    AttemptCounter = 0;
-    if (optimal) {
-        m_reductionPanel->startWithoutCounters(
-            QStringLiteral("Reducción óptima al %1").arg(14 - optima.radius));
-        PB->setRange(0, 1000);
-    } else if (!progressive) {
-        const int budget = fuerza.timeBudget ? fuerza.budget * 60 : fuerza.budget;
-        m_dialog->setBudgetText(QString::number(budget));
-        PB->setRange(0, m_reductionPanel->startBruteForce(
-                            budget, fuerza.timeBudget, fuerza.budget,
-                            searchStatus(fuerza.wanted, fuerza.radius, fuerza.percent)));
-        if (fuerza.timeBudget) Timer1->start();
-    } else {
-        m_reductionPanel->startWithoutCounters(QStringLiteral(" "));
-        PB->setRange(0, 1000);
-    }
-    PB->setValue(0);
-    PB->show();
-    m_reductionPanel->show();
-    setBusy(true);
-    statusBar()->showMessage(QStringLiteral("Condicionando..."));
-
-    ColumnStore* store = &m_store;
-    const std::atomic<bool>* stop = &CancelRequested;
-    std::atomic<bool>* rearm = &CancelRequested;
-    auto progress = [this, progressive, optimal](const std::string& text, double fraction) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, text, fraction, progressive, optimal] {
-                if (!m_busy) return;
-                statusBar()->showMessage(qs(text));
-                if (progressive || optimal) PB->setValue(static_cast<int>(fraction * 1000));
-            },
-            Qt::QueuedConnection);
-    };
-    auto reports = std::make_shared<LatestReport<BruteForceProgress>>();
-    auto report = [this, reports](const BruteForceProgress& p) {
-        reports->post(this, p,
-                      [this](const BruteForceProgress& latest) { showReductionProgress(latest); });
-    };
-    auto status = [this](const std::string& text) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, text] {
-                if (m_busy)
-                    m_reductionPanel->setStatus(qs(text).replace(QStringLiteral("\r\n"), "\n"));
-            },
-            Qt::QueuedConnection);
-    };
-    const std::uint64_t seed =
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    optima.seed = seed;
-    auto coverReports = std::make_shared<LatestReport<OptimalProgress>>();
-    const int optimalRadius = optima.radius;
-    auto coverReport = [this, coverReports, optimalRadius](const OptimalProgress& p) {
-        coverReports->post(this, p, [this, optimalRadius](const OptimalProgress& latest) {
-            if (!m_busy) return;
-            m_reductionPanel->setStatus(
-                QStringLiteral("Reducción óptima al %1\n").arg(14 - optimalRadius) +
-                qs(optimalProgressText(latest)));
-        });
-    };
-    ReductionJob job;
-    job.method = progressive ? ReductionMethod::Progressive
-                 : optimal   ? ReductionMethod::Optimal
-                             : ReductionMethod::BruteForce;
-    job.conditions = m_conditions;
-    job.fuerza = fuerza;
-    job.distances = distances;
-    job.optima = optima;
-    job.evaluate = evaluate;
-    job.seed = seed;
-    ReductionHooks hooks{progress, status, report, coverReport};
-    m_work = runWork(
-        [job = std::move(job), store, stop, rearm, hooks = std::move(hooks)] {
-            return runReductionJob(job, *store, stop, rearm, hooks);
-        },
-        [this, progressive, optimal, distances, evaluate](const ReductionRunResult& r) {
-            Timer1->stop();
-            setBusy(false);
-            statusBar()->clearMessage();
-            Label24->hide();
-            PB->hide();
-            m_reductionPanel->finish();
-            if (!r.failure.empty()) {
-                Dialogs::message(this, qs(r.failure));
-                emit reductionFinished();
-                return;
-            }
-            setConditionedLine(m_counter->state, r.conditioned);
-            m_counter->render();
-            if (r.empty) {
-                Dialogs::message(
-                    this,
-                    QStringLiteral(
-                        "Ninguna columna cumple las condiciones: no hay columnas que reducir."));
-                emit reductionFinished();
-                return;
-            }
-            QStringList notes;
-            if (progressive && r.distances.cancelled) {
-                Dialogs::message(this, QStringLiteral("Reducción cancelada."));
-                emit reductionFinished();
-                return;
-            }
-            if (optimal) {
-                if (r.chosen.empty()) { // F7 before the first cover
-                    Dialogs::message(this, QStringLiteral("Reducción cancelada."));
-                    emit reductionFinished();
-                    return;
-                }
-                notes << optimalNotes(*r.optimal);
-            } else if (progressive) {
-                m_dialog->setWantedAndPercent(static_cast<int>(r.chosen.size()), 0);
-                if (!r.distances.message.empty()) Dialogs::message(this, qs(r.distances.message));
-                const auto band = [&](int i) {
-                    return QString::number(distances.bands[static_cast<std::size_t>(i)].first);
-                };
-                notes << QStringLiteral("%1 columnas a Distancia %2")
-                             .arg(distances.stage1)
-                             .arg(band(0))
-                      << QStringLiteral("%1 columnas a Distancia %2")
-                             .arg(distances.stage2)
-                             .arg(band(1))
-                      << QStringLiteral("Resto de columnas a Distancia %1").arg(band(2))
-                      << QStringLiteral("Ordenación: ") +
-                             QString::fromUtf8(orderCaption(distances.order));
-                m_reducedViewer->StageQuota1 = distances.stage1;
-                m_reducedViewer->StageQuota2 = distances.stage2;
-            } else {
-                m_dialog->setWantedAndPercent(r.fuerza->wanted, r.fuerza->percent);
-                m_reductionPanel->showEnd(r.fuerza->best, r.fuerza->lastChosen);
-                if (!r.fuerza->reached() || r.fuerza->cancelled) {
-                    Dialogs::message(
-                        this, QStringLiteral(
-                                  "Mejor reducción encontrada: %1 columnas.Vuelva a repetir la "
-                                  "operación. Cambien el número de columnas reductoras, el "
-                                  "porciento mínimo que quiere asegurar o aumente el tiempo de "
-                                  "búsqueda.")
-                                  .arg(r.fuerza->best));
-                    offerBestReduction(r.fuerza, evaluate);
-                    return;
-                }
-                notes << QStringLiteral("ENHORABUENA ha conseguido el número de columnas")
-                      << QStringLiteral("deseadas. Recuerde que el proceso de reducción es")
-                      << QStringLiteral("aleatorio, si vuelve a reperirlo puede que obtenga co-")
-                      << QStringLiteral("lumnas y porcentajes distintos.");
-            }
-            // the file follows the ordering's order until it is first saved
-            m_reducedViewer->ReductionOrdered = progressive && r.distances.sorted;
-            if (optimal) m_reducedViewer->ReductionOrdered = false;
-            if (progressive && !r.distances.listing.empty()) {
-                setMemoLines(m_ordered->memo(), r.distances.listing);
-                connect(
-                    m_ordered, &QDialog::finished, this,
-                    [this, chosen = r.chosen, evaluation = r.evaluation, notes] {
-                        showReducedViewer(chosen, evaluation, notes);
-                    },
-                    Qt::SingleShotConnection);
-                m_ordered->open();
-            } else {
-                showReducedViewer(r.chosen, r.evaluation, notes);
-            }
-            emit reductionFinished();
-        });
+    m_reduction->start();
 }
 
 void TFprincipal::showReducedViewer(const std::vector<std::string>& chosen,
@@ -1824,57 +796,6 @@ void TFprincipal::showReducedViewer(const std::vector<std::string>& chosen,
     m_reducedViewer->showReduction(evaluation.get(), notes);
     m_reducedViewer->resetPaging();
     m_reducedViewer->open();
-}
-
-void TFprincipal::offerBestReduction(std::shared_ptr<const BruteForceOutcome> outcome,
-                                     bool evaluate) {
-    if (outcome->bestChosen.empty() ||
-        !Dialogs::question(this, QStringLiteral("¿Quiere ver la mejor reducción encontrada (%1 "
-                                                "columnas) en la ventana de columnas reducidas?")
-                                     .arg(outcome->best))) {
-        emit reductionFinished();
-        return;
-    }
-    // the best attempt's marks replace the last attempt's, so the viewer, its
-    // percentages and its save all show the same columns
-    markAttempt(m_store, outcome->bestStatus);
-    const QStringList notes = {
-        QStringLiteral("No se ha llegado al número de columnas deseado."),
-        QStringLiteral("Estas son las %1 columnas de la mejor reducción").arg(outcome->best),
-        QStringLiteral("encontrada; los porcentajes son los que asegura.")};
-    m_reducedViewer->ReductionOrdered = false;
-    if (!evaluate) {
-        showReducedViewer(outcome->bestChosen, nullptr, notes);
-        emit reductionFinished();
-        return;
-    }
-    CancelRequested = false;
-    setBusy(true);
-    Label24->show();
-    std::vector<std::string> survivors;
-    for (std::int32_t i = 1; i <= m_store.SurvivorCount; ++i)
-        survivors.emplace_back(&m_store.ReductionList[i][1], kMatches);
-    const std::atomic<bool>* stop = &CancelRequested;
-    auto progress = [this](const std::string& text, double) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { statusBar()->showMessage(qs(text)); }, Qt::QueuedConnection);
-    };
-    m_work = runInBackground(
-        this,
-        [survivors = std::move(survivors), outcome, stop, progress] {
-            RunControl control(progress, stop);
-            auto e = std::make_shared<PrizeEvaluation>(
-                evaluatePrizes(survivors, outcome->bestChosen, control));
-            if (e->cancelled) e.reset(); // F7 during the figures: shown without them
-            return e;
-        },
-        [this, outcome, notes](std::shared_ptr<PrizeEvaluation> evaluation) {
-            setBusy(false);
-            Label24->hide();
-            statusBar()->clearMessage();
-            showReducedViewer(outcome->bestChosen, evaluation, notes);
-            emit reductionFinished();
-        });
 }
 
 void TFprincipal::tbReductorMantDistClick() {
@@ -1972,52 +893,12 @@ void TFprincipal::Actualizar1Click() {
     openToolWindow(new TFrmInsModEstadistica(*this, m_camino));
 }
 
-QString& TFprincipal::companionFolder() {
-    static QString folder;
-    return folder;
-}
-
-TFprincipal::CompanionStarter& TFprincipal::companionStarter() {
-    static CompanionStarter starter = [](const QString& program, const QStringList& args,
-                                         const std::filesystem::path& camino) {
-        QProcess process;
-        process.setProgram(program);
-        process.setArguments(args);
-        process.setWorkingDirectory(fromPath(camino));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TRIVENCA_HOME"), fromPath(camino));
-        process.setProcessEnvironment(env);
-        return process.startDetached();
-    };
-    return starter;
-}
-
-void TFprincipal::startCompanion(const char* program, const QString& what) {
-    // The companion programs are installed beside this one: started by their
-    // full path, with no shell, not waited for; the working folder goes as
-    // TRIVENCA_HOME and as an argument.
-    const QString folder =
-        companionFolder().isEmpty() ? QCoreApplication::applicationDirPath() : companionFolder();
-    const std::filesystem::path path = toPath(folder) / program;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        Dialogs::message(this, QStringLiteral("El programa ") + what + QStringLiteral(" (") +
-                                   QString::fromLatin1(program) +
-                                   QStringLiteral(") no está instalado junto a Trivenca, en ") +
-                                   folder);
-        return;
-    }
-    if (!companionStarter()(fromPath(path), {QStringLiteral("--home"), fromPath(m_camino)},
-                            m_camino))
-        Dialogs::message(this, QStringLiteral("No se ha podido iniciar ") + fromPath(path));
-}
-
 void TFprincipal::Mantenimiento1Click() {
-    startCompanion("estavenca", QStringLiteral("de estadísticas"));
+    startCompanion(this, "estavenca", QStringLiteral("de estadísticas"), m_camino);
 }
 
 void TFprincipal::Imprimir1Click() {
-    startCompanion("escrutador", QStringLiteral("de escrutinio"));
+    startCompanion(this, "escrutador", QStringLiteral("de escrutinio"), m_camino);
 }
 
 } // namespace trivenca::ui

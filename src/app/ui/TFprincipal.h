@@ -14,11 +14,14 @@
 #include "common/ColumnStore.h"
 #include "conditions/ConditionSettings.h"
 #include "fixture/FixtureDownload.h"
+#include "fixture/ui/FixtureDownloader.h"
+#include "scrutiny/ui/CompanionPrograms.h"
 #include "settings/ProgramSettings.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -32,8 +35,6 @@ class QToolButton;
 namespace trivenca {
 struct Combination;
 struct PrizeEvaluation;
-struct BruteForceOutcome;
-struct BruteForceProgress;
 } // namespace trivenca
 
 namespace trivenca::ui {
@@ -46,7 +47,9 @@ class TFrmVerOrdenadas;
 class TFAnalisis;
 class Tdialogo;
 class TFrmCristalizador;
-class ReductionProgressPanel;
+class ReductionRunner;
+class ConditionRunner;
+struct RunHost;
 struct AnnealingLinks;
 class TFanalisisDibujo;
 struct CounterPanelView;
@@ -69,10 +72,12 @@ public:
     void setSettingsWindow(TFrmCongImpresora* window) { m_settingsWindow = window; }
     void setViewers(TFVisualizar* developed, TFvisualizar2* reduced, TFrmVerOrdenadas* ordered);
     void setAnalysisWindows(TFAnalisis* analysis, TFanalisisDibujo* drawings);
-    void setReductionDialog(Tdialogo* dialog) { m_dialog = dialog; }
-    Tdialogo* reductionDialog() const { return m_dialog; }
-    void setCrystalliser(TFrmCristalizador* window) { m_crystalliser = window; }
-    TFrmCristalizador* crystalliser() const { return m_crystalliser; }
+    void setReductionDialog(Tdialogo* dialog);
+    Tdialogo* reductionDialog() const;
+    void setCrystalliser(TFrmCristalizador* window);
+    TFrmCristalizador* crystalliser() const;
+    // The Reducir button's run: its dialog, its progress and its result.
+    ReductionRunner* reduction() const { return m_reduction; }
     // What the annealing windows take from this window.
     AnnealingLinks annealingLinks();
     // Ticks base columns A-C and groups A-B as the condition generator made them.
@@ -91,29 +96,21 @@ public:
 
     // How the fixture is fetched off the UI thread; tests put in one they
     // can hold. Set it before the window is created (start-up fetches).
-    using FixtureFetcher = std::function<FixtureFetch(
-        const FixtureServers& servers, const std::string& season, const std::string& matchday,
-        const std::filesystem::path& camino)>;
-    static FixtureFetcher& fixtureFetcher();
+    using FixtureFetcher = FixtureDownloader::Fetcher;
+    static FixtureFetcher& fixtureFetcher() { return FixtureDownloader::fetcher(); }
 
     // Where the companion programs (escrutador, estavenca) are looked for:
     // the folder of the running executable; tests point it at the build's
     // programs. How one is started: tests record the start instead.
-    static QString& companionFolder();
-    using CompanionStarter = std::function<bool(const QString& program, const QStringList& args,
-                                                const std::filesystem::path& camino)>;
-    static CompanionStarter& companionStarter();
+    static QString& companionFolder() { return ui::companionFolder(); }
+    static CompanionStarter& companionStarter() { return ui::companionStarter(); }
 
     // Set by F7 anywhere in the window; long searches poll it.
     std::atomic<bool> CancelRequested{false};
-    // Advanced by 5 on each tick of Timer1.
-    int AttemptCounter = 0;
     // Font of every column listing, read from config.txt on each activation.
     QString ColumnFontName = QStringLiteral("Courier New");
     // Set by the viewer's analysis button; the run then ends with the analysis.
     bool AnalysisRequested = false;
-    // Drawings of the survivors of the last run before its drawing filter.
-    std::array<std::uint8_t, kDrawingSlots> DrawingPresent{};
     // Figures of the last reduction shown, for the printout of "Reducidas".
     std::shared_ptr<const PrizeEvaluation> LastEvaluation;
 
@@ -129,7 +126,6 @@ public slots:
     void sbTodoNadaClick();
     void sbDesmarcarClick();
     void cbJornadaChange(const QString& text);
-    void Timer1Timer();
     void Condicionar1Click();
     void BCondicionarClick();
     void BoletoBase1Click();
@@ -151,7 +147,6 @@ public slots:
     void Actualizar1Click();
     void Mantenimiento1Click();
     void Imprimir1Click();
-    void startCompanion(const char* program, const QString& what);
     void RotacindeSignos1Click();
     void lgebra1Click();
     void SubirCategora1Click();
@@ -194,8 +189,13 @@ private:
     QWidget* buildForecastPanel();
     QWidget* buildFixtureBoxes();
     QWidget* buildCounterPanel();
-    QWidget* buildReductionProgress();
+    QWidget* buildReduction();
+    // What a run on the column store borrows from this window.
+    RunHost runHost();
     QWidget* buildPageControls();
+
+    // A tool window made for one use, shown modally and freed when it closes.
+    static void openToolWindow(QDialog* window);
 
     void FormCreate();
     void FormShow();
@@ -206,9 +206,7 @@ private:
     void updateCommands();
     void showCounterPanel();
     void rebuildFixtureMemoFromEdits();
-    void startFixtureFetch(bool fromCommand);
-    void applyFixtureFetch(const FixtureFetch& fetch, bool fromCommand);
-    void namesChangedByPlayer() { ++m_nameChanges; }
+    void namesChangedByPlayer() { m_fixture->namesChanged(); }
     Combination currentCombination();
     // The caption: the program title (with a loaded column file's name) and
     // the combination's file name, marked when it has unsaved changes.
@@ -217,14 +215,8 @@ private:
     bool saveCombination();
     // Before the combination goes away: true when the caller may go on.
     bool settleUnsavedChanges();
-    template <class Work, class Done> QFuture<void> runWork(Work work, Done done);
     void showMessages(const QStringList& messages);
     void showDevelopedViewer(bool analysisEnabled);
-    void runReduction();
-    void showReductionProgress(const BruteForceProgress& progress);
-    // After a "Fuerza Bruta" run that missed its target: offers its best
-    // attempt in the reduced viewer, with its figures when `evaluate`.
-    void offerBestReduction(std::shared_ptr<const BruteForceOutcome> outcome, bool evaluate);
     void showReducedViewer(const std::vector<std::string>& chosen,
                            std::shared_ptr<const PrizeEvaluation> evaluation,
                            const QStringList& notes);
@@ -243,22 +235,17 @@ private:
     TFrmVerOrdenadas* m_ordered = nullptr;
     TFAnalisis* m_analysisWindow = nullptr;
     TFanalisisDibujo* m_drawingWindow = nullptr;
-    Tdialogo* m_dialog = nullptr;
-    TFrmCristalizador* m_crystalliser = nullptr;
-    ReductionProgressPanel* m_reductionPanel = nullptr;
+    ReductionRunner* m_reduction = nullptr;
+    ConditionRunner* m_conditionRun = nullptr;
+    FixtureDownloader* m_fixture = nullptr;
     QPushButton* BReducir = nullptr;
     QStringList m_startupMessages;
     bool m_shown = false;
     bool m_firstStart = false; // no jornada.txt: the program never ran in this folder
     bool m_busy = false;
-    bool m_fetching = false;
-    bool m_fetchPending = false; // another matchday was chosen during the fetch
-    int m_nameChanges = 0;       // match names the player typed, loaded or opened
-    int m_namesAtFetch = 0;      // ... when the running fetch was asked for
-    int m_namesAtPending = 0;    // ... when the pending fetch was asked for
-    bool m_closing = false;      // the window is going: finished work shows nothing
-    QString m_partTitle;         // the program title, with a loaded column file's name
-    QString m_combinationFile;   // last opened or saved, empty before
+    bool m_closing = false;    // the window is going: finished work shows nothing
+    QString m_partTitle;       // the program title, with a loaded column file's name
+    QString m_combinationFile; // last opened or saved, empty before
     Combination m_savedCombination;
     QTimer* m_titleTimer = nullptr;
     bool m_columnsReady = false; // state Developed or later
@@ -284,10 +271,8 @@ private:
     QTabWidget* PageControl1 = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QPlainTextEdit* mNotas = nullptr;
-    QLabel* Label24 = nullptr;
     QLabel* Label42 = nullptr;
     QLabel* Label43 = nullptr;
-    QTimer* Timer1 = nullptr;
     QHash<QString, QAction*> m_actions;         // by handler name without "Click"
     QHash<QString, QToolButton*> m_toolButtons; // by objectName
 };

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,12 +21,14 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 #include "app/CombinationFile.h"
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
 #include "app/ui/TFVisualizar.h"
 #include "common/TextFile.h"
+#include "reduction/ui/ReductionRunner.h"
 #include "reduction/ui/Tdialogo.h"
 #include "support/WindowTest.h"
 #include "ui/ClickableLabel.h"
@@ -79,6 +82,14 @@ FixtureFetch fetchWhenReleased(const FixtureServers&, const std::string&,
     FixtureFetch f;
     f.downloaded = true;
     return f;
+}
+
+// A fetch that fails in a way the download does not expect: it throws once
+// released.
+FixtureFetch throwWhenReleased(const FixtureServers& servers, const std::string& season,
+                               const std::string& matchday, const std::filesystem::path& camino) {
+    fetchWhenReleased(servers, season, matchday, camino);
+    throw std::bad_alloc();
 }
 
 } // namespace
@@ -137,6 +148,34 @@ private slots:
         // a fetched fixture is not a change of the player's
         QTest::qWait(500);
         QCOMPARE(w.principal->windowTitle(), QStringLiteral("Trivenca 6.4.6"));
+    }
+
+    // A fetch that throws ends like any other: the player reads why, the
+    // download command comes back and the next fetch runs.
+    void aFetchThatThrowsLeavesTheWindowIdle() {
+        prepareUsedFolder();
+        holdFetches();
+        TFprincipal::fixtureFetcher() = throwWhenReleased;
+        AppWindows w = createAppWindows(camino());
+        TFprincipal* p = w.principal.get();
+        p->show();
+        QTRY_COMPARE(heldFetch().askedSoFar(), QStringList{"12"});
+        auto* download = child<QToolButton>(p, "ToolButton5");
+        QVERIFY(!download->isEnabled());
+        QSignalSpy fetched(p, &TFprincipal::fixtureFinished);
+        heldFetch().release();
+        QVERIFY(fetched.wait(10000));
+        QCOMPARE(Dialogs::script().shown,
+                 QStringList{"No se ha podido terminar el cálculo: no hay memoria suficiente."});
+        QVERIFY(download->isEnabled());
+        QVERIFY(p->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(child<QLineEdit>(p, "edtpar1")->text(), QString());
+
+        TFprincipal::fixtureFetcher() = fetchWhenReleased;
+        QTest::mouseClick(download, Qt::LeftButton);
+        QVERIFY(fetched.wait(10000));
+        QCOMPARE(child<QLineEdit>(p, "edtpar1")->text(), QStringLiteral("01 Local12 - Visitante"));
+        QCOMPARE(Dialogs::script().shown.size(), 1);
     }
 
     void namesPutDuringAFetchAreKept_data() {
@@ -672,9 +711,9 @@ private slots:
         auto* timer = child<QTimer>(w.principal.get(), "Timer1");
         QCOMPARE(timer->interval(), 5000);
         QVERIFY(!timer->isActive());
-        w.principal->Timer1Timer();
-        w.principal->Timer1Timer();
-        QCOMPARE(w.principal->AttemptCounter, 10);
+        w.principal->reduction()->Timer1Timer();
+        w.principal->reduction()->Timer1Timer();
+        QCOMPARE(w.principal->reduction()->AttemptCounter, 10);
         QCOMPARE(child<QLineEdit>(w.principal.get(), "Edit1")->text(), QStringLiteral("10"));
     }
 
