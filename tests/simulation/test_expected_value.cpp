@@ -78,6 +78,18 @@ const Ticks kTicks[] = {
 };
 
 // The plain reading: every outcome of the 3^14 by its distance to the column.
+std::vector<EmRow> rowsOf(const EmData& d) {
+    std::vector<EmRow> rows;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        rows.push_back(d.row(i));
+    return rows;
+}
+
+void setRow(EmData& d, std::size_t i, const EmRow& r) {
+    for (std::size_t q = 0; q < r.size(); ++q)
+        d.cell(q, i) = r[q];
+}
+
 EmRow plainRow(const PrizeTables& t, OutcomeIndex s, const Ticks& ticks) {
     int depth = 5;
     for (int k = 4; k >= 0; --k)
@@ -112,7 +124,7 @@ TEST_F(ExpectedValue, SphereSumsEqualTheNeighbourWalk) {
         const EmData spheres = run(s, cols, EmMethod::SphereSums);
         for (std::size_t i = 0; i < cols.size(); ++i)
             for (std::size_t k = 0; k < 9; ++k)
-                EXPECT_NEAR(spheres.rows[i][k], walk.rows[i][k], 1e-9 * std::abs(walk.rows[i][k]))
+                EXPECT_NEAR(spheres.row(i)[k], walk.row(i)[k], 1e-9 * std::abs(walk.row(i)[k]))
                     << ticks.name << " column " << i << " row " << k;
         for (int j = 0; j < 3; ++j) {
             EXPECT_NEAR(spheres.mean[j], walk.mean[j], 1e-9 * std::abs(walk.mean[j]));
@@ -170,7 +182,7 @@ TEST_F(ExpectedValue, SphereRowsEqualTheFirstSphereSumsBitForBit) {
         const std::vector<EmRow> plain = plainSphereRows(*tables, s, cols);
         std::size_t differ = 0;
         for (std::size_t i = 0; i < cols.size(); ++i)
-            differ += spheres.rows[i] != plain[i];
+            differ += spheres.row(i) != plain[i];
         EXPECT_EQ(differ, 0u) << ticks.name;
     }
 }
@@ -186,8 +198,9 @@ TEST_F(ExpectedValue, ReleasingTheTablesKeepsEveryRow) {
         const EmData kept = run(s, cols, EmMethod::SphereSums);
         PrizeTables copy = *tables;
         RunControl rc;
-        const EmData freed = computeExpectedValue(s, cols, {}, copy, rc, EmMethod::SphereSums, true);
-        EXPECT_TRUE(freed.rows == kept.rows) << ticks.name;
+        const EmData freed =
+            computeExpectedValue(s, cols, {}, copy, rc, EmMethod::SphereSums, true);
+        EXPECT_TRUE(rowsOf(freed) == rowsOf(kept)) << ticks.name;
         EXPECT_EQ(freed.mean, kept.mean) << ticks.name;
         // given back, not only emptied
         EXPECT_EQ(copy.realProb.capacity(), 0u) << ticks.name;
@@ -206,7 +219,7 @@ TEST_F(ExpectedValue, WalkEqualsTheScanOfEveryOutcome) {
         const EmData walk = run(s, cols, EmMethod::NeighbourWalk);
         const EmRow plain = plainRow(*tables, cols[0], ticks);
         for (std::size_t k = 0; k < 9; ++k)
-            EXPECT_NEAR(walk.rows[0][k], plain[k], 1e-9 * std::abs(plain[k]))
+            EXPECT_NEAR(walk.row(0)[k], plain[k], 1e-9 * std::abs(plain[k]))
                 << ticks.name << " row " << k;
     }
 }
@@ -220,11 +233,11 @@ TEST_F(ExpectedValue, OnlyFourteenVisitsNoNeighbour) {
         const EmData d = run(s, cols, m);
         for (std::size_t i = 0; i < cols.size(); ++i) {
             const OutcomeIndex x = cols[i];
-            EXPECT_EQ(d.rows[i][0], tables->prize[0][x] * tables->realProb[x]);
-            EXPECT_EQ(emValue(d.rows[i], s.categories), d.rows[i][0]);
+            EXPECT_EQ(d.row(i)[0], tables->prize[0][x] * tables->realProb[x]);
+            EXPECT_EQ(emValue(d.row(i), s.categories), d.row(i)[0]);
             for (int f = 1; f <= 4; ++f)
-                EXPECT_EQ(d.rows[i][f], 0.0);
-            EXPECT_EQ(d.rows[i][5], tables->realProb[x]); // distance 0 only
+                EXPECT_EQ(d.row(i)[f], 0.0);
+            EXPECT_EQ(d.row(i)[5], tables->realProb[x]); // distance 0 only
         }
     }
 }
@@ -235,15 +248,14 @@ EmData smallData(int n) {
     std::uniform_real_distribution<double> u(0.001, 1);
     for (int i = 0; i < n; ++i) {
         // spread over the indexes; the product wraps round as unsigned arithmetic does
-        d.columns.push_back(static_cast<OutcomeIndex>(static_cast<std::uint32_t>(i) * 95651u));
+        const auto column = static_cast<OutcomeIndex>(static_cast<std::uint32_t>(i) * 95651u);
         // signs, goal codes and no Pleno at all, each kept through the data file
         const char* plenos[] = {"1", "X", "2", "21", "M0", ""};
-        d.plenos.add(plenos[i % 6]);
         EmRow r{};
         for (int k = 0; k < 7; ++k)
             r[k] = u(rng) * (k == 6 ? 1e5 : 1);
         r[8] = std::floor(u(rng) * 50) + 1;
-        d.rows.push_back(r);
+        d.add(column, plenos[i % 6], r);
     }
     emStatistics(d, {true, true, true, true, true});
     return d;
@@ -275,7 +287,7 @@ TEST(EmOutput, FiltersAndOrder) {
     const EmWritten w = rankAndWrite(d, out);
     std::int64_t expected = 0;
     std::vector<double> ems;
-    for (const EmRow& r : d.rows) {
+    for (const EmRow& r : rowsOf(d)) {
         const double c = emValue(r, out.categories);
         const double z1 = (std::log(r[5]) - d.mean[0]) / d.sd[0];
         if (c >= 2 && r[8] <= 30 && z1 >= 0) ++expected;
@@ -288,7 +300,7 @@ TEST(EmOutput, FiltersAndOrder) {
         OutcomeIndex x = encodeOutcome(columnFromText(line));
         for (std::size_t i = 0; i < d.columns.size(); ++i)
             if (d.columns[i] == x) {
-                const double c = emValue(d.rows[i], out.categories);
+                const double c = emValue(d.row(i), out.categories);
                 EXPECT_LE(c, last);
                 last = c;
             }
@@ -305,7 +317,7 @@ TEST(EmOutput, DataFileJoinedBackGivesTheSameOutput) {
         const EmWritten first = rankAndWrite(d, out);
         EmData joined;
         appendDataFile(first.dataBytes, "a.dce", joined);
-        ASSERT_EQ(joined.rows.size(), 30u);
+        ASSERT_EQ(joined.size(), 30u);
         emStatistics(joined, out.categories);
         const EmWritten again = rankAndWrite(joined, out);
         EXPECT_EQ(again.bytes, first.bytes);
@@ -329,12 +341,12 @@ TEST(EmOutput, ScoresReadAsNumbersWhenAFigureIsZeroOrAllAreEqual) {
           Case{"all equal", -1, -1, true, 0}}) {
         EmData d = smallData(20);
         if (c.allEqual)
-            for (EmRow& r : d.rows)
-                r = d.rows[0];
+            for (std::size_t i = 0; i < d.size(); ++i)
+                setRow(d, i, d.row(0));
         if (c.zeroEm >= 0)
             for (int k = 0; k < 5; ++k)
-                d.rows[static_cast<std::size_t>(c.zeroEm)][static_cast<std::size_t>(k)] = 0;
-        if (c.zeroProb >= 0) d.rows[static_cast<std::size_t>(c.zeroProb)][5] = 0;
+                d.cell(static_cast<std::size_t>(k), static_cast<std::size_t>(c.zeroEm)) = 0;
+        if (c.zeroProb >= 0) d.cell(5, static_cast<std::size_t>(c.zeroProb)) = 0;
         emStatistics(d, {true, true, true, true, true});
         for (int j = 0; j < 3; ++j) {
             EXPECT_TRUE(std::isfinite(d.mean[j])) << c.name;
@@ -376,9 +388,9 @@ TEST(EmOutput, ScoresReadAsNumbersWhenAFigureIsZeroOrAllAreEqual) {
 // out as one.
 TEST(EmOutput, LargeFilesKeepTheStableOrder) {
     EmData d = smallData(70000);
-    for (std::size_t i = 0; i < d.rows.size(); ++i) {
+    for (std::size_t i = 0; i < d.size(); ++i) {
         d.columns[i] = static_cast<OutcomeIndex>(i * 68);
-        d.rows[i] = d.rows[i % 997]; // ties in every key
+        setRow(d, i, d.row(i % 997)); // ties in every key
     }
     emStatistics(d, {true, true, true, true, true});
     EmOutput out;
@@ -408,8 +420,8 @@ TEST(EmOutput, LargeFilesKeepTheStableOrder) {
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::size_t a = indexOf[encodeOutcome(columnFromText(lines[k - 1]))];
         const std::size_t b = indexOf[encodeOutcome(columnFromText(lines[k]))];
-        const double ca = emValue(d.rows[a], out.categories);
-        const double cb = emValue(d.rows[b], out.categories);
+        const double ca = emValue(d.row(a), out.categories);
+        const double cb = emValue(d.row(b), out.categories);
         ASSERT_GE(ca, cb) << k;
         if (ca == cb) {
             ASSERT_LT(a, b) << k;
@@ -436,7 +448,7 @@ TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
         setDecimalSeparator(sep);
         EmData d = smallData(5);
         for (std::size_t i = 0; i < 5; ++i)
-            d.rows[i][6] = prizes[i].value;
+            d.cell(6, i) = prizes[i].value;
         emStatistics(d, {true, true, true, true, true});
         EmOutput out;
         out.addInformation = true;
@@ -451,8 +463,8 @@ TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
                 f.push_back(lines[i].substr(at, tab - at));
             f.push_back(lines[i].substr(at));
             ASSERT_EQ(f.size(), 7u) << lines[i];
-            EXPECT_EQ(f[1], formatDecimal(emValue(d.rows[i], out.categories), 6));
-            EXPECT_EQ(f[4], formatDecimal(d.rows[i][8], 0));
+            EXPECT_EQ(f[1], formatDecimal(emValue(d.row(i), out.categories), 6));
+            EXPECT_EQ(f[4], formatDecimal(d.row(i)[8], 0));
             EXPECT_EQ(f[6], sep == ',' ? prizes[i].comma : prizes[i].point);
         }
     }
@@ -463,16 +475,16 @@ TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
 // loop over the columns, to the bit, across stretches and with figures of 0.
 TEST(EmOutput, StatisticsAreThoseOfOneLoop) {
     EmData d = smallData(150000);
-    for (std::size_t i = 0; i < d.rows.size(); i += 977)
-        d.rows[i][5] = 0;
-    for (std::size_t i = 0; i < d.rows.size(); i += 1301)
+    for (std::size_t i = 0; i < d.size(); i += 977)
+        d.cell(5, i) = 0;
+    for (std::size_t i = 0; i < d.size(); i += 1301)
         for (int k = 0; k < 5; ++k)
-            d.rows[i][static_cast<std::size_t>(k)] = 0;
+            d.cell(static_cast<std::size_t>(k), i) = 0;
     const std::array<bool, 5> cats{true, false, true, true, false};
     emStatistics(d, cats);
     std::array<double, 3> sum{}, sq{};
     std::array<double, 3> n{};
-    for (const EmRow& r : d.rows) {
+    for (const EmRow& r : rowsOf(d)) {
         const double x[3] = {r[5], emValue(r, cats), r[6]};
         for (int i = 0; i < 3; ++i)
             if (x[i] > 0) {
