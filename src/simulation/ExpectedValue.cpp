@@ -511,6 +511,12 @@ std::string shortestNumber(double v) {
     return s;
 }
 
+std::string fixedNumber(double v, int decimals) {
+    std::string s;
+    appendFixed(s, v, decimals);
+    return s;
+}
+
 namespace {
 
 // "#,###,000": at least three digits, thousands grouped by the separator that
@@ -755,7 +761,7 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     // The rows are read all over memory: a second walk goes a few lines
     // ahead and asks for them, so that the reads overlap.
     const bool readsFigures = information || out.dataFile;
-    constexpr std::size_t kAhead = 24;
+    constexpr std::size_t kAhead = 96;
     const double* figures = data.figures.data();
     const std::size_t rowBytes = data.stride * sizeof(double);
     const auto fetch = [&](std::uint32_t i) {

@@ -181,4 +181,8 @@ std::string logTime();
 // separator of the program; exponents as "e-05".
 std::string shortestNumber(double v);
 
+// The text formatDecimal(v, decimals) gives, made the way the large files
+// make theirs.
+std::string fixedNumber(double v, int decimals);
+
 } // namespace trivenca

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "common/ColumnFile.h"
@@ -207,6 +209,48 @@ TEST_F(ExpectedValue, ReleasingTheTablesKeepsEveryRow) {
         EXPECT_EQ(copy.winners14.capacity(), 0u) << ticks.name;
         for (const auto& p : copy.prize)
             EXPECT_EQ(p.capacity(), 0u) << ticks.name;
+    }
+}
+
+// Keeping only the sum of the ticked categories (all a file without data
+// needs) gives that sum to the bit, the other figures and statistics as they
+// are, and the same files; other categories are refused, not guessed.
+TEST_F(ExpectedValue, KeepingOnlyTheSumGivesTheSameFiguresAndFiles) {
+    for (const auto& [method, count] :
+         {std::pair{EmMethod::NeighbourWalk, 300}, std::pair{EmMethod::SphereSums, 6000}}) {
+        const auto cols = someColumns(count);
+        for (const Ticks& ticks : kTicks) {
+            EmSettings s = settings();
+            s.categories = ticks.categories;
+            s.distances = ticks.distances;
+            PrizeTables copy = *tables;
+            RunControl rc;
+            const EmData every = run(s, cols, method);
+            const EmData sum = computeExpectedValue(s, cols, {}, copy, rc, method, true, false);
+            ASSERT_EQ(sum.size(), every.size()) << ticks.name;
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < cols.size(); ++i) {
+                const EmRow r = every.row(i);
+                differ += sum.em(i, s.categories) != emValue(r, s.categories);
+                for (std::size_t q : {5u, 6u, 8u})
+                    differ += sum.at(q, i) != r[q];
+            }
+            EXPECT_EQ(differ, 0u) << ticks.name;
+            EXPECT_EQ(sum.mean, every.mean) << ticks.name;
+            EXPECT_EQ(sum.sd, every.sd) << ticks.name;
+            for (bool information : {false, true}) {
+                EmOutput out;
+                out.categories = s.categories;
+                out.realPercents = s.realPercents;
+                out.addInformation = information;
+                out.emLow = 1e-3;
+                EXPECT_EQ(rankAndWrite(sum, out).bytes, rankAndWrite(every, out).bytes)
+                    << ticks.name << (information ? " with information" : "");
+            }
+            std::array<bool, 5> other = s.categories;
+            other[4] = !other[4];
+            EXPECT_THROW(sum.em(0, other), std::logic_error) << ticks.name;
+        }
     }
 }
 
@@ -499,6 +543,68 @@ TEST(EmOutput, StatisticsAreThoseOfOneLoop) {
         EXPECT_EQ(d.sd[i], std::sqrt(std::max((sq[i] - sum[i] * sum[i] / n[i]) / (n[i] - 1), 0.0)))
             << i;
     }
+}
+
+// The fixed figures of the information columns are made without a string
+// per figure: the text is formatDecimal's, rounding ties to even on the exact
+// binary value, for both separators.
+TEST(EmOutput, FixedFiguresAreThoseOfFormatDecimal) {
+    std::vector<double> values = {0.0,    -0.0,   0.5,    1.5,       2.5,        -0.5,
+                                  0.125,  0.375,  1.0625, 0.0000005, 0.0000015,  2.0000025,
+                                  1e-300, 5e-324, -1e-7,  99999.5,   1234567.89, 1e14 + 0.5,
+                                  1e16,   1e17,   -3e18,  1e300,     0.1,        0.7};
+    std::mt19937_64 rng(8);
+    std::uniform_real_distribution<double> exponent(-12, 18), unit(-1, 1);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(unit(rng) * std::pow(10.0, exponent(rng)));
+    // exact ties of every number of decimals used
+    for (int k = 0; k < 2000; ++k)
+        for (double scale : {2.0, 20.0, 20000.0, 2000000.0})
+            values.push_back((2 * k + 1) / scale);
+    for (char sep : {',', '.'}) {
+        setDecimalSeparator(sep);
+        std::size_t differ = 0;
+        for (double v : values)
+            for (int d : {0, 4, 6})
+                if (fixedNumber(v, d) != formatDecimal(v, d)) {
+                    if (++differ < 5)
+                        ADD_FAILURE() << v << " with " << d << ": " << fixedNumber(v, d)
+                                      << " against " << formatDecimal(v, d);
+                }
+        EXPECT_EQ(differ, 0u) << sep;
+    }
+    setDecimalSeparator(',');
+}
+
+// Whole figures take a shorter way to their text: it is the shortest text,
+// in the form std::to_chars chooses (digits, or the exponent when shorter).
+TEST(EmOutput, ShortestFiguresAreThoseOfToChars) {
+    std::vector<double> values = {0, -0.0, 1, 7, 10, 100, 1000, 1e4, 1e5, 1e6, 120000, 1230000,
+                                  528000, -5, -1e5, 1e14, 1e15, 1e15 + 2, 123456789, 1.5, 0.001,
+                                  1e-5, 2.5e-7, 1e21, 4.5e15, 999999999999999.0,
+                                  // as long either way: the digits
+                                  1200000, -3400000, 12300000, 123400000};
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> exponent(-8, 17), unit(-1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = unit(rng) * std::pow(10.0, exponent(rng));
+        values.push_back(v);
+        values.push_back(std::round(v));
+        values.push_back(std::round(v / 1000) * 1000);
+    }
+    for (char sep : {',', '.'}) {
+        setDecimalSeparator(sep);
+        std::size_t differ = 0;
+        for (double v : values) {
+            char buf[64];
+            std::string expected(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+            std::replace(expected.begin(), expected.end(), '.', sep);
+            if (shortestNumber(v) != expected && ++differ < 5)
+                ADD_FAILURE() << shortestNumber(v) << " against " << expected;
+        }
+        EXPECT_EQ(differ, 0u) << sep;
+    }
+    setDecimalSeparator(',');
 }
 
 TEST(EmOutput, DataFileNameAndBadLines) {
