@@ -9,10 +9,9 @@
 
 namespace trivenca {
 
-// An allocator for arrays of millions of figures that are read in no order:
-// large blocks are mapped on their own and asked for huge pages, so a random
-// read seldom misses the page table as well as the cache, and a freed block
-// goes back to the system at once. Elements are left uninitialised by
+// An allocator for arrays of millions of figures: large blocks are mapped on
+// their own, so a freed block goes back to the system at once and a page
+// costs nothing until it is written. Elements are left uninitialised by
 // resize(n) (the caller fills them, usually on every core); a mapped block
 // reads 0 until written.
 template <class T> struct BigAllocator {
@@ -28,7 +27,6 @@ template <class T> struct BigAllocator {
         void* p =
             ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
-        ::madvise(p, bytes, MADV_HUGEPAGE);
         return static_cast<T*>(p);
     }
     void deallocate(T* p, std::size_t n) noexcept {
@@ -46,5 +44,14 @@ template <class T> struct BigAllocator {
 };
 
 template <class T> using BigArray = std::vector<T, BigAllocator<T>>;
+
+// Asks for huge pages under an array not written yet that will be read in
+// no order: a random read then seldom misses the page table as well as the
+// cache. Zeroing the larger pages costs more, so arrays read in order go
+// without.
+template <class T> void askHugePages(BigArray<T>& array) {
+    const std::size_t bytes = array.capacity() * sizeof(T);
+    if (bytes >= BigAllocator<T>::kMapped) ::madvise(array.data(), bytes, MADV_HUGEPAGE);
+}
 
 } // namespace trivenca

@@ -219,6 +219,7 @@ void EmData::layout(std::size_t n, const std::vector<int>& kept, bool sum) {
     valuePlace = sum ? static_cast<int>(stride++) : -1;
     figures = EmFigures();
     figures.resize(n * stride);
+    askHugePages(figures); // read in ranked order
 }
 
 EmRow EmData::row(std::size_t i) const {
@@ -759,9 +760,9 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     const SignShares real = emShares(out.realPercents);
     static const ColumnTexts texts;
     // The rows are read all over memory: a second walk goes a few lines
-    // ahead and asks for them, so that the reads overlap.
+    // ahead and asks for them.
     const bool readsFigures = information || out.dataFile;
-    constexpr std::size_t kAhead = 96;
+    constexpr std::size_t kAhead = 32;
     const double* figures = data.figures.data();
     const std::size_t rowBytes = data.stride * sizeof(double);
     const auto fetch = [&](std::uint32_t i) {
@@ -771,52 +772,85 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
             __builtin_prefetch(row + rowBytes - 1);
         if (!scores.empty()) __builtin_prefetch(scores.data() + i);
     };
+    const std::size_t stride = data.stride;
+    const auto figureOf = [&](const double* row, std::size_t q) {
+        return data.place[q] < 0 ? 0.0 : row[data.place[q]];
+    };
+    const auto emOf = [&](const double* row) {
+        if (data.valuePlace >= 0) return row[data.valuePlace];
+        double c = 0;
+        for (std::size_t k = 0; k < 5; ++k)
+            if (out.categories[k]) c += figureOf(row, k);
+        return c;
+    };
+    constexpr std::size_t kBlock = 4096;
     const auto format = [&](std::size_t stretch, std::string& text, std::string& dataText) {
-        MergeCursor walk = starts[stretch], ahead = walk;
+        MergeCursor walk = starts[stretch];
         const std::size_t from = stretch * kStretch, to = std::min(lines, from + kStretch);
-        if (readsFigures)
-            for (std::size_t k = from; k < std::min(to, from + kAhead); ++k)
-                fetch(ahead.next().index);
-        for (std::size_t k = from; k < to; ++k) {
-            if (readsFigures && k + kAhead < to) fetch(ahead.next().index);
-            const Ranked& r = walk.next();
-            const std::uint32_t i = r.index;
-            const OutcomeIndex x = r.line & kColumnMask;
-            const std::uint32_t plenoAt = (r.line >> kColumnBits) & 0xFF;
-            const std::string& pleno = plenoNumbers ? plenoText[plenoAt] : data.plenos.of(i);
-            if (out.dataFile) {
-                ColumnTexts::append(dataText, texts.digits, x);
-                dataText += plenoNumbers ? plenoData[plenoAt] : plenoDataText(pleno);
-                dataText += ';';
-                for (std::size_t q = 0; q < 9; ++q) {
-                    appendShortest(dataText, data.at(q, i));
-                    dataText += ';';
+        std::vector<double> local(readsFigures ? kBlock * stride : 0);
+        std::vector<double> localScores(scores.empty() ? 0 : kBlock);
+        for (std::size_t block = from; block < to; block += kBlock) {
+            const std::size_t end = std::min(to, block + kBlock);
+            if (readsFigures) {
+                // The rows of the block first, in a loop that does nothing
+                // else, so that many reads are on their way at once.
+                MergeCursor gather = walk, ahead = walk;
+                for (std::size_t k = block; k < std::min(end, block + kAhead); ++k)
+                    fetch(ahead.next().index);
+                for (std::size_t k = block; k < end; ++k) {
+                    if (k + kAhead < end) fetch(ahead.next().index);
+                    const std::uint32_t i = gather.next().index;
+                    const double* src = figures + i * stride;
+                    double* dst = local.data() + (k - block) * stride;
+                    if (stride == 8) // a whole row of the data file: one cache line
+                        std::memcpy(dst, src, 8 * sizeof(double));
+                    else
+                        for (std::size_t q = 0; q < stride; ++q)
+                            dst[q] = src[q];
+                    if (!scores.empty()) localScores[k - block] = scores[i];
                 }
-                dataText += "\r\n";
             }
-            if ((r.line >> 31) == 0 || k >= cutoff) continue;
-            ColumnTexts::append(text, texts.signs, x);
-            text += pleno;
-            if (information) {
-                double misses = 0;
-                OutcomeIndex y = x;
-                for (int m = 0; m < kMatches; ++m, y /= 3)
-                    for (int s = 0; s < 3; ++s)
-                        if (s != static_cast<int>(y % 3)) misses += real[m][s];
-                text += '\t';
-                appendFixed(text, data.em(i, out.categories), 6);
-                text += '\t';
-                appendShortest(text, data.at(5, i));
-                text += '\t';
-                appendFixed(text, misses, 4);
-                text += '\t';
-                appendFixed(text, data.at(8, i), 0);
-                text += '\t';
-                appendScore(text, keyIsScore ? r.key : scores[i]);
-                text += '\t';
-                appendGroupedThreeDigits(text, data.at(6, i));
+            for (std::size_t k = block; k < end; ++k) {
+                const Ranked& r = walk.next();
+                const double* row = local.data() + (k - block) * stride;
+                const OutcomeIndex x = r.line & kColumnMask;
+                const std::uint32_t plenoAt = (r.line >> kColumnBits) & 0xFF;
+                const std::string& pleno =
+                    plenoNumbers ? plenoText[plenoAt] : data.plenos.of(r.index);
+                if (out.dataFile) {
+                    ColumnTexts::append(dataText, texts.digits, x);
+                    dataText += plenoNumbers ? plenoData[plenoAt] : plenoDataText(pleno);
+                    dataText += ';';
+                    for (std::size_t q = 0; q < 9; ++q) {
+                        appendShortest(dataText, figureOf(row, q));
+                        dataText += ';';
+                    }
+                    dataText += "\r\n";
+                }
+                if ((r.line >> 31) == 0 || k >= cutoff) continue;
+                ColumnTexts::append(text, texts.signs, x);
+                text += pleno;
+                if (information) {
+                    double misses = 0;
+                    OutcomeIndex y = x;
+                    for (int m = 0; m < kMatches; ++m, y /= 3)
+                        for (int s = 0; s < 3; ++s)
+                            if (s != static_cast<int>(y % 3)) misses += real[m][s];
+                    text += '\t';
+                    appendFixed(text, emOf(row), 6);
+                    text += '\t';
+                    appendShortest(text, figureOf(row, 5));
+                    text += '\t';
+                    appendFixed(text, misses, 4);
+                    text += '\t';
+                    appendFixed(text, figureOf(row, 8), 0);
+                    text += '\t';
+                    appendScore(text, keyIsScore ? r.key : localScores[k - block]);
+                    text += '\t';
+                    appendGroupedThreeDigits(text, figureOf(row, 6));
+                }
+                text += "\r\n";
             }
-            text += "\r\n";
         }
     };
     // The lines are made a stretch per core at a time and handed on in order
