@@ -45,13 +45,4 @@ template <class T> struct BigAllocator {
 
 template <class T> using BigArray = std::vector<T, BigAllocator<T>>;
 
-// Asks for huge pages under an array not written yet that will be read in
-// no order: a random read then seldom misses the page table as well as the
-// cache. Zeroing the larger pages costs more, so arrays read in order go
-// without.
-template <class T> void askHugePages(BigArray<T>& array) {
-    const std::size_t bytes = array.capacity() * sizeof(T);
-    if (bytes >= BigAllocator<T>::kMapped) ::madvise(array.data(), bytes, MADV_HUGEPAGE);
-}
-
 } // namespace trivenca

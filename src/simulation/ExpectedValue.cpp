@@ -219,7 +219,6 @@ void EmData::layout(std::size_t n, const std::vector<int>& kept, bool sum) {
     valuePlace = sum ? static_cast<int>(stride++) : -1;
     figures = EmFigures();
     figures.resize(n * stride);
-    askHugePages(figures); // read in ranked order
 }
 
 EmRow EmData::row(std::size_t i) const {
