@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "common/ColumnFile.h"
+#include "common/Nearest.h"
 #include "common/Numbers.h"
 #include "common/PackedColumn.h"
 #include "common/TextFile.h"
@@ -542,6 +544,165 @@ TEST(EmOutput, StatisticsAreThoseOfOneLoop) {
         EXPECT_EQ(d.mean[i], sum[i] / n[i]) << i;
         EXPECT_EQ(d.sd[i], std::sqrt(std::max((sq[i] - sum[i] * sum[i] / n[i]) / (n[i] - 1), 0.0)))
             << i;
+    }
+}
+
+// The files written the plain way: every key, a stable sort of the column
+// numbers, the filters in ranked order with the cap, each line made with the
+// program's own formatters.
+std::string referenceShortest(double v) {
+    char buf[64];
+    std::string t(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    std::replace(t.begin(), t.end(), '.', decimalSeparator());
+    return t;
+}
+
+std::pair<std::string, std::string> plainWrite(const EmData& d, const EmOutput& out) {
+    const auto zOf = [](double x, double mean, double sd) {
+        if (!(x > 0)) return -HUGE_VAL;
+        if (!(sd > 0) || !std::isfinite(sd)) return 0.0;
+        const double z = (std::log(x) - mean) / sd;
+        return std::isnan(z) ? -HUGE_VAL : z;
+    };
+    const auto weighted = [](std::initializer_list<std::pair<double, double>> parts) {
+        double w = 0, sum = 0;
+        bool first = true;
+        for (const auto& [weight, z] : parts)
+            if (weight != 0) {
+                w += weight;
+                sum = first ? weight * z : sum + weight * z;
+                first = false;
+            }
+        if (w == 0) return 0.0;
+        const double v = sum / w;
+        return std::isnan(v) ? -HUGE_VAL : v;
+    };
+    const std::size_t n = d.size();
+    const double b = out.weightProb, a = out.weightEm, p = out.weightPrize;
+    std::vector<double> key(n), score(n), z1(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const EmRow r = d.row(i);
+        const double x1 = zOf(r[5], d.mean[0], d.sd[0]);
+        const double x2 = zOf(emValue(r, out.categories), d.mean[1], d.sd[1]);
+        const double x3 = zOf(r[6], d.mean[2], d.sd[2]);
+        z1[i] = x1;
+        score[i] = weighted({{b, x1}, {a, x2}, {p, x3}});
+        double k = 0;
+        if (out.orderProb && out.orderEm && out.orderPrize)
+            k = score[i];
+        else if (out.orderProb && out.orderEm)
+            k = weighted({{b, x1}, {a, x2}});
+        else if (out.orderProb && out.orderPrize)
+            k = weighted({{b, x1}, {p, x3}});
+        else if (out.orderEm && out.orderPrize)
+            k = weighted({{a, x2}, {p, x3}});
+        else if (out.orderProb)
+            k = x1;
+        else if (out.orderEm)
+            k = x2;
+        else if (out.orderPrize)
+            k = x3;
+        key[i] = std::isnan(k) ? -HUGE_VAL : k;
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return key[x] > key[y]; });
+    const SignShares real = emShares(out.realPercents);
+    std::string lines, data;
+    std::int64_t written = 0;
+    for (std::size_t i : order) {
+        const EmRow r = d.row(i);
+        const OutcomeIndex x = d.columns[i];
+        const std::string& pleno = d.plenos.of(i);
+        data += columnDigits(x) + plenoDataText(pleno) + ";";
+        for (double v : r)
+            data += referenceShortest(v) + ";";
+        data += "\r\n";
+        const double c = emValue(r, out.categories);
+        const bool pass = c >= out.emLow && c <= out.emHigh && r[8] >= out.winnersLow &&
+                          r[8] <= out.winnersHigh && (!out.minScore || score[i] >= *out.minScore) &&
+                          (!out.maxColumns || written < *out.maxColumns) &&
+                          (!out.positiveProbOnly || z1[i] >= 0);
+        if (!pass) continue;
+        ++written;
+        lines += columnSigns(x) + pleno;
+        if (out.addInformation) {
+            double misses = 0;
+            OutcomeIndex y = x;
+            for (int m = 0; m < kMatches; ++m, y /= 3)
+                for (int sg = 0; sg < 3; ++sg)
+                    if (sg != static_cast<int>(y % 3)) misses += real[m][sg];
+            std::string prize = std::to_string(nearest(r[6]));
+            if (prize.size() < 3) prize.insert(0, 3 - prize.size(), '0');
+            for (auto at = static_cast<std::ptrdiff_t>(prize.size()) - 3; at > 0; at -= 3)
+                prize.insert(static_cast<std::size_t>(at), 1,
+                             decimalSeparator() == ',' ? '.' : ',');
+            lines += "\t" + formatDecimal(c, 6) + "\t" + referenceShortest(r[5]) + "\t" +
+                     formatDecimal(misses, 4) + "\t" + formatDecimal(r[8], 0) + "\t" +
+                     (std::isfinite(score[i]) ? formatDecimal(score[i], 4) : kNoScoreText) + "\t" +
+                     prize;
+        }
+        lines += "\r\n";
+    }
+    return {lines, data};
+}
+
+// The ranked walk over two sorted halves, the filters found before the sort,
+// the rows gathered a block at a time and the scores kept apart when they are
+// not the key: the same bytes as the plain way, for every kind of order and
+// filter, around the size where the halves start.
+TEST(EmOutput, RankedFilesAreThoseOfThePlainWay) {
+    struct Case {
+        const char* name;
+        bool prob, em, prize;
+        double emLow, winnersHigh;
+        std::optional<double> minScore;
+        std::optional<std::int64_t> maxColumns;
+        bool positive;
+    };
+    const Case cases[] = {
+        {"every order", true, true, true, 0, 99999, {}, {}, false},
+        {"probability and E.M., filtered", true, true, false, 1.2, 30, -0.5, {}, false},
+        {"probability and prize, capped", true, false, true, 0, 99999, {}, 20000, true},
+        {"E.M. and prize, score and cap", false, true, true, 0, 99999, 0.1, 5000, false},
+        {"prize alone", false, false, true, 0.5, 40, {}, {}, false},
+        {"no order", false, false, false, 0, 99999, {}, 0, false},
+    };
+    for (int size : {3000, 70001}) {
+        EmData d = smallData(size);
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            d.columns[i] = static_cast<OutcomeIndex>(i * 67 % kOutcomes);
+            if (i % 5 == 0) setRow(d, i, d.row(i / 5)); // ties
+        }
+        d.cell(5, 7) = 0; // a score that is no number
+        emStatistics(d, {true, true, true, true, true});
+        for (const Case& c : cases)
+            for (char sep : {',', '.'}) {
+                setDecimalSeparator(sep);
+                EmOutput out;
+                out.orderProb = c.prob;
+                out.orderEm = c.em;
+                out.orderPrize = c.prize;
+                out.emLow = c.emLow;
+                out.winnersHigh = c.winnersHigh;
+                out.minScore = c.minScore;
+                out.maxColumns = c.maxColumns;
+                out.positiveProbOnly = c.positive;
+                out.addInformation = true;
+                out.dataFile = true;
+                out.realPercents = settings().realPercents;
+                const auto [lines, data] = plainWrite(d, out);
+                const EmWritten w = rankAndWrite(d, out);
+                EXPECT_TRUE(w.bytes == lines) << c.name << " " << size << " " << sep;
+                EXPECT_TRUE(w.dataBytes == data) << c.name << " " << size << " " << sep;
+                EXPECT_EQ(w.written, static_cast<std::int64_t>(splitLines(lines).size())) << c.name;
+                out.addInformation = out.dataFile = false;
+                EXPECT_TRUE(rankAndWrite(d, out).bytes == plainWrite(d, out).first)
+                    << c.name << " " << size << " without information";
+            }
+        setDecimalSeparator(',');
     }
 }
 
