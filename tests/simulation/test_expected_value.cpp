@@ -753,6 +753,25 @@ TEST(EmOutput, ShortestFiguresAreThoseOfToChars) {
         values.push_back(std::round(v));
         values.push_back(std::round(v / 1000) * 1000);
     }
+    // and the figures of the data file: any bits, powers of two (whose
+    // neighbour below is nearer), short decimals, and the doubles either side
+    // of each
+    std::uniform_int_distribution<std::uint64_t> mantissa(0, (std::uint64_t{1} << 52) - 1);
+    std::uniform_int_distribution<int> power(-28, 28);
+    for (int i = 0; i < 200000; ++i)
+        values.push_back(
+            std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa(rng)), -52), power(rng)));
+    for (int k = -28; k <= 28; ++k)
+        values.push_back(std::ldexp(1.0, k));
+    for (int j = -9; j <= 8; ++j)
+        for (int i = 1; i < 1000; i += 7)
+            values.push_back(i * std::pow(10.0, j));
+    for (double v : {1e-8, 1e8, 0.1, 0.3, 2.0 / 3, 1.0 / 3e5})
+        values.push_back(v);
+    for (std::size_t i = 0, n = values.size(); i < n; ++i) {
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], 1e300));
+    }
     for (char sep : {',', '.'}) {
         setDecimalSeparator(sep);
         std::size_t differ = 0;
