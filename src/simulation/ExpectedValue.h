@@ -62,6 +62,7 @@ struct EmData {
     double at(std::size_t q, std::size_t i) const {
         return place[q] < 0 ? 0.0 : figures[i * stride + static_cast<std::size_t>(place[q])];
     }
+    // An element or the sum that is kept, to fill.
     double& cell(std::size_t q, std::size_t i) {
         return figures[i * stride + static_cast<std::size_t>(place[q])];
     }
