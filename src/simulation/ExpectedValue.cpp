@@ -272,7 +272,7 @@ void releasePages(const EmFigures& array, std::size_t from, std::size_t to) {
 // Puts each column's figures side by side in `data` (laid out already),
 // giving back each stretch of the arrays once it is copied, so the rows never
 // take twice their room.
-void sideBySide(EmData& data, std::array<EmFigures, 9>& part, EmFigures& sum) {
+void sideBySide(EmData& data, std::array<EmFigures, 9>& part) {
     const std::size_t n = data.size(), stride = data.stride;
     double* rows = data.figures.data();
     parallelFor(n, [&](std::uint64_t b, std::uint64_t e) {
@@ -287,17 +287,10 @@ void sideBySide(EmData& data, std::array<EmFigures, 9>& part, EmFigures& sum) {
                     rows[i * stride + at] = src[i];
                 releasePages(part[q], from, to);
             }
-            if (data.valuePlace >= 0) {
-                const auto at = static_cast<std::size_t>(data.valuePlace);
-                for (std::size_t i = from; i < to; ++i)
-                    rows[i * stride + at] = sum[i];
-                releasePages(sum, from, to);
-            }
         }
     });
     for (auto& p : part)
         p = EmFigures();
-    sum = EmFigures();
 }
 
 } // namespace
@@ -326,26 +319,34 @@ EmData computeExpectedValue(const EmSettings& s, std::vector<OutcomeIndex> colum
     std::array<bool, 5> found{};
     for (int f = 0; f < depth; ++f)
         found[f] = keepCategories || s.categories[f];
-    // The run fills one array per element (pages nobody has written yet cost
-    // nothing, so the rows grow as the tables shrink); the rows are put side
-    // by side at the end.
     std::vector<int> kept;
     if (keepCategories)
         for (int f = 0; f < depth; ++f)
             kept.push_back(f);
     kept.insert(kept.end(), {5, 6, 8});
+    // With each category kept the run fills one array per element (pages
+    // nobody has written yet cost nothing, so the rows grow as the tables
+    // shrink) and puts them side by side at the end. The sum alone and the
+    // other elements are all written by the first pass: they go straight
+    // into their rows.
+    const bool apart = keepCategories;
     std::array<EmFigures, 9> part;
-    EmFigures sumPart;
-    for (int q : kept)
-        part[static_cast<std::size_t>(q)].resize(n);
-    if (!keepCategories) sumPart.resize(n);
-    const auto cell = [&](std::size_t q, std::size_t i) -> double& { return part[q][i]; };
+    if (apart) {
+        for (int q : kept)
+            part[static_cast<std::size_t>(q)].resize(n);
+    } else {
+        data.layout(n, kept, true);
+    }
+    data.valueCategories = s.categories;
+    const auto cell = [&](std::size_t q, std::size_t i) -> double& {
+        return apart ? part[q][i] : data.cell(q, i);
+    };
     // What a category adds to a column, in the order emValue adds it.
     const auto addCategory = [&](int f, std::size_t i, double v) {
         if (keepCategories)
             cell(static_cast<std::size_t>(f), i) = v;
         else if (s.categories[f])
-            sumPart[i] += v;
+            data.sumCell(i) += v;
     };
     if (method == EmMethod::Automatic)
         method = n > kWalkLimit ? EmMethod::SphereSums : EmMethod::NeighbourWalk;
@@ -360,7 +361,7 @@ EmData computeExpectedValue(const EmSettings& s, std::vector<OutcomeIndex> colum
             double near = 0;
             if (s.distances[0]) near += real;
             cell(5, i) = near;
-            if (!keepCategories) sumPart[i] = 0;
+            if (!keepCategories) data.sumCell(i) = 0;
             addCategory(0, i, prize * real);
         }
     });
@@ -497,9 +498,10 @@ EmData computeExpectedValue(const EmSettings& s, std::vector<OutcomeIndex> colum
         if (deepest) category(passes.back(), deepest);
     }
     if (releaseTables) t = PrizeTables{}; // what the ticks did not read
-    data.layout(n, kept, !keepCategories);
-    data.valueCategories = s.categories;
-    sideBySide(data, part, sumPart);
+    if (apart) {
+        data.layout(n, kept, false);
+        sideBySide(data, part);
+    }
     if (!data.stopped) emStatistics(data, s.categories);
     control.progress("", 1.0);
     return data;
