@@ -30,7 +30,7 @@ step() { # key build index args...
   [ -f all.dce ] && mv all.dce "data_${key}_$index.dce"
   read -r wall user sys peak <time.txt
   figures[$key,$index]=$(awk -v w="$wall" -v u="$user" -v s="$sys" -v p="$peak" -v l="$(load)" \
-    'BEGIN { printf "%6.2f s wall, %5.2f s CPU (%.2f+%.2f), %4d MB peak, load %s", w, u + s, u, s, p / 1024, l }')
+    'BEGIN { printf "%6.2f s wall, %5.2f s CPU (%.2f+%.2f), %4d MiB peak, load %s", w, u + s, u, s, p / 1024, l }')
 }
 for i in "${!builds[@]}"; do
   step em "${builds[$i]}" "$i"
