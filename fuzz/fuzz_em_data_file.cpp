@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytesIn, std::size_t s
         return 0;
     }
 
-    FUZZ_CHECK(data.rows.size() == lines.size() && data.columns.size() == lines.size() &&
+    FUZZ_CHECK(data.size() == lines.size() && data.columns.size() == lines.size() &&
                    data.plenos.ofColumn.size() == lines.size(),
-               "rows " + std::to_string(data.rows.size()));
+               "rows " + std::to_string(data.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view l = lines[i];
         const std::size_t semi = l.find(';');
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytesIn, std::size_t s
                                       : plenoOf(l);
         FUZZ_CHECK(data.columns[i] == index && data.plenos.of(i) == pleno,
                    "line " + std::to_string(i + 1) + " read otherwise: " + shown(lines[i]));
-        for (double v : data.rows[i])
+        for (double v : data.row(i))
             FUZZ_CHECK(std::isfinite(v),
                        "line " + std::to_string(i + 1) +
                            " gives a number that is not finite: " + shown(lines[i]));
@@ -92,13 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytesIn, std::size_t s
     } catch (const FileError& e) {
         FUZZ_CHECK(false, std::string("the written data file is refused: ") + e.what());
     }
-    FUZZ_CHECK(again.rows.size() == data.rows.size(), "written back rows differ in number");
+    FUZZ_CHECK(again.size() == data.size(), "written back rows differ in number");
     // Written back in ranked order: compare as multisets of (column, Pleno, row).
     using Entry = std::tuple<OutcomeIndex, std::string, EmRow>;
     std::vector<Entry> a, b;
-    for (std::size_t i = 0; i < data.rows.size(); ++i) {
-        a.emplace_back(data.columns[i], data.plenos.of(i), data.rows[i]);
-        b.emplace_back(again.columns[i], again.plenos.of(i), again.rows[i]);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        a.emplace_back(data.columns[i], data.plenos.of(i), data.row(i));
+        b.emplace_back(again.columns[i], again.plenos.of(i), again.row(i));
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());

@@ -147,7 +147,7 @@ int runEm(Args args) {
         EmData data;
         for (const auto& f : args)
             appendDataFile(readFileBytes(f), std::filesystem::path(f).filename().string(), data);
-        std::cout << "Total columnas: " << data.rows.size() << "\n";
+        std::cout << "Total columnas: " << data.size() << "\n";
         emStatistics(data, out.categories);
         std::cout << "Todos los calculos realizados.\n";
         out.dataFile = false;
@@ -166,16 +166,18 @@ int runEm(Args args) {
     // Several files: each gets its own output in the folder given by -o.
     std::vector<std::string> finalLog;
     for (const auto& input : args) {
-        const SimulationColumns cols = readSimulationColumns(input);
+        SimulationColumns cols = readSimulationColumns(input);
         for (const SignFault& f : cols.faults)
             std::cerr << input << ": " << signFaultMessage(f) << "\n";
         if (cols.faultCount > static_cast<std::int64_t>(cols.faults.size()))
             std::cerr << input << ": ... y " << cols.faultCount - cols.faults.size()
                       << " caracteres más que no son signos.\n";
         std::cout << logTime() << " Procesando " << cols.indexes.size() << " columnas\n";
-        // the tables are not needed after the last file
-        EmData data = computeExpectedValue(s, cols.indexes, cols.plenos, tables, control,
-                                           EmMethod::Automatic, &input == &args.back());
+        // The tables are not needed after the last file; each category's
+        // own E.M. only for a data file.
+        EmData data = computeExpectedValue(s, std::move(cols.indexes), std::move(cols.plenos),
+                                           tables, control, EmMethod::Automatic,
+                                           &input == &args.back(), out.dataFile);
         if (data.stopped) throw CliError("Cálculo interrumpido.");
         std::cout << logTime() << " Proceso Finalizado.\n";
         const std::filesystem::path path =

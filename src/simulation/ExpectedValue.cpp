@@ -4,11 +4,14 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <future>
 #include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "common/AtomicFileWriter.h"
 #include "common/HammingSpheres.h"
@@ -30,8 +33,89 @@ PrizeModelParams emPrizeParams(const EmSettings& s) {
 namespace {
 
 void appendShortest(std::string& to, double v) {
+    // Whole figures (prizes, winners, the unused 0) are common: their
+    // shortest text is their digits, unless the exponent form is shorter,
+    // which is what std::to_chars chooses between.
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) {
+        const std::uint64_t u = static_cast<std::uint64_t>(std::fabs(v));
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, u).ptr;
+        const auto length = end - digits;
+        auto kept = length;
+        while (kept > 1 && digits[kept - 1] == '0')
+            --kept;
+        // "d.ddde+XX" (the exponent has two digits below 10^15)
+        const auto exponentForm = kept + (kept > 1 ? 1 : 0) + 4;
+        if (length <= exponentForm) {
+            if (std::signbit(v)) to += '-';
+            to.append(digits, end);
+            return;
+        }
+    }
     char buf[64];
     const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc()) {
+        to += '0';
+        return;
+    }
+    const char sep = decimalSeparator();
+    for (char* c = buf; c != ptr; ++c)
+        if (*c == '.') *c = sep;
+    to.append(buf, ptr);
+}
+
+// What formatDecimal writes (std::to_chars with fixed decimals: the exact
+// binary value rounded half to even), added in place and found with integer
+// arithmetic where the figure is small enough: the large files write
+// millions of figures.
+void appendFixed(std::string& to, double v, int decimals) {
+    static constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+    if (decimals >= 0 && decimals <= 8 && std::isfinite(v) &&
+        std::fabs(v) < 1e17 / static_cast<double>(kPow10[decimals])) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+        std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+        int e = -1074;
+        if (biased != 0) {
+            m |= std::uint64_t{1} << 52;
+            e = biased - 1075;
+        }
+        // v = m * 2^e exactly; the scaled figure is m * 10^d * 2^e
+        using Wide = unsigned __int128;
+        const Wide scaled = static_cast<Wide>(m) * kPow10[decimals];
+        Wide q = 0;
+        if (e >= 0) {
+            q = scaled << e;
+        } else if (-e < 120) {
+            const int shift = -e;
+            q = scaled >> shift;
+            const Wide rest = scaled - (q << shift), half = Wide{1} << (shift - 1);
+            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        } // else below half a unit of the last decimal: 0
+        char digits[48];
+        char* end =
+            std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(q)).ptr;
+        const int length = static_cast<int>(end - digits);
+        if (std::signbit(v)) to += '-';
+        if (length <= decimals) { // no whole part: "0" and the decimals padded
+            to += '0';
+            to += decimalSeparator();
+            to.append(static_cast<std::size_t>(decimals - length), '0');
+            to.append(digits, end);
+        } else {
+            to.append(digits, end - decimals);
+            if (decimals > 0) {
+                to += decimalSeparator();
+                to.append(end - decimals, end);
+            }
+        }
+        return;
+    }
+    char buf[400];
+    const auto [ptr, ec] =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     if (ec != std::errc()) {
         to += '0';
         return;
@@ -67,18 +151,19 @@ void emStatistics(EmData& data, const std::array<bool, 5>& categories) {
     // of probability 0, or no category that pays) would make every mean -inf.
     // The logarithms are taken a stretch at a time on every core and added
     // in column order, so the sums are those of one loop.
+    data.em(0, categories); // refuses categories the data cannot add, before any thread
     std::array<double, 3> sum{}, sq{};
     std::array<std::size_t, 3> n{};
     constexpr std::size_t kStretch = 1 << 16;
-    const std::size_t total = data.rows.size();
+    const std::size_t total = data.size();
     std::vector<double> logs(3 * std::min(total, kStretch));
     const double none = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t start = 0; start < total; start += kStretch) {
         const std::size_t size = std::min(kStretch, total - start);
         parallelFor(size, [&](std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t k = b; k < e; ++k) {
-                const EmRow& r = data.rows[start + k];
-                const double x[3] = {r[5], emValue(r, categories), r[6]};
+                const std::size_t i = start + k;
+                const double x[3] = {data.at(5, i), data.em(i, categories), data.at(6, i)};
                 for (int i = 0; i < 3; ++i)
                     logs[3 * k + static_cast<std::size_t>(i)] =
                         x[i] > 0 && std::isfinite(x[i]) ? std::log(x[i]) : none;
@@ -126,9 +211,93 @@ bool buildEmTables(const EmSettings& s, PrizeTables& t, RunControl& control) {
 
 } // namespace
 
-EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
-                            const ColumnPlenos& plenos, PrizeTables& t, RunControl& control,
-                            EmMethod method, bool releaseTables) {
+void EmData::layout(std::size_t n, const std::vector<int>& kept, bool sum) {
+    place.fill(-1);
+    stride = 0;
+    for (int q : kept)
+        place[static_cast<std::size_t>(q)] = static_cast<int>(stride++);
+    valuePlace = sum ? static_cast<int>(stride++) : -1;
+    figures = EmFigures();
+    figures.resize(n * stride);
+}
+
+EmRow EmData::row(std::size_t i) const {
+    EmRow r{};
+    for (std::size_t q = 0; q < r.size(); ++q)
+        r[q] = at(q, i);
+    return r;
+}
+
+void EmData::add(OutcomeIndex column, std::string_view pleno, const EmRow& row) {
+    if (stride != row.size() || valuePlace >= 0) {
+        // rows added after a calculation: every element kept from now on
+        std::vector<EmRow> rows;
+        for (std::size_t i = 0; i < size(); ++i)
+            rows.push_back(this->row(i));
+        layout(0, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false);
+        for (const EmRow& r : rows)
+            figures.insert(figures.end(), r.begin(), r.end());
+    }
+    columns.push_back(column);
+    plenos.add(pleno);
+    figures.insert(figures.end(), row.begin(), row.end());
+}
+
+double EmData::em(std::size_t i, const std::array<bool, 5>& categories) const {
+    if (valuePlace >= 0) {
+        if (categories != valueCategories)
+            throw std::logic_error("the E.M. was kept for other categories");
+        return i < size() ? figures[i * stride + static_cast<std::size_t>(valuePlace)] : 0.0;
+    }
+    if (i >= size()) return 0;
+    double c = 0;
+    for (std::size_t k = 0; k < 5; ++k)
+        if (categories[k]) c += at(k, i);
+    return c;
+}
+
+namespace {
+
+// Gives back to the system the whole pages of [from, to) of a large array
+// (they read 0 afterwards).
+void releasePages(const EmFigures& array, std::size_t from, std::size_t to) {
+    if (array.size() * sizeof(double) < BigAllocator<double>::kMapped) return;
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(array.data() + from);
+    const auto end = reinterpret_cast<std::uintptr_t>(array.data() + to);
+    const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1), last = end & ~(kPage - 1);
+    if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+// Puts each column's figures side by side in `data` (laid out already),
+// giving back each stretch of the arrays once it is copied, so the rows never
+// take twice their room.
+void sideBySide(EmData& data, std::array<EmFigures, 9>& part) {
+    const std::size_t n = data.size(), stride = data.stride;
+    double* rows = data.figures.data();
+    parallelFor(n, [&](std::uint64_t b, std::uint64_t e) {
+        constexpr std::size_t kStretch = 1 << 16;
+        for (std::size_t from = b; from < e; from += kStretch) {
+            const std::size_t to = std::min<std::size_t>(e, from + kStretch);
+            for (std::size_t q = 0; q < part.size(); ++q) {
+                if (data.place[q] < 0) continue;
+                const auto at = static_cast<std::size_t>(data.place[q]);
+                const double* src = part[q].data();
+                for (std::size_t i = from; i < to; ++i)
+                    rows[i * stride + at] = src[i];
+                releasePages(part[q], from, to);
+            }
+        }
+    });
+    for (auto& p : part)
+        p = EmFigures();
+}
+
+} // namespace
+
+EmData computeExpectedValue(const EmSettings& s, std::vector<OutcomeIndex> columns,
+                            ColumnPlenos plenos, PrizeTables& t, RunControl& control,
+                            EmMethod method, bool releaseTables, bool keepCategories) {
     EmData data;
     const auto release = [releaseTables](std::vector<double>& table) {
         if (releaseTables) table = std::vector<double>();
@@ -140,22 +309,60 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
             return data;
         }
     }
-    data.columns = columns;
-    data.plenos = plenos;
-    data.rows.assign(columns.size(), EmRow{});
+    const std::size_t n = columns.size();
+    data.columns = std::move(columns);
+    data.plenos = std::move(plenos);
+    const std::vector<OutcomeIndex>& cols = data.columns;
     const int depth = depthOf(s.categories);
+    // The categories whose E.M. is found: every one down to the depth when
+    // each is kept (the data file writes them all), else only the ticked.
+    std::array<bool, 5> found{};
+    for (int f = 0; f < depth; ++f)
+        found[f] = keepCategories || s.categories[f];
+    std::vector<int> kept;
+    if (keepCategories)
+        for (int f = 0; f < depth; ++f)
+            kept.push_back(f);
+    kept.insert(kept.end(), {5, 6, 8});
+    // With each category kept the run fills one array per element (pages
+    // nobody has written yet cost nothing, so the rows grow as the tables
+    // shrink) and puts them side by side at the end. The sum alone and the
+    // other elements are all written by the first pass: they go straight
+    // into their rows.
+    const bool apart = keepCategories;
+    std::array<EmFigures, 9> part;
+    if (apart) {
+        for (int q : kept)
+            part[static_cast<std::size_t>(q)].resize(n);
+    } else {
+        data.layout(n, kept, true);
+    }
+    data.valueCategories = s.categories;
+    const auto cell = [&](std::size_t q, std::size_t i) -> double& {
+        return apart ? part[q][i] : data.cell(q, i);
+    };
+    // What a category adds to a column, in the order emValue adds it.
+    const auto addCategory = [&](int f, std::size_t i, double v) {
+        if (keepCategories)
+            cell(static_cast<std::size_t>(f), i) = v;
+        else if (s.categories[f])
+            data.sumCell(i) += v;
+    };
     if (method == EmMethod::Automatic)
-        method = columns.size() > kWalkLimit ? EmMethod::SphereSums : EmMethod::NeighbourWalk;
+        method = n > kWalkLimit ? EmMethod::SphereSums : EmMethod::NeighbourWalk;
 
     // the column itself as the winner
-    parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
+    parallelFor(n, [&](std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t i = b; i < e; ++i) {
-            const OutcomeIndex x = columns[i];
-            EmRow& r = data.rows[i];
-            r[0] = t.prize[k14][x] * t.realProb[x];
-            r[6] = t.prize[k14][x];
-            r[8] = t.winners14[x];
-            if (s.distances[0]) r[5] += t.realProb[x];
+            const OutcomeIndex x = cols[i];
+            const double prize = t.prize[k14][x], real = t.realProb[x];
+            cell(6, i) = prize;
+            cell(8, i) = t.winners14[x];
+            double near = 0;
+            if (s.distances[0]) near += real;
+            cell(5, i) = near;
+            if (!keepCategories) data.sumCell(i) = 0;
+            addCategory(0, i, prize * real);
         }
     });
     release(t.prize[k14]);
@@ -163,7 +370,7 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
 
     if (method == EmMethod::NeighbourWalk) {
         std::atomic<bool> stopped{false};
-        parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
+        parallelFor(n, [&](std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i) {
                 if ((i & 0xFF) == 0) {
                     if (stopped.load(std::memory_order_relaxed)) return;
@@ -176,17 +383,16 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
                                          static_cast<double>(i) / static_cast<double>(e));
                     }
                 }
-                EmRow& r = data.rows[i];
                 for (int f = 1; f < depth; ++f) {
                     const double* prize = t.prize[f].data();
                     const bool near = s.distances[f];
                     double sum = 0, prob = 0;
-                    forEachNeighbour(columns[i], f, [&](OutcomeIndex w) {
+                    forEachNeighbour(cols[i], f, [&](OutcomeIndex w) {
                         sum += prize[w] * t.realProb[w];
                         if (near) prob += t.realProb[w];
                     });
-                    r[f] += sum;
-                    r[5] += prob;
+                    addCategory(f, i, sum);
+                    cell(5, i) += prob;
                 }
             }
         });
@@ -195,58 +401,107 @@ EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>
         int farthest = 0;
         for (int f = 1; f < depth; ++f)
             if (s.distances[f]) farthest = f;
-        // One set of level tables serves every sum in turn: level 0 holds
-        // what is summed, so nothing is copied; the set grows with the
-        // distance, to five tables at most.
-        std::vector<std::unique_ptr<double[]>> owned;
-        std::vector<double*> lv;
-        const auto levels = [&](int top) {
-            while (static_cast<int>(lv.size()) <= top) {
-                owned.emplace_back(new double[kOutcomes]);
-                lv.push_back(owned.back().get());
+        std::vector<int> passes;
+        for (int f = 1; f < depth; ++f)
+            if (found[f]) passes.push_back(f);
+        // The levels above 0 serve every sum in turn and grow with the
+        // distance. Level 0 holds what is summed: with `releaseTables` the
+        // prize table itself, weighted in place, then the real probabilities.
+        std::vector<EmFigures> above;
+        std::vector<double> zeroTable;
+        EmFigures zeroCopy;
+        const auto sums = [&](double* zero, int top) {
+            while (static_cast<int>(above.size()) < top) {
+                above.emplace_back();
+                above.back().resize(kOutcomes);
             }
-        };
-        // fills level 0 with value(w) and clears the levels above up to `upto`
-        const auto prepare = [&](int upto, auto value) {
+            std::vector<double*> lv{zero};
+            for (int f = 1; f <= top; ++f)
+                lv.push_back(above[static_cast<std::size_t>(f - 1)].data());
             parallelFor(kOutcomes, [&](std::uint64_t b, std::uint64_t e) {
-                for (std::uint64_t w = b; w < e; ++w)
-                    lv[0][w] = value(w);
-                for (int f = 1; f <= upto; ++f)
-                    std::fill(lv[f] + b, lv[f] + e, 0.0);
+                for (int f = 1; f <= top; ++f)
+                    std::fill(lv[static_cast<std::size_t>(f)] + b,
+                              lv[static_cast<std::size_t>(f)] + e, 0.0);
+            });
+            sphereSumsInPlace(lv.data(), top);
+            return lv;
+        };
+        // level 0 of a category: prize(w) * real(w)
+        const auto weighted = [&](int f) -> double* {
+            const double* real = t.realProb.data();
+            double* zero;
+            if (releaseTables) {
+                zeroTable = std::move(t.prize[f]);
+                zero = zeroTable.data();
+                parallelFor(kOutcomes, [&](std::uint64_t b, std::uint64_t e) {
+                    for (std::uint64_t w = b; w < e; ++w)
+                        zero[w] = zero[w] * real[w];
+                });
+            } else {
+                zeroCopy.resize(kOutcomes);
+                zero = zeroCopy.data();
+                const double* prize = t.prize[f].data();
+                parallelFor(kOutcomes, [&](std::uint64_t b, std::uint64_t e) {
+                    for (std::uint64_t w = b; w < e; ++w)
+                        zero[w] = prize[w] * real[w];
+                });
+            }
+            return zero;
+        };
+        const auto freeZero = [&] {
+            zeroTable = std::vector<double>();
+            zeroCopy = EmFigures();
+        };
+        const auto category = [&](int f, double* zero) {
+            const std::vector<double*> lv = sums(zero, f);
+            // nothing below level f is read again: the figures take its room
+            freeZero();
+            above.resize(static_cast<std::size_t>(f));
+            if (f == passes.back()) above.erase(above.begin(), above.end() - 1);
+            const double* level = lv[static_cast<std::size_t>(f)];
+            parallelFor(n, [&](std::uint64_t b, std::uint64_t e) {
+                for (std::uint64_t i = b; i < e; ++i)
+                    addCategory(f, i, level[cols[i]]);
             });
         };
-        for (int f = 1; f < depth; ++f) {
-            if (control.stopRequested()) {
-                data.stopped = true;
-                return data;
-            }
-            control.progress("Analizando columnas... ", static_cast<double>(f) / depth);
-            const double* prize = t.prize[f].data();
-            const double* real = t.realProb.data();
-            levels(f);
-            prepare(f, [&](std::uint64_t w) { return prize[w] * real[w]; });
-            release(t.prize[f]);
-            if (f == depth - 1 && farthest == 0) release(t.realProb);
-            sphereSumsInPlace(lv.data(), f);
-            parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
-                for (std::uint64_t i = b; i < e; ++i)
-                    data.rows[i][f] = lv[f][columns[i]];
-            });
-        }
+        for (std::size_t p = 0; p + 1 < passes.size(); ++p)
+            category(passes[p], weighted(passes[p]));
+        // The deepest category goes last, when the fewest tables are alive;
+        // its level 0 is made first, so that the distances can then use the
+        // real probabilities in place.
+        double* deepest = passes.empty() ? nullptr : weighted(passes.back());
         if (farthest > 0) {
-            const double* real = t.realProb.data();
-            levels(farthest);
-            prepare(farthest, [&](std::uint64_t w) { return real[w]; });
-            release(t.realProb);
-            sphereSumsInPlace(lv.data(), farthest);
-            parallelFor(columns.size(), [&](std::uint64_t b, std::uint64_t e) {
-                for (std::uint64_t i = b; i < e; ++i)
-                    for (int f = 1; f <= farthest; ++f)
-                        if (s.distances[f]) data.rows[i][5] += lv[f][columns[i]];
-            });
+            double* zero;
+            EmFigures realCopy;
+            if (releaseTables) {
+                std::vector<double> real = std::move(t.realProb);
+                zeroTable.swap(real); // the deepest level 0 stays alive in `real`
+                zero = zeroTable.data();
+                const std::vector<double*> lv = sums(zero, farthest);
+                parallelFor(n, [&](std::uint64_t b, std::uint64_t e) {
+                    for (std::uint64_t i = b; i < e; ++i)
+                        for (int f = 1; f <= farthest; ++f)
+                            if (s.distances[f]) cell(5, i) += lv[f][cols[i]];
+                });
+                zeroTable.swap(real);
+            } else {
+                realCopy.assign(t.realProb.begin(), t.realProb.begin() + kOutcomes);
+                const std::vector<double*> lv = sums(realCopy.data(), farthest);
+                parallelFor(n, [&](std::uint64_t b, std::uint64_t e) {
+                    for (std::uint64_t i = b; i < e; ++i)
+                        for (int f = 1; f <= farthest; ++f)
+                            if (s.distances[f]) cell(5, i) += lv[f][cols[i]];
+                });
+            }
         }
+        release(t.realProb);
+        if (deepest) category(passes.back(), deepest);
     }
     if (releaseTables) t = PrizeTables{}; // what the ticks did not read
+    if (apart) {
+        data.layout(n, kept, false);
+        sideBySide(data, part);
+    }
     if (!data.stopped) emStatistics(data, s.categories);
     control.progress("", 1.0);
     return data;
@@ -258,23 +513,13 @@ std::string shortestNumber(double v) {
     return s;
 }
 
-namespace {
-
-// What formatDecimal writes, added in place: the large files write millions
-// of figures, and a string for each costs more than the figure.
-void appendFixed(std::string& to, double v, int decimals) {
-    char buf[64];
-    const auto [ptr, ec] =
-        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        to += '0';
-        return;
-    }
-    const char sep = decimalSeparator();
-    for (char* c = buf; c != ptr; ++c)
-        if (*c == '.') *c = sep;
-    to.append(buf, ptr);
+std::string fixedNumber(double v, int decimals) {
+    std::string s;
+    appendFixed(s, v, decimals);
+    return s;
 }
+
+namespace {
 
 // "#,###,000": at least three digits, thousands grouped by the separator that
 // is not the decimal one
@@ -362,27 +607,100 @@ EmWritten rankAndWriteFiles(const EmData& data, const EmOutput& out,
     return w;
 }
 
+namespace {
+
+// A column in the ranking: its key, its place in the data, and all that a
+// line without information needs (its column, its Pleno's number, whether
+// the filters pass it), so that the ranked walk reads one array in order.
+struct Ranked {
+    double key;
+    std::uint32_t index;
+    std::uint32_t line; // column | pleno << kColumnBits | passes << 31
+};
+constexpr unsigned kColumnBits = 23;
+static_assert(kOutcomes <= (1u << kColumnBits));
+constexpr std::uint32_t kColumnMask = (1u << kColumnBits) - 1;
+
+// Highest key first; equal keys in column order (the stable order).
+bool rankedBefore(const Ranked& a, const Ranked& b) {
+    return a.key > b.key || (a.key == b.key && a.index < b.index);
+}
+
+// The ranked order of two sorted runs, [0, mid) and [mid, n), read from a
+// place in each: the merge gives the same order as sorting the whole.
+struct MergeCursor {
+    const Ranked* r;
+    std::size_t a, mid, b, n;
+    const Ranked& next() {
+        if (b == n || (a < mid && rankedBefore(r[a], r[b]))) return r[a++];
+        return r[b++];
+    }
+};
+
+// The signs and the digits of the columns, seven matches at a time.
+struct ColumnTexts {
+    static constexpr std::uint32_t kHalf = 2187; // 3^7
+    std::array<char, 7 * kHalf> signs{}, digits{};
+    ColumnTexts() {
+        for (std::uint32_t x = 0; x < kHalf; ++x) {
+            std::uint32_t y = x;
+            for (std::uint32_t m = 0; m < 7; ++m, y /= 3) {
+                signs[7 * x + m] = digitSign(static_cast<int>(y % 3));
+                digits[7 * x + m] = static_cast<char>('0' + y % 3);
+            }
+        }
+    }
+    static void append(std::string& to, const std::array<char, 7 * kHalf>& table, OutcomeIndex x) {
+        const char* low = &table[7 * (x % kHalf)];
+        const char* high = &table[7 * (x / kHalf)];
+        to.append(low, 7);
+        to.append(high, 7);
+    }
+};
+
+} // namespace
+
 EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& output,
                        const ByteSink& dataFile) {
     EmWritten res;
-    const std::size_t n = data.rows.size();
+    const std::size_t n = data.size();
     res.input = static_cast<std::int64_t>(n);
+    data.em(0, out.categories); // refuses categories the data cannot add, before any thread
     const double b = out.weightProb, a = out.weightEm, p = out.weightPrize;
     const auto mix = [](double w1, double z1, double w2, double z2) {
         return weighted({{w1, z1}, {w2, z2}});
     };
-    std::vector<double> key(n), score(n), z1(n);
+    // A Pleno as a small number: the file's own codes, then "none".
+    const std::vector<std::string>& codes = data.plenos.codes;
+    const bool plenoNumbers = codes.size() < 255;
+    const auto plenoNumber = [&](std::size_t i) -> std::uint32_t {
+        if (!plenoNumbers) return 0;
+        return i < data.plenos.ofColumn.size() ? data.plenos.ofColumn[i]
+                                               : static_cast<std::uint32_t>(codes.size());
+    };
+    std::vector<std::string> plenoText(codes), plenoData;
+    plenoText.emplace_back();
+    for (const std::string& c : plenoText)
+        plenoData.push_back(plenoDataText(c));
+
+    // The score is the key when every order is ticked; otherwise the
+    // information column needs it kept.
+    const bool keyIsScore = out.orderProb && out.orderEm && out.orderPrize;
+    EmFigures scores;
+    if (out.addInformation && !keyIsScore) scores.resize(n);
+    BigArray<Ranked> ranked;
+    ranked.resize(n);
     parallelFor(n, [&](std::uint64_t lo, std::uint64_t hi) {
         for (std::uint64_t i = lo; i < hi; ++i) {
-            const EmRow& r = data.rows[i];
-            const double x1 = zOf(r[5], data.mean[0], data.sd[0]);
-            const double x2 = zOf(emValue(r, out.categories), data.mean[1], data.sd[1]);
-            const double x3 = zOf(r[6], data.mean[2], data.sd[2]);
-            z1[i] = x1;
-            score[i] = weighted({{b, x1}, {a, x2}, {p, x3}});
+            const double c = data.em(i, out.categories);
+            const double winners = data.at(8, i);
+            const double x1 = zOf(data.at(5, i), data.mean[0], data.sd[0]);
+            const double x2 = zOf(c, data.mean[1], data.sd[1]);
+            const double x3 = zOf(data.at(6, i), data.mean[2], data.sd[2]);
+            const double score = weighted({{b, x1}, {a, x2}, {p, x3}});
             double k = 0;
-            if (out.orderProb && out.orderEm && out.orderPrize)
-                k = score[i];
+            if (keyIsScore)
+                k = score;
             else if (out.orderProb && out.orderEm)
                 k = mix(b, x1, a, x2);
             else if (out.orderProb && out.orderPrize)
@@ -395,130 +713,180 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
                 k = x2;
             else if (out.orderPrize)
                 k = x3;
-            key[i] = std::isnan(k) ? -std::numeric_limits<double>::infinity() : k;
+            if (!scores.empty()) scores[i] = score;
+            // every filter but the column cap, which counts in ranked order
+            const bool passes = c >= out.emLow && c <= out.emHigh && winners >= out.winnersLow &&
+                                winners <= out.winnersHigh &&
+                                (!out.minScore || score >= *out.minScore) &&
+                                (!out.positiveProbOnly || x1 >= 0);
+            ranked[i] = {std::isnan(k) ? -std::numeric_limits<double>::infinity() : k,
+                         static_cast<std::uint32_t>(i),
+                         (data.columns[i] & kColumnMask) | plenoNumber(i) << kColumnBits |
+                             static_cast<std::uint32_t>(passes) << 31};
         }
     });
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = static_cast<std::uint32_t>(i);
-    const auto higher = [&](std::uint32_t x, std::uint32_t y) { return key[x] > key[y]; };
-    // Two halves sorted side by side and merged: the merge keeps the first
-    // half's column first among equal keys, so the order is the stable one.
-    const auto mid = order.begin() + static_cast<std::ptrdiff_t>(n / 2);
-    if (n >= (1u << 16) && workerCount() > 1) {
-        parallelFor(2, [&](std::uint64_t b, std::uint64_t) {
-            if (b == 0)
-                std::stable_sort(order.begin(), mid, higher);
-            else
-                std::stable_sort(mid, order.end(), higher);
-        });
-        std::inplace_merge(order.begin(), mid, order.end(), higher);
-    } else {
-        std::stable_sort(order.begin(), order.end(), higher);
-    }
-    key = std::vector<double>();
-
-    // Which lines pass, in the written order (the column cap counts them).
-    std::vector<std::uint8_t> pass(n);
-    // In ranked order the rows are read all over memory: each is asked for a
-    // few lines ahead, so that the reads overlap.
-    constexpr std::size_t kAhead = 16;
-    const auto fetchAhead = [&](std::size_t k) {
-        if (k + kAhead >= n) return;
-        const std::uint32_t j = order[k + kAhead];
-        __builtin_prefetch(&data.rows[j]);
-        __builtin_prefetch(reinterpret_cast<const char*>(&data.rows[j]) + 64);
-        __builtin_prefetch(&score[j]);
-        __builtin_prefetch(&data.columns[j]);
-    };
-    for (std::size_t k = 0; k < n; ++k) {
-        fetchAhead(k);
-        const std::uint32_t i = order[k];
-        const EmRow& r = data.rows[i];
-        const double c = emValue(r, out.categories);
-        pass[k] = c >= out.emLow && c <= out.emHigh && r[8] >= out.winnersLow &&
-                  r[8] <= out.winnersHigh && (!out.minScore || score[i] >= *out.minScore) &&
-                  (!out.maxColumns || res.written < *out.maxColumns) &&
-                  (!out.positiveProbOnly || z1[i] >= 0);
-        if (pass[k])
-            ++res.written;
+    // Two halves sorted side by side; the ranked walk merges them.
+    const std::size_t mid = n >= (1u << 16) && workerCount() > 1 ? n / 2 : n;
+    parallelFor(mid < n ? 2 : 1, [&](std::uint64_t part, std::uint64_t) {
+        if (part == 0)
+            std::sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(mid),
+                      rankedBefore);
         else
-            ++res.rejected;
-    }
-    z1 = std::vector<double>();
+            std::sort(ranked.begin() + static_cast<std::ptrdiff_t>(mid), ranked.end(),
+                      rankedBefore);
+    });
 
+    // The column cap: the lines that pass the filters count in ranked order,
+    // and none passes from the one that would go over it. Each stretch of
+    // the walk remembers where it starts in both halves.
+    constexpr std::size_t kStretch = 1 << 15;
+    std::vector<MergeCursor> starts;
+    std::size_t cutoff = n;
+    {
+        MergeCursor walk{ranked.data(), 0, mid, mid, n};
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k % kStretch == 0) starts.push_back(walk);
+            if ((walk.next().line >> 31) == 0) continue;
+            if (!out.maxColumns || res.written < *out.maxColumns)
+                ++res.written;
+            else if (cutoff == n)
+                cutoff = k;
+        }
+        res.rejected = res.input - res.written;
+    }
+    // without a data file nothing is written after the cap
+    const std::size_t lines = out.dataFile ? n : cutoff;
+
+    const bool information = out.addInformation;
     const SignShares real = emShares(out.realPercents);
-    const auto format = [&](std::size_t from, std::size_t to, std::string& lines,
-                            std::string& dataLines) {
-        for (std::size_t k = from; k < to; ++k) {
-            fetchAhead(k);
-            const std::uint32_t i = order[k];
-            const EmRow& r = data.rows[i];
-            OutcomeIndex x = data.columns[i];
-            char signs[kMatches];
-            char digits[kMatches];
-            for (int m = 0; m < kMatches; ++m, x /= 3) {
-                signs[m] = digitSign(static_cast<int>(x % 3));
-                digits[m] = static_cast<char>('0' + x % 3);
-            }
-            const std::string& pleno = data.plenos.of(i);
-            if (out.dataFile) {
-                dataLines.append(digits, kMatches);
-                dataLines += plenoDataText(pleno);
-                dataLines += ';';
-                for (double v : r) {
-                    appendShortest(dataLines, v);
-                    dataLines += ';';
+    static const ColumnTexts texts;
+    // The rows are read all over memory: a second walk goes a few lines
+    // ahead and asks for them.
+    const bool readsFigures = information || out.dataFile;
+    constexpr std::size_t kAhead = 32;
+    const double* figures = data.figures.data();
+    const std::size_t rowBytes = data.stride * sizeof(double);
+    const auto fetch = [&](std::uint32_t i) {
+        const char* row = reinterpret_cast<const char*>(figures + i * data.stride);
+        __builtin_prefetch(row);
+        if ((reinterpret_cast<std::uintptr_t>(row) & 63) + rowBytes > 64)
+            __builtin_prefetch(row + rowBytes - 1);
+        if (!scores.empty()) __builtin_prefetch(scores.data() + i);
+    };
+    const std::size_t stride = data.stride;
+    const auto figureOf = [&](const double* row, std::size_t q) {
+        return data.place[q] < 0 ? 0.0 : row[data.place[q]];
+    };
+    const auto emOf = [&](const double* row) {
+        if (data.valuePlace >= 0) return row[data.valuePlace];
+        double c = 0;
+        for (std::size_t k = 0; k < 5; ++k)
+            if (out.categories[k]) c += figureOf(row, k);
+        return c;
+    };
+    constexpr std::size_t kBlock = 4096;
+    const auto format = [&](std::size_t stretch, std::string& text, std::string& dataText) {
+        MergeCursor walk = starts[stretch];
+        const std::size_t from = stretch * kStretch, to = std::min(lines, from + kStretch);
+        std::vector<double> local(readsFigures ? kBlock * stride : 0);
+        std::vector<double> localScores(scores.empty() ? 0 : kBlock);
+        for (std::size_t block = from; block < to; block += kBlock) {
+            const std::size_t end = std::min(to, block + kBlock);
+            if (readsFigures) {
+                // The rows of the block first, in a loop that does nothing
+                // else, so that many reads are on their way at once.
+                MergeCursor gather = walk, ahead = walk;
+                for (std::size_t k = block; k < std::min(end, block + kAhead); ++k)
+                    fetch(ahead.next().index);
+                for (std::size_t k = block; k < end; ++k) {
+                    if (k + kAhead < end) fetch(ahead.next().index);
+                    const std::uint32_t i = gather.next().index;
+                    const double* src = figures + i * stride;
+                    double* dst = local.data() + (k - block) * stride;
+                    if (stride == 8) // a whole row of the data file: one cache line
+                        std::memcpy(dst, src, 8 * sizeof(double));
+                    else
+                        for (std::size_t q = 0; q < stride; ++q)
+                            dst[q] = src[q];
+                    if (!scores.empty()) localScores[k - block] = scores[i];
                 }
-                dataLines += "\r\n";
             }
-            if (!pass[k]) continue;
-            lines.append(signs, kMatches);
-            lines += pleno;
-            if (out.addInformation) {
-                double misses = 0;
-                OutcomeIndex y = data.columns[i];
-                for (int m = 0; m < kMatches; ++m, y /= 3)
-                    for (int s = 0; s < 3; ++s)
-                        if (s != static_cast<int>(y % 3)) misses += real[m][s];
-                lines += '\t';
-                appendFixed(lines, emValue(r, out.categories), 6);
-                lines += '\t';
-                appendShortest(lines, r[5]);
-                lines += '\t';
-                appendFixed(lines, misses, 4);
-                lines += '\t';
-                appendFixed(lines, r[8], 0);
-                lines += '\t';
-                appendScore(lines, score[i]);
-                lines += '\t';
-                appendGroupedThreeDigits(lines, r[6]);
+            for (std::size_t k = block; k < end; ++k) {
+                const Ranked& r = walk.next();
+                const double* row = local.data() + (k - block) * stride;
+                const OutcomeIndex x = r.line & kColumnMask;
+                const std::uint32_t plenoAt = (r.line >> kColumnBits) & 0xFF;
+                const std::string& pleno =
+                    plenoNumbers ? plenoText[plenoAt] : data.plenos.of(r.index);
+                if (out.dataFile) {
+                    ColumnTexts::append(dataText, texts.digits, x);
+                    dataText += plenoNumbers ? plenoData[plenoAt] : plenoDataText(pleno);
+                    dataText += ';';
+                    for (std::size_t q = 0; q < 9; ++q) {
+                        appendShortest(dataText, figureOf(row, q));
+                        dataText += ';';
+                    }
+                    dataText += "\r\n";
+                }
+                if ((r.line >> 31) == 0 || k >= cutoff) continue;
+                ColumnTexts::append(text, texts.signs, x);
+                text += pleno;
+                if (information) {
+                    double misses = 0;
+                    OutcomeIndex y = x;
+                    for (int m = 0; m < kMatches; ++m, y /= 3)
+                        for (int s = 0; s < 3; ++s)
+                            if (s != static_cast<int>(y % 3)) misses += real[m][s];
+                    text += '\t';
+                    appendFixed(text, emOf(row), 6);
+                    text += '\t';
+                    appendShortest(text, figureOf(row, 5));
+                    text += '\t';
+                    appendFixed(text, misses, 4);
+                    text += '\t';
+                    appendFixed(text, figureOf(row, 8), 0);
+                    text += '\t';
+                    appendScore(text, keyIsScore ? r.key : localScores[k - block]);
+                    text += '\t';
+                    appendGroupedThreeDigits(text, figureOf(row, 6));
+                }
+                text += "\r\n";
             }
-            lines += "\r\n";
         }
     };
-    // The lines are made a stretch per core at a time and handed on in order,
-    // so the text of the largest file is never all in memory.
+    // The lines are made a stretch per core at a time and handed on in order
+    // while the next stretches are made, so the text of the largest file is
+    // never all in memory and the writing overlaps the making.
     const unsigned parts = workerCount();
-    constexpr std::size_t kStretch = 1 << 15;
-    std::vector<std::string> lines(parts), dataLines(parts);
-    for (std::size_t start = 0; start < n; start += kStretch * parts) {
+    std::array<std::vector<std::string>, 2> text, dataText;
+    for (int set = 0; set < 2; ++set) {
+        text[set].resize(parts);
+        dataText[set].resize(parts);
+    }
+    std::future<void> writing;
+    const std::size_t stretches = (lines + kStretch - 1) / kStretch;
+    for (std::size_t first = 0, round = 0; first < stretches; first += parts, ++round) {
+        auto& t = text[round & 1];
+        auto& d = dataText[round & 1];
         parallelFor(
             parts,
-            [&](std::uint64_t b, std::uint64_t e) {
-                for (std::uint64_t p = b; p < e; ++p) {
-                    const std::size_t from = std::min(n, start + p * kStretch);
-                    lines[p].clear();
-                    dataLines[p].clear();
-                    format(from, std::min(n, from + kStretch), lines[p], dataLines[p]);
+            [&](std::uint64_t lo, std::uint64_t hi) {
+                for (std::uint64_t q = lo; q < hi; ++q) {
+                    t[q].clear();
+                    d[q].clear();
+                    if (first + q < stretches) format(first + q, t[q], d[q]);
                 }
             },
             parts);
-        for (unsigned p = 0; p < parts; ++p) {
-            if (!lines[p].empty()) output(lines[p]);
-            if (!dataLines[p].empty()) dataFile(dataLines[p]);
-        }
+        if (writing.valid()) writing.get();
+        writing = std::async(std::launch::async, [&t, &d, &output, &dataFile] {
+            for (std::size_t q = 0; q < t.size(); ++q) {
+                if (!t[q].empty()) output(t[q]);
+                if (!d[q].empty()) dataFile(d[q]);
+            }
+        });
     }
+    if (writing.valid()) writing.get();
     return res;
 }
 
@@ -582,9 +950,7 @@ void appendDataFile(std::string_view bytes, const std::string& name, EmData& dat
                 throw bad();
             at = semi + 1;
         }
-        data.columns.push_back(index);
-        data.plenos.add(pleno);
-        data.rows.push_back(row);
+        data.add(index, pleno, row);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/BigArray.h"
 #include "common/ColumnFile.h"
 #include "common/OutcomeIndex.h"
 #include "common/RunControl.h"
@@ -31,15 +32,49 @@ struct EmSettings {
 // hits, [5] the probability sum over the ticked distances, [6] its own 14
 // prize, [7] unused, [8] its own 14-hit winners.
 using EmRow = std::array<double, 9>;
+using EmFigures = BigArray<double>;
 
-// Columns with their rows and the statistics the score standardises by.
+// Columns with their figures and the statistics the score standardises by.
+// The E.M. of all 3^14 columns holds millions of rows, read in ranked order
+// all over memory: each column's figures sit side by side, only those the
+// run was asked to keep, so that a row of eight fills one cache line.
 struct EmData {
     std::vector<OutcomeIndex> columns;
     ColumnPlenos plenos; // each column's Pleno al 15 as its file wrote it
-    std::vector<EmRow> rows;
+    EmFigures figures;   // `stride` per column
+    std::size_t stride = 0;
+    // Where element q of the row is kept among a column's figures, -1 when
+    // it is not (it reads 0): [7] after a calculation, [1]..[4] beyond the
+    // deepest category, [0]..[4] when only their sum is kept.
+    std::array<int, 9> place{-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // Where the E.M. of `valueCategories` is kept, when the run kept that sum
+    // instead of each category's own.
+    int valuePlace = -1;
+    std::array<bool, 5> valueCategories{};
     std::array<double, 3> mean{}; // of ln(row[5]), ln(C), ln(row[6])
     std::array<double, 3> sd{};   // sample standard deviations
     bool stopped = false;
+
+    std::size_t size() const { return columns.size(); }
+    // Room for `n` columns keeping the elements `kept` of each row (and the
+    // sum, when `sum`), left unset for the caller to fill.
+    void layout(std::size_t n, const std::vector<int>& kept, bool sum);
+    double at(std::size_t q, std::size_t i) const {
+        return place[q] < 0 ? 0.0 : figures[i * stride + static_cast<std::size_t>(place[q])];
+    }
+    // An element or the sum that is kept, to fill.
+    double& cell(std::size_t q, std::size_t i) {
+        return figures[i * stride + static_cast<std::size_t>(place[q])];
+    }
+    double& sumCell(std::size_t i) {
+        return figures[i * stride + static_cast<std::size_t>(valuePlace)];
+    }
+    EmRow row(std::size_t i) const; // every element (a kept sum alone gives [0]..[4] as 0)
+    // Adds a column with every element of its row.
+    void add(OutcomeIndex column, std::string_view pleno, const EmRow& row);
+    // C of the categories: the kept sum, or the elements added in order.
+    // Throws std::logic_error for other categories than a kept sum's.
+    double em(std::size_t i, const std::array<bool, 5>& categories) const;
 };
 
 // The prize tables of the expected value (pools in bets, winners offset 1.5
@@ -59,12 +94,15 @@ enum class EmMethod {
 // 14-hit winners (then kept, so several files reuse them). The depth is that of the lowest ticked
 // category; only 14 ticked visits no neighbour. Both methods agree to 1e-9 relative. Returns with
 // `stopped` set when the run control asks to stop. Off the UI thread is fine.
-// With `releaseTables` each table is freed as soon as the run has read it for
-// the last time (tables left empty: the caller needs them no more), which
-// lowers the peak of a large run by a fifth.
-EmData computeExpectedValue(const EmSettings& s, const std::vector<OutcomeIndex>& columns,
-                            const ColumnPlenos& plenos, PrizeTables& tables, RunControl& control,
-                            EmMethod method = EmMethod::Automatic, bool releaseTables = false);
+// With `releaseTables` each table is freed (or used in place) as soon as the
+// run has read it for the last time (tables left empty: the caller needs them
+// no more), which lowers the peak of a large run. Without `keepCategories`
+// only the sum of the ticked categories is kept (EmData::valuePlace), not each
+// category's E.M.: enough for every output but the data file.
+EmData computeExpectedValue(const EmSettings& s, std::vector<OutcomeIndex> columns,
+                            ColumnPlenos plenos, PrizeTables& tables, RunControl& control,
+                            EmMethod method = EmMethod::Automatic, bool releaseTables = false,
+                            bool keepCategories = true);
 
 // The score written for a column with a figure of 0 (below every other).
 inline constexpr const char* kNoScoreText = "nula";
@@ -143,5 +181,9 @@ std::string logTime();
 // Shortest text that reads back as the same double, with the decimal
 // separator of the program; exponents as "e-05".
 std::string shortestNumber(double v);
+
+// The text formatDecimal(v, decimals) gives, made the way the large files
+// make theirs.
+std::string fixedNumber(double v, int decimals);
 
 } // namespace trivenca

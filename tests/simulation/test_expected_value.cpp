@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "common/ColumnFile.h"
+#include "common/Nearest.h"
 #include "common/Numbers.h"
 #include "common/PackedColumn.h"
 #include "common/TextFile.h"
@@ -78,6 +82,18 @@ const Ticks kTicks[] = {
 };
 
 // The plain reading: every outcome of the 3^14 by its distance to the column.
+std::vector<EmRow> rowsOf(const EmData& d) {
+    std::vector<EmRow> rows;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        rows.push_back(d.row(i));
+    return rows;
+}
+
+void setRow(EmData& d, std::size_t i, const EmRow& r) {
+    for (std::size_t q = 0; q < r.size(); ++q)
+        d.cell(q, i) = r[q];
+}
+
 EmRow plainRow(const PrizeTables& t, OutcomeIndex s, const Ticks& ticks) {
     int depth = 5;
     for (int k = 4; k >= 0; --k)
@@ -112,7 +128,7 @@ TEST_F(ExpectedValue, SphereSumsEqualTheNeighbourWalk) {
         const EmData spheres = run(s, cols, EmMethod::SphereSums);
         for (std::size_t i = 0; i < cols.size(); ++i)
             for (std::size_t k = 0; k < 9; ++k)
-                EXPECT_NEAR(spheres.rows[i][k], walk.rows[i][k], 1e-9 * std::abs(walk.rows[i][k]))
+                EXPECT_NEAR(spheres.row(i)[k], walk.row(i)[k], 1e-9 * std::abs(walk.row(i)[k]))
                     << ticks.name << " column " << i << " row " << k;
         for (int j = 0; j < 3; ++j) {
             EXPECT_NEAR(spheres.mean[j], walk.mean[j], 1e-9 * std::abs(walk.mean[j]));
@@ -170,7 +186,7 @@ TEST_F(ExpectedValue, SphereRowsEqualTheFirstSphereSumsBitForBit) {
         const std::vector<EmRow> plain = plainSphereRows(*tables, s, cols);
         std::size_t differ = 0;
         for (std::size_t i = 0; i < cols.size(); ++i)
-            differ += spheres.rows[i] != plain[i];
+            differ += spheres.row(i) != plain[i];
         EXPECT_EQ(differ, 0u) << ticks.name;
     }
 }
@@ -186,14 +202,57 @@ TEST_F(ExpectedValue, ReleasingTheTablesKeepsEveryRow) {
         const EmData kept = run(s, cols, EmMethod::SphereSums);
         PrizeTables copy = *tables;
         RunControl rc;
-        const EmData freed = computeExpectedValue(s, cols, {}, copy, rc, EmMethod::SphereSums, true);
-        EXPECT_TRUE(freed.rows == kept.rows) << ticks.name;
+        const EmData freed =
+            computeExpectedValue(s, cols, {}, copy, rc, EmMethod::SphereSums, true);
+        EXPECT_TRUE(rowsOf(freed) == rowsOf(kept)) << ticks.name;
         EXPECT_EQ(freed.mean, kept.mean) << ticks.name;
         // given back, not only emptied
         EXPECT_EQ(copy.realProb.capacity(), 0u) << ticks.name;
         EXPECT_EQ(copy.winners14.capacity(), 0u) << ticks.name;
         for (const auto& p : copy.prize)
             EXPECT_EQ(p.capacity(), 0u) << ticks.name;
+    }
+}
+
+// Keeping only the sum of the ticked categories (all a file without data
+// needs) gives that sum to the bit, the other figures and statistics as they
+// are, and the same files; other categories are refused, not guessed.
+TEST_F(ExpectedValue, KeepingOnlyTheSumGivesTheSameFiguresAndFiles) {
+    for (const auto& [method, count] :
+         {std::pair{EmMethod::NeighbourWalk, 300}, std::pair{EmMethod::SphereSums, 6000}}) {
+        const auto cols = someColumns(count);
+        for (const Ticks& ticks : kTicks) {
+            EmSettings s = settings();
+            s.categories = ticks.categories;
+            s.distances = ticks.distances;
+            PrizeTables copy = *tables;
+            RunControl rc;
+            const EmData every = run(s, cols, method);
+            const EmData sum = computeExpectedValue(s, cols, {}, copy, rc, method, true, false);
+            ASSERT_EQ(sum.size(), every.size()) << ticks.name;
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < cols.size(); ++i) {
+                const EmRow r = every.row(i);
+                differ += sum.em(i, s.categories) != emValue(r, s.categories);
+                for (std::size_t q : {5u, 6u, 8u})
+                    differ += sum.at(q, i) != r[q];
+            }
+            EXPECT_EQ(differ, 0u) << ticks.name;
+            EXPECT_EQ(sum.mean, every.mean) << ticks.name;
+            EXPECT_EQ(sum.sd, every.sd) << ticks.name;
+            for (bool information : {false, true}) {
+                EmOutput out;
+                out.categories = s.categories;
+                out.realPercents = s.realPercents;
+                out.addInformation = information;
+                out.emLow = 1e-3;
+                EXPECT_EQ(rankAndWrite(sum, out).bytes, rankAndWrite(every, out).bytes)
+                    << ticks.name << (information ? " with information" : "");
+            }
+            std::array<bool, 5> other = s.categories;
+            other[4] = !other[4];
+            EXPECT_THROW(sum.em(0, other), std::logic_error) << ticks.name;
+        }
     }
 }
 
@@ -206,7 +265,7 @@ TEST_F(ExpectedValue, WalkEqualsTheScanOfEveryOutcome) {
         const EmData walk = run(s, cols, EmMethod::NeighbourWalk);
         const EmRow plain = plainRow(*tables, cols[0], ticks);
         for (std::size_t k = 0; k < 9; ++k)
-            EXPECT_NEAR(walk.rows[0][k], plain[k], 1e-9 * std::abs(plain[k]))
+            EXPECT_NEAR(walk.row(0)[k], plain[k], 1e-9 * std::abs(plain[k]))
                 << ticks.name << " row " << k;
     }
 }
@@ -220,11 +279,11 @@ TEST_F(ExpectedValue, OnlyFourteenVisitsNoNeighbour) {
         const EmData d = run(s, cols, m);
         for (std::size_t i = 0; i < cols.size(); ++i) {
             const OutcomeIndex x = cols[i];
-            EXPECT_EQ(d.rows[i][0], tables->prize[0][x] * tables->realProb[x]);
-            EXPECT_EQ(emValue(d.rows[i], s.categories), d.rows[i][0]);
+            EXPECT_EQ(d.row(i)[0], tables->prize[0][x] * tables->realProb[x]);
+            EXPECT_EQ(emValue(d.row(i), s.categories), d.row(i)[0]);
             for (int f = 1; f <= 4; ++f)
-                EXPECT_EQ(d.rows[i][f], 0.0);
-            EXPECT_EQ(d.rows[i][5], tables->realProb[x]); // distance 0 only
+                EXPECT_EQ(d.row(i)[f], 0.0);
+            EXPECT_EQ(d.row(i)[5], tables->realProb[x]); // distance 0 only
         }
     }
 }
@@ -235,15 +294,14 @@ EmData smallData(int n) {
     std::uniform_real_distribution<double> u(0.001, 1);
     for (int i = 0; i < n; ++i) {
         // spread over the indexes; the product wraps round as unsigned arithmetic does
-        d.columns.push_back(static_cast<OutcomeIndex>(static_cast<std::uint32_t>(i) * 95651u));
+        const auto column = static_cast<OutcomeIndex>(static_cast<std::uint32_t>(i) * 95651u);
         // signs, goal codes and no Pleno at all, each kept through the data file
         const char* plenos[] = {"1", "X", "2", "21", "M0", ""};
-        d.plenos.add(plenos[i % 6]);
         EmRow r{};
         for (int k = 0; k < 7; ++k)
             r[k] = u(rng) * (k == 6 ? 1e5 : 1);
         r[8] = std::floor(u(rng) * 50) + 1;
-        d.rows.push_back(r);
+        d.add(column, plenos[i % 6], r);
     }
     emStatistics(d, {true, true, true, true, true});
     return d;
@@ -275,7 +333,7 @@ TEST(EmOutput, FiltersAndOrder) {
     const EmWritten w = rankAndWrite(d, out);
     std::int64_t expected = 0;
     std::vector<double> ems;
-    for (const EmRow& r : d.rows) {
+    for (const EmRow& r : rowsOf(d)) {
         const double c = emValue(r, out.categories);
         const double z1 = (std::log(r[5]) - d.mean[0]) / d.sd[0];
         if (c >= 2 && r[8] <= 30 && z1 >= 0) ++expected;
@@ -288,7 +346,7 @@ TEST(EmOutput, FiltersAndOrder) {
         OutcomeIndex x = encodeOutcome(columnFromText(line));
         for (std::size_t i = 0; i < d.columns.size(); ++i)
             if (d.columns[i] == x) {
-                const double c = emValue(d.rows[i], out.categories);
+                const double c = emValue(d.row(i), out.categories);
                 EXPECT_LE(c, last);
                 last = c;
             }
@@ -305,7 +363,7 @@ TEST(EmOutput, DataFileJoinedBackGivesTheSameOutput) {
         const EmWritten first = rankAndWrite(d, out);
         EmData joined;
         appendDataFile(first.dataBytes, "a.dce", joined);
-        ASSERT_EQ(joined.rows.size(), 30u);
+        ASSERT_EQ(joined.size(), 30u);
         emStatistics(joined, out.categories);
         const EmWritten again = rankAndWrite(joined, out);
         EXPECT_EQ(again.bytes, first.bytes);
@@ -329,12 +387,12 @@ TEST(EmOutput, ScoresReadAsNumbersWhenAFigureIsZeroOrAllAreEqual) {
           Case{"all equal", -1, -1, true, 0}}) {
         EmData d = smallData(20);
         if (c.allEqual)
-            for (EmRow& r : d.rows)
-                r = d.rows[0];
+            for (std::size_t i = 0; i < d.size(); ++i)
+                setRow(d, i, d.row(0));
         if (c.zeroEm >= 0)
             for (int k = 0; k < 5; ++k)
-                d.rows[static_cast<std::size_t>(c.zeroEm)][static_cast<std::size_t>(k)] = 0;
-        if (c.zeroProb >= 0) d.rows[static_cast<std::size_t>(c.zeroProb)][5] = 0;
+                d.cell(static_cast<std::size_t>(k), static_cast<std::size_t>(c.zeroEm)) = 0;
+        if (c.zeroProb >= 0) d.cell(5, static_cast<std::size_t>(c.zeroProb)) = 0;
         emStatistics(d, {true, true, true, true, true});
         for (int j = 0; j < 3; ++j) {
             EXPECT_TRUE(std::isfinite(d.mean[j])) << c.name;
@@ -376,9 +434,9 @@ TEST(EmOutput, ScoresReadAsNumbersWhenAFigureIsZeroOrAllAreEqual) {
 // out as one.
 TEST(EmOutput, LargeFilesKeepTheStableOrder) {
     EmData d = smallData(70000);
-    for (std::size_t i = 0; i < d.rows.size(); ++i) {
+    for (std::size_t i = 0; i < d.size(); ++i) {
         d.columns[i] = static_cast<OutcomeIndex>(i * 68);
-        d.rows[i] = d.rows[i % 997]; // ties in every key
+        setRow(d, i, d.row(i % 997)); // ties in every key
     }
     emStatistics(d, {true, true, true, true, true});
     EmOutput out;
@@ -408,8 +466,8 @@ TEST(EmOutput, LargeFilesKeepTheStableOrder) {
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::size_t a = indexOf[encodeOutcome(columnFromText(lines[k - 1]))];
         const std::size_t b = indexOf[encodeOutcome(columnFromText(lines[k]))];
-        const double ca = emValue(d.rows[a], out.categories);
-        const double cb = emValue(d.rows[b], out.categories);
+        const double ca = emValue(d.row(a), out.categories);
+        const double cb = emValue(d.row(b), out.categories);
         ASSERT_GE(ca, cb) << k;
         if (ca == cb) {
             ASSERT_LT(a, b) << k;
@@ -436,7 +494,7 @@ TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
         setDecimalSeparator(sep);
         EmData d = smallData(5);
         for (std::size_t i = 0; i < 5; ++i)
-            d.rows[i][6] = prizes[i].value;
+            d.cell(6, i) = prizes[i].value;
         emStatistics(d, {true, true, true, true, true});
         EmOutput out;
         out.addInformation = true;
@@ -451,8 +509,8 @@ TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
                 f.push_back(lines[i].substr(at, tab - at));
             f.push_back(lines[i].substr(at));
             ASSERT_EQ(f.size(), 7u) << lines[i];
-            EXPECT_EQ(f[1], formatDecimal(emValue(d.rows[i], out.categories), 6));
-            EXPECT_EQ(f[4], formatDecimal(d.rows[i][8], 0));
+            EXPECT_EQ(f[1], formatDecimal(emValue(d.row(i), out.categories), 6));
+            EXPECT_EQ(f[4], formatDecimal(d.row(i)[8], 0));
             EXPECT_EQ(f[6], sep == ',' ? prizes[i].comma : prizes[i].point);
         }
     }
@@ -463,16 +521,16 @@ TEST(EmOutput, InformationFieldsAreTheProgramsNumbers) {
 // loop over the columns, to the bit, across stretches and with figures of 0.
 TEST(EmOutput, StatisticsAreThoseOfOneLoop) {
     EmData d = smallData(150000);
-    for (std::size_t i = 0; i < d.rows.size(); i += 977)
-        d.rows[i][5] = 0;
-    for (std::size_t i = 0; i < d.rows.size(); i += 1301)
+    for (std::size_t i = 0; i < d.size(); i += 977)
+        d.cell(5, i) = 0;
+    for (std::size_t i = 0; i < d.size(); i += 1301)
         for (int k = 0; k < 5; ++k)
-            d.rows[i][static_cast<std::size_t>(k)] = 0;
+            d.cell(static_cast<std::size_t>(k), i) = 0;
     const std::array<bool, 5> cats{true, false, true, true, false};
     emStatistics(d, cats);
     std::array<double, 3> sum{}, sq{};
     std::array<double, 3> n{};
-    for (const EmRow& r : d.rows) {
+    for (const EmRow& r : rowsOf(d)) {
         const double x[3] = {r[5], emValue(r, cats), r[6]};
         for (int i = 0; i < 3; ++i)
             if (x[i] > 0) {
@@ -487,6 +545,246 @@ TEST(EmOutput, StatisticsAreThoseOfOneLoop) {
         EXPECT_EQ(d.sd[i], std::sqrt(std::max((sq[i] - sum[i] * sum[i] / n[i]) / (n[i] - 1), 0.0)))
             << i;
     }
+}
+
+// The files written the plain way: every key, a stable sort of the column
+// numbers, the filters in ranked order with the cap, each line made with the
+// program's own formatters.
+std::string referenceShortest(double v) {
+    char buf[64];
+    std::string t(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    std::replace(t.begin(), t.end(), '.', decimalSeparator());
+    return t;
+}
+
+std::pair<std::string, std::string> plainWrite(const EmData& d, const EmOutput& out) {
+    const auto zOf = [](double x, double mean, double sd) {
+        if (!(x > 0)) return -HUGE_VAL;
+        if (!(sd > 0) || !std::isfinite(sd)) return 0.0;
+        const double z = (std::log(x) - mean) / sd;
+        return std::isnan(z) ? -HUGE_VAL : z;
+    };
+    const auto weighted = [](std::initializer_list<std::pair<double, double>> parts) {
+        double w = 0, sum = 0;
+        bool first = true;
+        for (const auto& [weight, z] : parts)
+            if (weight != 0) {
+                w += weight;
+                sum = first ? weight * z : sum + weight * z;
+                first = false;
+            }
+        if (w == 0) return 0.0;
+        const double v = sum / w;
+        return std::isnan(v) ? -HUGE_VAL : v;
+    };
+    const std::size_t n = d.size();
+    const double b = out.weightProb, a = out.weightEm, p = out.weightPrize;
+    std::vector<double> key(n), score(n), z1(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const EmRow r = d.row(i);
+        const double x1 = zOf(r[5], d.mean[0], d.sd[0]);
+        const double x2 = zOf(emValue(r, out.categories), d.mean[1], d.sd[1]);
+        const double x3 = zOf(r[6], d.mean[2], d.sd[2]);
+        z1[i] = x1;
+        score[i] = weighted({{b, x1}, {a, x2}, {p, x3}});
+        double k = 0;
+        if (out.orderProb && out.orderEm && out.orderPrize)
+            k = score[i];
+        else if (out.orderProb && out.orderEm)
+            k = weighted({{b, x1}, {a, x2}});
+        else if (out.orderProb && out.orderPrize)
+            k = weighted({{b, x1}, {p, x3}});
+        else if (out.orderEm && out.orderPrize)
+            k = weighted({{a, x2}, {p, x3}});
+        else if (out.orderProb)
+            k = x1;
+        else if (out.orderEm)
+            k = x2;
+        else if (out.orderPrize)
+            k = x3;
+        key[i] = std::isnan(k) ? -HUGE_VAL : k;
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return key[x] > key[y]; });
+    const SignShares real = emShares(out.realPercents);
+    std::string lines, data;
+    std::int64_t written = 0;
+    for (std::size_t i : order) {
+        const EmRow r = d.row(i);
+        const OutcomeIndex x = d.columns[i];
+        const std::string& pleno = d.plenos.of(i);
+        data += columnDigits(x) + plenoDataText(pleno) + ";";
+        for (double v : r)
+            data += referenceShortest(v) + ";";
+        data += "\r\n";
+        const double c = emValue(r, out.categories);
+        const bool pass = c >= out.emLow && c <= out.emHigh && r[8] >= out.winnersLow &&
+                          r[8] <= out.winnersHigh && (!out.minScore || score[i] >= *out.minScore) &&
+                          (!out.maxColumns || written < *out.maxColumns) &&
+                          (!out.positiveProbOnly || z1[i] >= 0);
+        if (!pass) continue;
+        ++written;
+        lines += columnSigns(x) + pleno;
+        if (out.addInformation) {
+            double misses = 0;
+            OutcomeIndex y = x;
+            for (int m = 0; m < kMatches; ++m, y /= 3)
+                for (int sg = 0; sg < 3; ++sg)
+                    if (sg != static_cast<int>(y % 3)) misses += real[m][sg];
+            std::string prize = std::to_string(nearest(r[6]));
+            if (prize.size() < 3) prize.insert(0, 3 - prize.size(), '0');
+            for (auto at = static_cast<std::ptrdiff_t>(prize.size()) - 3; at > 0; at -= 3)
+                prize.insert(static_cast<std::size_t>(at), 1,
+                             decimalSeparator() == ',' ? '.' : ',');
+            lines += "\t" + formatDecimal(c, 6) + "\t" + referenceShortest(r[5]) + "\t" +
+                     formatDecimal(misses, 4) + "\t" + formatDecimal(r[8], 0) + "\t" +
+                     (std::isfinite(score[i]) ? formatDecimal(score[i], 4) : kNoScoreText) + "\t" +
+                     prize;
+        }
+        lines += "\r\n";
+    }
+    return {lines, data};
+}
+
+// The ranked walk over two sorted halves, the filters found before the sort,
+// the rows gathered a block at a time and the scores kept apart when they are
+// not the key: the same bytes as the plain way, for every kind of order and
+// filter, around the size where the halves start.
+TEST(EmOutput, RankedFilesAreThoseOfThePlainWay) {
+    struct Case {
+        const char* name;
+        bool prob, em, prize;
+        double emLow, winnersHigh;
+        std::optional<double> minScore;
+        std::optional<std::int64_t> maxColumns;
+        bool positive;
+    };
+    const Case cases[] = {
+        {"every order", true, true, true, 0, 99999, {}, {}, false},
+        {"probability and E.M., filtered", true, true, false, 1.2, 30, -0.5, {}, false},
+        {"probability and prize, capped", true, false, true, 0, 99999, {}, 20000, true},
+        {"E.M. and prize, score and cap", false, true, true, 0, 99999, 0.1, 5000, false},
+        {"prize alone", false, false, true, 0.5, 40, {}, {}, false},
+        {"no order", false, false, false, 0, 99999, {}, 0, false},
+    };
+    for (int size : {3000, 70001}) {
+        EmData d = smallData(size);
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            d.columns[i] = static_cast<OutcomeIndex>(i * 67 % kOutcomes);
+            if (i % 5 == 0) setRow(d, i, d.row(i / 5)); // ties
+        }
+        d.cell(5, 7) = 0; // a score that is no number
+        emStatistics(d, {true, true, true, true, true});
+        for (const Case& c : cases)
+            for (char sep : {',', '.'}) {
+                setDecimalSeparator(sep);
+                EmOutput out;
+                out.orderProb = c.prob;
+                out.orderEm = c.em;
+                out.orderPrize = c.prize;
+                out.emLow = c.emLow;
+                out.winnersHigh = c.winnersHigh;
+                out.minScore = c.minScore;
+                out.maxColumns = c.maxColumns;
+                out.positiveProbOnly = c.positive;
+                out.addInformation = true;
+                out.dataFile = true;
+                out.realPercents = settings().realPercents;
+                const auto [lines, data] = plainWrite(d, out);
+                const EmWritten w = rankAndWrite(d, out);
+                EXPECT_TRUE(w.bytes == lines) << c.name << " " << size << " " << sep;
+                EXPECT_TRUE(w.dataBytes == data) << c.name << " " << size << " " << sep;
+                EXPECT_EQ(w.written, static_cast<std::int64_t>(splitLines(lines).size())) << c.name;
+                out.addInformation = out.dataFile = false;
+                EXPECT_TRUE(rankAndWrite(d, out).bytes == plainWrite(d, out).first)
+                    << c.name << " " << size << " without information";
+            }
+        setDecimalSeparator(',');
+    }
+}
+
+// The fixed figures of the information columns are made without a string
+// per figure: the text is formatDecimal's, rounding ties to even on the exact
+// binary value, for both separators.
+TEST(EmOutput, FixedFiguresAreThoseOfFormatDecimal) {
+    std::vector<double> values = {0.0,    -0.0,   0.5,    1.5,       2.5,        -0.5,
+                                  0.125,  0.375,  1.0625, 0.0000005, 0.0000015,  2.0000025,
+                                  1e-300, 5e-324, -1e-7,  99999.5,   1234567.89, 1e14 + 0.5,
+                                  1e16,   1e17,   -3e18,  1e300,     0.1,        0.7};
+    std::mt19937_64 rng(8);
+    std::uniform_real_distribution<double> exponent(-12, 18), unit(-1, 1);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(unit(rng) * std::pow(10.0, exponent(rng)));
+    // exact ties of every number of decimals used
+    for (int k = 0; k < 2000; ++k)
+        for (double scale : {2.0, 20.0, 20000.0, 2000000.0})
+            values.push_back((2 * k + 1) / scale);
+    for (char sep : {',', '.'}) {
+        setDecimalSeparator(sep);
+        std::size_t differ = 0;
+        for (double v : values)
+            for (int d : {0, 4, 6})
+                if (fixedNumber(v, d) != formatDecimal(v, d)) {
+                    if (++differ < 5)
+                        ADD_FAILURE() << v << " with " << d << ": " << fixedNumber(v, d)
+                                      << " against " << formatDecimal(v, d);
+                }
+        EXPECT_EQ(differ, 0u) << sep;
+    }
+    setDecimalSeparator(',');
+}
+
+// Whole figures take a shorter way to their text: it is the shortest text,
+// in the form std::to_chars chooses (digits, or the exponent when shorter).
+TEST(EmOutput, ShortestFiguresAreThoseOfToChars) {
+    std::vector<double> values = {0, -0.0, 1, 7, 10, 100, 1000, 1e4, 1e5, 1e6, 120000, 1230000,
+                                  528000, -5, -1e5, 1e14, 1e15, 1e15 + 2, 123456789, 1.5, 0.001,
+                                  1e-5, 2.5e-7, 1e21, 4.5e15, 999999999999999.0,
+                                  // as long either way: the digits
+                                  1200000, -3400000, 12300000, 123400000};
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> exponent(-8, 17), unit(-1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = unit(rng) * std::pow(10.0, exponent(rng));
+        values.push_back(v);
+        values.push_back(std::round(v));
+        values.push_back(std::round(v / 1000) * 1000);
+    }
+    // and the figures of the data file: any bits, powers of two (whose
+    // neighbour below is nearer), short decimals, and the doubles either side
+    // of each
+    std::uniform_int_distribution<std::uint64_t> mantissa(0, (std::uint64_t{1} << 52) - 1);
+    std::uniform_int_distribution<int> power(-28, 28);
+    for (int i = 0; i < 200000; ++i)
+        values.push_back(
+            std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa(rng)), -52), power(rng)));
+    for (int k = -28; k <= 28; ++k)
+        values.push_back(std::ldexp(1.0, k));
+    for (int j = -9; j <= 8; ++j)
+        for (int i = 1; i < 1000; i += 7)
+            values.push_back(i * std::pow(10.0, j));
+    for (double v : {1e-8, 1e8, 0.1, 0.3, 2.0 / 3, 1.0 / 3e5})
+        values.push_back(v);
+    for (std::size_t i = 0, n = values.size(); i < n; ++i) {
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], 1e300));
+    }
+    for (char sep : {',', '.'}) {
+        setDecimalSeparator(sep);
+        std::size_t differ = 0;
+        for (double v : values) {
+            char buf[64];
+            std::string expected(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+            std::replace(expected.begin(), expected.end(), '.', sep);
+            if (shortestNumber(v) != expected && ++differ < 5)
+                ADD_FAILURE() << shortestNumber(v) << " against " << expected;
+        }
+        EXPECT_EQ(differ, 0u) << sep;
+    }
+    setDecimalSeparator(',');
 }
 
 TEST(EmOutput, DataFileNameAndBadLines) {

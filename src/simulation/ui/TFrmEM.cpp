@@ -624,7 +624,7 @@ void TFrmEM::btnCargarFicherosClick() {
         Dialogs::message(this, qs(e.what()));
         return;
     }
-    log(QStringLiteral("Total columnas: %1").arg(data->rows.size()));
+    log(QStringLiteral("Total columnas: %1").arg(data->size()));
     std::array<bool, 5> cats{};
     for (int k = 0; k < 5; ++k)
         cats[k] = m_cat[k]->isChecked();
