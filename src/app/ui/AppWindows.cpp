@@ -21,6 +21,10 @@ AppWindows createAppWindows(const std::filesystem::path& camino) {
     // reduced viewer needs it
     auto* ordered = new TFrmVerOrdenadas(p);
     auto* reduced = new TFvisualizar2(p.store(), p, *ordered);
+    const SourceFiles sources = [&p] { return p.columnSources(); };
+    developed->setSourceFiles(sources);
+    reduced->setSourceFiles(sources);
+    ordered->setSourceFiles(sources);
     p.setViewers(developed, reduced, ordered);
     p.setReductionDialog(new Tdialogo(p, p.settings(), p.camino()));
     p.setCrystalliser(new TFrmCristalizador(p, p.annealingLinks()));

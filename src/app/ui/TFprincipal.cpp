@@ -69,6 +69,7 @@
 #include "printing/ui/TFrmCongImpresora.h"
 #include "ui/Dialogs.h"
 #include "ui/HostedRun.h"
+#include "ui/OutputCheck.h"
 #include "ui/Text.h"
 
 namespace trivenca::ui {
@@ -380,6 +381,7 @@ void TFprincipal::developThen(std::function<void()> then) {
     PB->show();
     CancelRequested = false;
     m_columnsReady = false;
+    m_loadedColumnFile.clear();
     // the analysis needs a condition run of the new columns
     if (m_viewer) m_viewer->setAnalysisEnabled(false);
     setBusy(true);
@@ -625,6 +627,13 @@ void TFprincipal::setViewers(TFVisualizar* developed, TFvisualizar2* reduced,
     });
 }
 
+std::vector<std::filesystem::path> TFprincipal::columnSources() const {
+    std::vector<std::filesystem::path> files;
+    for (const QString& file : {m_combinationFile, m_loadedColumnFile})
+        if (!file.isEmpty()) files.push_back(toPath(file));
+    return files;
+}
+
 std::vector<std::string> TFprincipal::fixtureMemo() const {
     return memoLines(MPartidos);
 }
@@ -698,7 +707,7 @@ void TFprincipal::Columnas2Click() {
     const QString folder = m_combinationFolder.isEmpty() ? fromPath(m_camino) : m_combinationFolder;
     const QString file = Dialogs::saveFileName(this, QStringLiteral("Guardar página"), folder,
                                                QStringLiteral("txt|*.txt"), QStringLiteral("txt"));
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !mayWriteOutput(this, toPath(file), columnSources())) return;
     try {
         writeTextLines(toPath(file), memoLines(m_viewer->page()));
     } catch (const FileError& e) {
@@ -733,6 +742,7 @@ void TFprincipal::Imprimir2Click() {
         return in;
     };
     auto* window = new TFrmOpcionesImpr(this, ColumnFontName, source);
+    window->setSourceFiles([this] { return columnSources(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }
@@ -759,6 +769,7 @@ void TFprincipal::CargarFichero1Click() {
                 emit columnFileLoaded();
                 return;
             }
+            m_loadedColumnFile = file;
             m_partTitle = m_partTitle.left(35) + "  -  " + QFileInfo(file).fileName();
             // every figure of the panel and the boxes now speaks of the
             // loaded columns

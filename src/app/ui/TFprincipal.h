@@ -87,6 +87,9 @@ public:
     TFvisualizar2* reducedViewer() const { return m_reducedViewer; }
     // The 17 lines of the fixture memo MPartidos.
     std::vector<std::string> fixtureMemo() const;
+    // The files the columns in memory came from (the open combination, a
+    // loaded column file): a save of those columns must not replace them.
+    std::vector<std::filesystem::path> columnSources() const;
 
     // True while work runs off the UI thread on the column store.
     bool busy() const { return m_busy; }
@@ -251,6 +254,7 @@ private:
     bool m_columnsReady = false; // state Developed or later
     bool m_skipFetchAtStart = false;
     QString m_partidosFolder;
+    QString m_loadedColumnFile; // the column file the store holds, empty once developed anew
     QFuture<void> m_work;
 
     // Controls named as the rest of the program knows them.

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <functional>
 
 #include "app/StartUp.h"
 #include "app/ui/AppWindows.h"
@@ -482,6 +483,56 @@ private slots:
         QTest::mouseClick(child<QPushButton>(viewer(), "Button1"), Qt::LeftButton);
         QCOMPARE(readTextLines(file("otra.txt")).size(), std::size_t{4});
         QCOMPARE(Dialogs::script().shown.size(), 1); // the Pleno only
+    }
+
+    // Without being told by a test, the viewers and "Guardar página" know the
+    // column file the program loaded, and refuse to save over it.
+    void savesRefuseTheLoadedColumnFile() {
+        writeTextLines(file("cuatro.txt"),
+                       {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
+        load(file("cuatro.txt"));
+        viewer()->accept();
+        ColumnStore& s = w()->store();
+        s.SurvivorCount = 4;
+        for (int r = 1; r <= 4; ++r) {
+            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+            s.ReductionList[r][kStatusCell] = 'R';
+        }
+        const std::string before = readFileBytes(file("cuatro.txt"));
+        struct Case {
+            const char* what;
+            std::function<void()> save;
+            bool asksPleno;
+        };
+        const Case cases[] = {
+            {"developed viewer",
+             [this] { QTest::mouseClick(child<QPushButton>(viewer(), "Button1"), Qt::LeftButton); },
+             true},
+            {"reduced viewer",
+             [this] {
+                 QTest::mouseClick(child<QPushButton>(w()->reducedViewer(), "Button1"),
+                                   Qt::LeftButton);
+             },
+             true},
+            {"Guardar página", [this] { child<QAction>(w(), "Columnas2")->trigger(); }, false},
+        };
+        for (const Case& c : cases) {
+            Dialogs::script().reset();
+            if (c.asksPleno) Dialogs::script().inputs << QString();
+            Dialogs::script().fileNames << fromPath(file("cuatro.txt"));
+            c.save();
+            QVERIFY2(!Dialogs::script().shown.isEmpty(), c.what);
+            QCOMPARE(Dialogs::script().shown.last(),
+                     QStringLiteral("El fichero de salida cuatro.txt es también de entrada; "
+                                    "elija otro fichero de salida."));
+            QCOMPARE(readFileBytes(file("cuatro.txt")), before);
+        }
+        // the page is saved under any other name
+        Dialogs::script().reset();
+        Dialogs::script().fileNames << fromPath(file("pagina.txt"));
+        child<QAction>(w(), "Columnas2")->trigger();
+        QVERIFY(std::filesystem::exists(file("pagina.txt")));
+        QVERIFY(Dialogs::script().shown.isEmpty());
     }
 
     void percentagesOfAFile() {
