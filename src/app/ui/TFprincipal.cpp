@@ -833,6 +833,7 @@ AnnealingLinks TFprincipal::annealingLinks() {
     links.showReduced = [this](const QStringList& chosen, const PrizeEvaluation* evaluation,
                                const QStringList& notes, std::function<void()> closed) {
         if (!m_reducedViewer) return;
+        m_reducedViewer->OutsideSaved = true; // the crystalliser's outside candidates
         m_reducedViewer->setChosen(chosen);
         LastEvaluation = evaluation ? std::make_shared<PrizeEvaluation>(*evaluation) : nullptr;
         m_reducedViewer->showReduction(evaluation, notes);

@@ -511,6 +511,7 @@ QWidget* TFprincipal::buildReduction() {
         m_ordered->open();
     };
     links.setOrdered = [this](bool ordered) { m_reducedViewer->ReductionOrdered = ordered; };
+    links.setOutsideSaved = [this](bool saved) { m_reducedViewer->OutsideSaved = saved; };
     links.setStageQuotas = [this](int stage1, int stage2) {
         m_reducedViewer->StageQuota1 = stage1;
         m_reducedViewer->StageQuota2 = stage2;

@@ -259,7 +259,8 @@ void TFvisualizar2::BSiguiente2Click() {
         chosen.push_back(ss(ListBox1->item(i)->text()));
     // the total is what the page lists and the save writes, columns from
     // outside the survivors included
-    const ViewerPage p = nextReducedPage(chosen, savedChosenCount(m_store, chosen), paging);
+    const ViewerPage p = nextReducedPage(
+        chosen, OutsideSaved ? savedChosenCount(m_store, chosen) : chosenCount(m_store), paging);
     setMemoLines(MVisualizar2, p.lines);
     ETotalColumnas2->setText(QString::number(p.total));
     EPrimera2->setText(QString::number(p.first));
@@ -286,9 +287,10 @@ void TFvisualizar2::Button1Click() {
         std::vector<std::string> listed;
         for (int i = 0; i < ListBox1->count(); ++i)
             listed.push_back(ListBox1->item(i)->text().toStdString());
-        writeFileAtomic(toPath(file),
-                        chosenColumnBytes(m_store, *pleno, ReductionOrdered, savingProgress(sb)) +
-                            chosenOutsideBytes(m_store, listed, *pleno));
+        writeFileAtomic(
+            toPath(file),
+            chosenColumnBytes(m_store, *pleno, ReductionOrdered, savingProgress(sb)) +
+                (OutsideSaved ? chosenOutsideBytes(m_store, listed, *pleno) : std::string()));
     } catch (const FileError& e) {
         sb->clearMessage();
         Dialogs::message(this, "Error: " + qs(e.what()));

@@ -38,6 +38,9 @@ public:
 
     Paging paging;                 // ReducedViewerNextRow, ReducedViewerNextOrdinal
     bool ReductionOrdered = false; // set by an ordering, cleared by every save
+    // Listed columns that are not marked survivors (a reducer's columns from
+    // outside them) are counted and saved; false where they are only shown.
+    bool OutsideSaved = true;
     SignPercentages ReducedSignPercentages{};
     int StageQuota1 = 0; // columns of the first and second distance stages
     int StageQuota2 = 0;

@@ -289,6 +289,11 @@ void ReductionRunner::run() {
                 emit finished();
                 return;
             }
+            // A progressive reduction marks every column it keeps; the one it
+            // lists unmarked is a nodriza that did not survive and that the
+            // player chose not to include ("No incluirla si no pertenece a la
+            // comb."), so it is shown but not saved.
+            m_links.setOutsideSaved(!progressive);
             QStringList notes;
             if (progressive && r.distances.cancelled) {
                 Dialogs::message(window, QStringLiteral("Reducción cancelada."));

@@ -48,6 +48,9 @@ struct ReductionLinks {
         showOrdered;
     // Whether the reduced viewer's file follows an ordering until first saved.
     std::function<void(bool)> setOrdered;
+    // Whether the reduced viewer's save also writes the listed columns that
+    // are not marked survivors.
+    std::function<void(bool)> setOutsideSaved;
     // The columns of the first and second distance stages, for the viewer's summary.
     std::function<void(int stage1, int stage2)> setStageQuotas;
 };

@@ -80,6 +80,36 @@ private slots:
         viewer->accept();
     }
 
+    // "No incluirla si no pertenece a la comb.": a nodriza that did not
+    // survive is listed first but neither counted nor saved.
+    void aNodrizaLeftOutIsListedButNotSaved() {
+        develop(4);
+        Tdialogo* d = openDialog();
+        for (int m = 1; m <= 13; ++m)
+            child<QCheckBox>(d, QStringLiteral("cb%1").arg(m) + "1")->setChecked(true);
+        child<QCheckBox>(d, "cb14x")->setChecked(true);
+        child<QCheckBox>(d, "cbExternas")->setChecked(true);
+        QSignalSpy done(w(), &TFprincipal::reductionFinished);
+        QTest::mouseClick(child<QPushButton>(d, "OKB"), Qt::LeftButton);
+        QVERIFY(done.wait(20000));
+        TFvisualizar2* viewer = w()->reducedViewer();
+        QVERIFY(viewer->isVisible());
+        auto* listed = child<QListWidget>(viewer, "ListBox1");
+        QVERIFY(listed->count() > 1);
+        QCOMPARE(listed->item(0)->text(), QStringLiteral("1111111111111X"));
+        QCOMPARE(child<QLabel>(viewer, "ETotalColumnas2")->text().toInt(), listed->count() - 1);
+
+        const std::filesystem::path out = camino() / "reducidas.txt";
+        Dialogs::script().inputs << QString(); // no Pleno
+        Dialogs::script().fileNames << fromPath(out);
+        QTest::mouseClick(child<QPushButton>(viewer, "Button1"), Qt::LeftButton);
+        const auto lines = readTextLines(out);
+        QCOMPARE(static_cast<int>(lines.size()), listed->count() - 1);
+        for (const auto& line : lines)
+            QVERIFY(line != "1111111111111X");
+        viewer->accept();
+    }
+
     void bruteForceAsksFirstAndReachesItsColumns() {
         develop(3);
         Tdialogo* d = openDialog();
