@@ -785,6 +785,24 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
 
     const bool information = out.addInformation;
     const SignShares real = emShares(out.realPercents);
+    // A column's misses add, match by match, the real shares of the two
+    // signs it did not play. The sum of the first seven matches is kept for
+    // each of their 3^7 columns; the rest adds on from there in the same
+    // order, so every figure is the same to the bit.
+    std::array<std::array<std::array<double, 2>, 3>, kMatches> missShares{};
+    for (std::size_t m = 0; m < kMatches; ++m)
+        for (std::size_t played = 0; played < 3; ++played)
+            for (std::size_t s = 0, k = 0; s < 3; ++s)
+                if (s != played) missShares[m][played][k++] = real[m][s];
+    std::vector<double> missesOfLow(information ? ColumnTexts::kHalf : 0);
+    for (std::size_t low = 0; low < missesOfLow.size(); ++low) {
+        double misses = 0;
+        for (std::size_t m = 0, y = low; m < 7; ++m, y /= 3) {
+            misses += missShares[m][y % 3][0];
+            misses += missShares[m][y % 3][1];
+        }
+        missesOfLow[low] = misses;
+    }
     static const ColumnTexts texts;
     // The rows are read all over memory: a second walk goes a few lines
     // ahead and asks for them.
@@ -879,11 +897,13 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
                 at = ColumnTexts::put(at, texts.signs, x);
                 at = std::copy(pleno.begin(), pleno.end(), at);
                 if (information) {
-                    double misses = 0;
-                    OutcomeIndex y = x;
-                    for (int m = 0; m < kMatches; ++m, y /= 3)
-                        for (int s = 0; s < 3; ++s)
-                            if (s != static_cast<int>(y % 3)) misses += real[m][s];
+                    double misses = missesOfLow[x % ColumnTexts::kHalf];
+                    OutcomeIndex y = x / ColumnTexts::kHalf;
+                    for (int m = 7; m < kMatches; ++m, y /= 3) {
+                        const auto& other = missShares[static_cast<std::size_t>(m)][y % 3];
+                        misses += other[0];
+                        misses += other[1];
+                    }
                     *at++ = '\t';
                     at = putFixed(at, emOf(row), 6, sep);
                     *at++ = '\t';
