@@ -4,12 +4,14 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <future>
+#include <exception>
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -928,39 +930,61 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
         text.end(textAt);
         dataText.end(dataAt);
     };
-    // The lines are made a stretch per core at a time and handed on in order
-    // while the next stretches are made, so the text of the largest file is
-    // never all in memory and the writing overlaps the making.
+    // Every core takes the next stretch, makes its lines into one of a few
+    // buffers, and whichever core finds the next stretch in file order made
+    // hands it on (so the sinks are called in order and never at once) while
+    // the others go on making lines. A core waits only when all the buffers
+    // are ahead of the writing, so the text of the largest file is never all
+    // in memory and no core is idle while there is work.
     const unsigned parts = workerCount();
-    std::array<std::vector<LineText>, 2> text, dataText;
-    for (int set = 0; set < 2; ++set) {
-        text[set].resize(parts);
-        dataText[set].resize(parts);
-    }
-    std::future<void> writing;
+    const std::size_t slots = 2 * std::size_t{parts};
+    std::vector<LineText> text(slots), dataText(slots);
+    std::vector<char> made(slots, 0);
+    std::mutex lock;
+    std::condition_variable written;
     const std::size_t stretches = (lines + kStretch - 1) / kStretch;
-    for (std::size_t first = 0, round = 0; first < stretches; first += parts, ++round) {
-        auto& t = text[round & 1];
-        auto& d = dataText[round & 1];
-        parallelFor(
-            parts,
-            [&](std::uint64_t lo, std::uint64_t hi) {
-                for (std::uint64_t q = lo; q < hi; ++q) {
-                    t[q].used = 0;
-                    d[q].used = 0;
-                    if (first + q < stretches) format(first + q, t[q], d[q]);
+    std::size_t nextStretch = 0, nextWrite = 0;
+    bool writing = false;
+    std::exception_ptr failure;
+    parallelFor(
+        parts,
+        [&](std::uint64_t, std::uint64_t) {
+            std::unique_lock<std::mutex> hold(lock);
+            while (!failure && nextStretch < stretches) {
+                const std::size_t stretch = nextStretch++, slot = stretch % slots;
+                // its buffer is free once the stretch `slots` before it is written
+                written.wait(hold, [&] { return failure || stretch < nextWrite + slots; });
+                if (failure) break;
+                hold.unlock();
+                text[slot].used = 0;
+                dataText[slot].used = 0;
+                format(stretch, text[slot], dataText[slot]);
+                hold.lock();
+                made[slot] = 1;
+                if (writing) continue; // the core writing takes it in turn
+                writing = true;
+                while (!failure && nextWrite < stretches && made[nextWrite % slots]) {
+                    const std::size_t w = nextWrite % slots;
+                    hold.unlock();
+                    try {
+                        if (text[w].used) output(text[w].view());
+                        if (dataText[w].used) dataFile(dataText[w].view());
+                    } catch (...) {
+                        hold.lock();
+                        failure = std::current_exception();
+                        break;
+                    }
+                    hold.lock();
+                    made[w] = 0;
+                    ++nextWrite;
+                    written.notify_all();
                 }
-            },
-            parts);
-        if (writing.valid()) writing.get();
-        writing = std::async(std::launch::async, [&t, &d, &output, &dataFile] {
-            for (std::size_t q = 0; q < t.size(); ++q) {
-                if (t[q].used) output(t[q].view());
-                if (d[q].used) dataFile(d[q].view());
+                writing = false;
+                written.notify_all();
             }
-        });
-    }
-    if (writing.valid()) writing.get();
+        },
+        parts);
+    if (failure) std::rethrow_exception(failure);
     return res;
 }
 
