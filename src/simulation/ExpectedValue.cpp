@@ -755,13 +755,13 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     });
     // Two halves sorted side by side; the ranked walk merges them.
     const std::size_t mid = n >= (1u << 16) && workerCount() > 1 ? n / 2 : n;
+    // (a closure, not the function's address, so the sort inlines the test)
+    const auto before = [](const Ranked& a, const Ranked& b) { return rankedBefore(a, b); };
     parallelFor(mid < n ? 2 : 1, [&](std::uint64_t part, std::uint64_t) {
         if (part == 0)
-            std::sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(mid),
-                      rankedBefore);
+            std::sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(mid), before);
         else
-            std::sort(ranked.begin() + static_cast<std::ptrdiff_t>(mid), ranked.end(),
-                      rankedBefore);
+            std::sort(ranked.begin() + static_cast<std::ptrdiff_t>(mid), ranked.end(), before);
     });
 
     // The column cap: the lines that pass the filters count in ranked order,
