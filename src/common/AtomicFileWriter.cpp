@@ -16,6 +16,9 @@ namespace trivenca {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+// Written bytes the disk is asked to take while more are written, so that a
+// large file is mostly on disk by the time commit() waits for it.
+constexpr std::size_t kWriteBehind = std::size_t{32} << 20;
 
 FileError failure(const char* what, const std::filesystem::path& path, int err) {
     return FileError(std::string(what) + pathText(path) + ": " + systemErrorText(err));
@@ -118,6 +121,14 @@ void AtomicFileWriter::writeAll(std::string_view bytes) {
             throw failure("Error al escribir el fichero ", m_path, errno);
         }
         done += static_cast<std::size_t>(w);
+    }
+    m_written += bytes.size();
+    if (m_written - m_started >= kWriteBehind) {
+        // Only a start: a failure here shows again, and is reported, when
+        // commit() waits for the file.
+        ::sync_file_range(m_fd, static_cast<off_t>(m_started),
+                          static_cast<off_t>(m_written - m_started), SYNC_FILE_RANGE_WRITE);
+        m_started = m_written;
     }
 }
 

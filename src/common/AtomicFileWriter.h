@@ -33,6 +33,7 @@ private:
     std::filesystem::path m_path, m_target, m_temp;
     int m_fd = -1;
     std::string m_buffer;
+    std::size_t m_written = 0, m_started = 0; // bytes written; those whose writing to disk began
 };
 
 // Refuses, before any long work, an output that could not be written at the

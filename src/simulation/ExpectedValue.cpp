@@ -4,12 +4,14 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <future>
+#include <exception>
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -32,43 +34,45 @@ PrizeModelParams emPrizeParams(const EmSettings& s) {
 
 namespace {
 
-void appendShortest(std::string& to, double v) {
+// The longest text putShortest writes ("-2.2250738585072014e-308").
+constexpr std::size_t kShortestMax = 32;
+// The longest text putFixed writes (1.8e308 with 8 decimals, and a sign).
+constexpr std::size_t kFixedMax = 400;
+
+// The shortest text of a figure, written at `to`; gives its end.
+char* putShortest(char* to, double v, char sep) {
     // Whole figures (prizes, winners, the unused 0) are common: their
     // shortest text is their digits, unless the exponent form is shorter,
     // which is what std::to_chars chooses between.
     if (v == std::trunc(v) && std::fabs(v) < 1e15) {
         const std::uint64_t u = static_cast<std::uint64_t>(std::fabs(v));
-        char digits[24];
-        char* end = std::to_chars(digits, digits + sizeof digits, u).ptr;
-        const auto length = end - digits;
+        char* at = to;
+        if (std::signbit(v)) *at++ = '-';
+        char* end = std::to_chars(at, at + 24, u).ptr;
+        const auto length = end - at;
         auto kept = length;
-        while (kept > 1 && digits[kept - 1] == '0')
+        while (kept > 1 && at[kept - 1] == '0')
             --kept;
         // "d.ddde+XX" (the exponent has two digits below 10^15)
         const auto exponentForm = kept + (kept > 1 ? 1 : 0) + 4;
-        if (length <= exponentForm) {
-            if (std::signbit(v)) to += '-';
-            to.append(digits, end);
-            return;
-        }
+        if (length <= exponentForm) return end;
     }
-    char buf[64];
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    const auto [ptr, ec] = std::to_chars(to, to + kShortestMax, v);
     if (ec != std::errc()) {
-        to += '0';
-        return;
+        *to = '0';
+        return to + 1;
     }
-    const char sep = decimalSeparator();
-    for (char* c = buf; c != ptr; ++c)
-        if (*c == '.') *c = sep;
-    to.append(buf, ptr);
+    if (sep != '.')
+        for (char* c = to; c != ptr; ++c)
+            if (*c == '.') *c = sep;
+    return ptr;
 }
 
 // What formatDecimal writes (std::to_chars with fixed decimals: the exact
-// binary value rounded half to even), added in place and found with integer
+// binary value rounded half to even), written at `to` and found with integer
 // arithmetic where the figure is small enough: the large files write
-// millions of figures.
-void appendFixed(std::string& to, double v, int decimals) {
+// millions of figures. Gives the end of the text.
+char* putFixed(char* to, double v, int decimals, char sep) {
     static constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,     10000,
                                                100000, 1000000, 10000000, 100000000};
     if (decimals >= 0 && decimals <= 8 && std::isfinite(v) &&
@@ -98,32 +102,39 @@ void appendFixed(std::string& to, double v, int decimals) {
         char* end =
             std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(q)).ptr;
         const int length = static_cast<int>(end - digits);
-        if (std::signbit(v)) to += '-';
+        if (std::signbit(v)) *to++ = '-';
         if (length <= decimals) { // no whole part: "0" and the decimals padded
-            to += '0';
-            to += decimalSeparator();
-            to.append(static_cast<std::size_t>(decimals - length), '0');
-            to.append(digits, end);
-        } else {
-            to.append(digits, end - decimals);
-            if (decimals > 0) {
-                to += decimalSeparator();
-                to.append(end - decimals, end);
-            }
+            *to++ = '0';
+            *to++ = sep;
+            to = std::fill_n(to, decimals - length, '0');
+            return std::copy(digits, end, to);
         }
-        return;
+        to = std::copy(digits, end - decimals, to);
+        if (decimals > 0) {
+            *to++ = sep;
+            to = std::copy(end - decimals, end, to);
+        }
+        return to;
     }
-    char buf[400];
-    const auto [ptr, ec] =
-        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    const auto [ptr, ec] = std::to_chars(to, to + kFixedMax, v, std::chars_format::fixed, decimals);
     if (ec != std::errc()) {
-        to += '0';
-        return;
+        *to = '0';
+        return to + 1;
     }
-    const char sep = decimalSeparator();
-    for (char* c = buf; c != ptr; ++c)
-        if (*c == '.') *c = sep;
-    to.append(buf, ptr);
+    if (sep != '.')
+        for (char* c = to; c != ptr; ++c)
+            if (*c == '.') *c = sep;
+    return ptr;
+}
+
+void appendShortest(std::string& to, double v) {
+    char buf[kShortestMax];
+    to.append(buf, putShortest(buf, v, decimalSeparator()));
+}
+
+void appendFixed(std::string& to, double v, int decimals) {
+    char buf[kFixedMax];
+    to.append(buf, putFixed(buf, v, decimals, decimalSeparator()));
 }
 
 // Depth of the walk: one more than the farthest category ticked.
@@ -521,9 +532,10 @@ std::string fixedNumber(double v, int decimals) {
 
 namespace {
 
-// "#,###,000": at least three digits, thousands grouped by the separator that
-// is not the decimal one
-void appendGroupedThreeDigits(std::string& to, double v) {
+// "#,###,000": at least three digits, thousands grouped by `group`, the
+// separator that is not the decimal one; written at `to`, gives the end.
+constexpr std::size_t kGroupedMax = 40;
+char* putGroupedThreeDigits(char* to, double v, char group) {
     const std::int64_t n = nearest(v);
     const std::uint64_t magnitude =
         n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
@@ -535,12 +547,12 @@ void appendGroupedThreeDigits(std::string& to, double v) {
     std::fill(padded, padded + pad, '0');
     std::copy(digits, end, padded + pad);
     size += pad;
-    const char group = decimalSeparator() == ',' ? '.' : ',';
-    if (v < -0.5) to += '-';
+    if (v < -0.5) *to++ = '-';
     for (std::size_t i = 0; i < size; ++i) {
-        if (i > 0 && (size - i) % 3 == 0) to += group;
-        to += padded[i];
+        if (i > 0 && (size - i) % 3 == 0) *to++ = group;
+        *to++ = padded[i];
     }
+    return to;
 }
 
 // The standard score of a figure: a figure of 0 stands below every other
@@ -570,11 +582,10 @@ double weighted(std::initializer_list<std::pair<double, double>> parts) {
 }
 
 // What "Puntuación" shows: the score, or the word for one below every figure.
-void appendScore(std::string& to, double score) {
-    if (std::isfinite(score))
-        appendFixed(to, score, 4);
-    else
-        to += kNoScoreText;
+char* putScore(char* to, double score, char sep) {
+    if (std::isfinite(score)) return putFixed(to, score, 4, sep);
+    const std::size_t size = std::strlen(kNoScoreText);
+    return std::copy(kNoScoreText, kNoScoreText + size, to);
 }
 
 } // namespace
@@ -650,12 +661,29 @@ struct ColumnTexts {
             }
         }
     }
-    static void append(std::string& to, const std::array<char, 7 * kHalf>& table, OutcomeIndex x) {
-        const char* low = &table[7 * (x % kHalf)];
-        const char* high = &table[7 * (x / kHalf)];
-        to.append(low, 7);
-        to.append(high, 7);
+    static char* put(char* to, const std::array<char, 7 * kHalf>& table, OutcomeIndex x) {
+        std::memcpy(to, &table[7 * (x % kHalf)], 7);
+        std::memcpy(to + 7, &table[7 * (x / kHalf)], 7);
+        return to + 14;
     }
+};
+
+// The text of a stretch of lines, written through a pointer: each line first
+// makes sure of room for its longest form, so no figure checks for room.
+// The bytes are kept from stretch to stretch, so they are allocated once.
+struct LineText {
+    std::string bytes;
+    std::size_t used = 0;
+    std::string_view view() const { return {bytes.data(), used}; }
+    char* begin() { return bytes.data() + used; }
+    // Where a line of at most `need` bytes starts, from `at`, the end so far.
+    char* room(char* at, std::size_t need) {
+        const std::size_t size = static_cast<std::size_t>(at - bytes.data());
+        if (bytes.size() - size >= need) return at;
+        bytes.resize(std::max({bytes.size() * 2, size + need, std::size_t{1} << 16}));
+        return bytes.data() + size;
+    }
+    void end(char* at) { used = static_cast<std::size_t>(at - bytes.data()); }
 };
 
 } // namespace
@@ -727,13 +755,13 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
     });
     // Two halves sorted side by side; the ranked walk merges them.
     const std::size_t mid = n >= (1u << 16) && workerCount() > 1 ? n / 2 : n;
+    // (a closure, not the function's address, so the sort inlines the test)
+    const auto before = [](const Ranked& a, const Ranked& b) { return rankedBefore(a, b); };
     parallelFor(mid < n ? 2 : 1, [&](std::uint64_t part, std::uint64_t) {
         if (part == 0)
-            std::sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(mid),
-                      rankedBefore);
+            std::sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(mid), before);
         else
-            std::sort(ranked.begin() + static_cast<std::ptrdiff_t>(mid), ranked.end(),
-                      rankedBefore);
+            std::sort(ranked.begin() + static_cast<std::ptrdiff_t>(mid), ranked.end(), before);
     });
 
     // The column cap: the lines that pass the filters count in ranked order,
@@ -759,6 +787,24 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
 
     const bool information = out.addInformation;
     const SignShares real = emShares(out.realPercents);
+    // A column's misses add, match by match, the real shares of the two
+    // signs it did not play. The sum of the first seven matches is kept for
+    // each of their 3^7 columns; the rest adds on from there in the same
+    // order, so every figure is the same to the bit.
+    std::array<std::array<std::array<double, 2>, 3>, kMatches> missShares{};
+    for (std::size_t m = 0; m < kMatches; ++m)
+        for (std::size_t played = 0; played < 3; ++played)
+            for (std::size_t s = 0, k = 0; s < 3; ++s)
+                if (s != played) missShares[m][played][k++] = real[m][s];
+    std::vector<double> missesOfLow(information ? ColumnTexts::kHalf : 0);
+    for (std::size_t low = 0; low < missesOfLow.size(); ++low) {
+        double misses = 0;
+        for (std::size_t m = 0, y = low; m < 7; ++m, y /= 3) {
+            misses += missShares[m][y % 3][0];
+            misses += missShares[m][y % 3][1];
+        }
+        missesOfLow[low] = misses;
+    }
     static const ColumnTexts texts;
     // The rows are read all over memory: a second walk goes a few lines
     // ahead and asks for them.
@@ -785,8 +831,15 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
         return c;
     };
     constexpr std::size_t kBlock = 4096;
-    const auto format = [&](std::size_t stretch, std::string& text, std::string& dataText) {
+    const char sep = decimalSeparator(), group = sep == ',' ? '.' : ',';
+    // the longest line of each file but its Pleno
+    constexpr std::size_t kDataLineMax = kMatches + 1 + 9 * (kShortestMax + 1) + 2;
+    constexpr std::size_t kLineMax = kMatches + 6 + 4 * kFixedMax + kShortestMax + kGroupedMax + 2;
+    const auto format = [&](std::size_t stretch, LineText& text, LineText& dataText) {
         MergeCursor walk = starts[stretch];
+        char* textAt = text.begin();
+        char* dataAt = dataText.begin();
+        std::string other;
         const std::size_t from = stretch * kStretch, to = std::min(lines, from + kStretch);
         std::vector<double> local(readsFigures ? kBlock * stride : 0);
         std::vector<double> localScores(scores.empty() ? 0 : kBlock);
@@ -818,75 +871,120 @@ EmWritten rankAndWrite(const EmData& data, const EmOutput& out, const ByteSink& 
                 const std::uint32_t plenoAt = (r.line >> kColumnBits) & 0xFF;
                 const std::string& pleno =
                     plenoNumbers ? plenoText[plenoAt] : data.plenos.of(r.index);
+                // the probability's text, made once for both files
+                const char* probability = nullptr;
+                std::size_t probabilitySize = 0;
                 if (out.dataFile) {
-                    ColumnTexts::append(dataText, texts.digits, x);
-                    dataText += plenoNumbers ? plenoData[plenoAt] : plenoDataText(pleno);
-                    dataText += ';';
+                    const std::string& code =
+                        plenoNumbers ? plenoData[plenoAt] : (other = plenoDataText(pleno));
+                    char* at = dataAt = dataText.room(dataAt, kDataLineMax + code.size());
+                    at = ColumnTexts::put(at, texts.digits, x);
+                    at = std::copy(code.begin(), code.end(), at);
+                    *at++ = ';';
                     for (std::size_t q = 0; q < 9; ++q) {
-                        appendShortest(dataText, figureOf(row, q));
-                        dataText += ';';
+                        char* from = at;
+                        at = putShortest(at, figureOf(row, q), sep);
+                        if (q == 5) {
+                            probability = from;
+                            probabilitySize = static_cast<std::size_t>(at - from);
+                        }
+                        *at++ = ';';
                     }
-                    dataText += "\r\n";
+                    *at++ = '\r';
+                    *at++ = '\n';
+                    dataAt = at;
                 }
                 if ((r.line >> 31) == 0 || k >= cutoff) continue;
-                ColumnTexts::append(text, texts.signs, x);
-                text += pleno;
+                char* at = textAt = text.room(textAt, kLineMax + pleno.size());
+                at = ColumnTexts::put(at, texts.signs, x);
+                at = std::copy(pleno.begin(), pleno.end(), at);
                 if (information) {
-                    double misses = 0;
-                    OutcomeIndex y = x;
-                    for (int m = 0; m < kMatches; ++m, y /= 3)
-                        for (int s = 0; s < 3; ++s)
-                            if (s != static_cast<int>(y % 3)) misses += real[m][s];
-                    text += '\t';
-                    appendFixed(text, emOf(row), 6);
-                    text += '\t';
-                    appendShortest(text, figureOf(row, 5));
-                    text += '\t';
-                    appendFixed(text, misses, 4);
-                    text += '\t';
-                    appendFixed(text, figureOf(row, 8), 0);
-                    text += '\t';
-                    appendScore(text, keyIsScore ? r.key : localScores[k - block]);
-                    text += '\t';
-                    appendGroupedThreeDigits(text, figureOf(row, 6));
+                    double misses = missesOfLow[x % ColumnTexts::kHalf];
+                    OutcomeIndex y = x / ColumnTexts::kHalf;
+                    for (int m = 7; m < kMatches; ++m, y /= 3) {
+                        const auto& other = missShares[static_cast<std::size_t>(m)][y % 3];
+                        misses += other[0];
+                        misses += other[1];
+                    }
+                    *at++ = '\t';
+                    at = putFixed(at, emOf(row), 6, sep);
+                    *at++ = '\t';
+                    if (probability)
+                        at = std::copy(probability, probability + probabilitySize, at);
+                    else
+                        at = putShortest(at, figureOf(row, 5), sep);
+                    *at++ = '\t';
+                    at = putFixed(at, misses, 4, sep);
+                    *at++ = '\t';
+                    at = putFixed(at, figureOf(row, 8), 0, sep);
+                    *at++ = '\t';
+                    at = putScore(at, keyIsScore ? r.key : localScores[k - block], sep);
+                    *at++ = '\t';
+                    at = putGroupedThreeDigits(at, figureOf(row, 6), group);
                 }
-                text += "\r\n";
+                *at++ = '\r';
+                *at++ = '\n';
+                textAt = at;
             }
         }
+        text.end(textAt);
+        dataText.end(dataAt);
     };
-    // The lines are made a stretch per core at a time and handed on in order
-    // while the next stretches are made, so the text of the largest file is
-    // never all in memory and the writing overlaps the making.
+    // Every core takes the next stretch, makes its lines into one of a few
+    // buffers, and whichever core finds the next stretch in file order made
+    // hands it on (so the sinks are called in order and never at once) while
+    // the others go on making lines. A core waits only when all the buffers
+    // are ahead of the writing, so the text of the largest file is never all
+    // in memory and no core is idle while there is work.
     const unsigned parts = workerCount();
-    std::array<std::vector<std::string>, 2> text, dataText;
-    for (int set = 0; set < 2; ++set) {
-        text[set].resize(parts);
-        dataText[set].resize(parts);
-    }
-    std::future<void> writing;
+    const std::size_t slots = 2 * std::size_t{parts};
+    std::vector<LineText> text(slots), dataText(slots);
+    std::vector<char> made(slots, 0);
+    std::mutex lock;
+    std::condition_variable written;
     const std::size_t stretches = (lines + kStretch - 1) / kStretch;
-    for (std::size_t first = 0, round = 0; first < stretches; first += parts, ++round) {
-        auto& t = text[round & 1];
-        auto& d = dataText[round & 1];
-        parallelFor(
-            parts,
-            [&](std::uint64_t lo, std::uint64_t hi) {
-                for (std::uint64_t q = lo; q < hi; ++q) {
-                    t[q].clear();
-                    d[q].clear();
-                    if (first + q < stretches) format(first + q, t[q], d[q]);
+    std::size_t nextStretch = 0, nextWrite = 0;
+    bool writing = false;
+    std::exception_ptr failure;
+    parallelFor(
+        parts,
+        [&](std::uint64_t, std::uint64_t) {
+            std::unique_lock<std::mutex> hold(lock);
+            while (!failure && nextStretch < stretches) {
+                const std::size_t stretch = nextStretch++, slot = stretch % slots;
+                // its buffer is free once the stretch `slots` before it is written
+                written.wait(hold, [&] { return failure || stretch < nextWrite + slots; });
+                if (failure) break;
+                hold.unlock();
+                text[slot].used = 0;
+                dataText[slot].used = 0;
+                format(stretch, text[slot], dataText[slot]);
+                hold.lock();
+                made[slot] = 1;
+                if (writing) continue; // the core writing takes it in turn
+                writing = true;
+                while (!failure && nextWrite < stretches && made[nextWrite % slots]) {
+                    const std::size_t w = nextWrite % slots;
+                    hold.unlock();
+                    try {
+                        if (text[w].used) output(text[w].view());
+                        if (dataText[w].used) dataFile(dataText[w].view());
+                    } catch (...) {
+                        hold.lock();
+                        failure = std::current_exception();
+                        break;
+                    }
+                    hold.lock();
+                    made[w] = 0;
+                    ++nextWrite;
+                    written.notify_all();
                 }
-            },
-            parts);
-        if (writing.valid()) writing.get();
-        writing = std::async(std::launch::async, [&t, &d, &output, &dataFile] {
-            for (std::size_t q = 0; q < t.size(); ++q) {
-                if (!t[q].empty()) output(t[q]);
-                if (!d[q].empty()) dataFile(d[q]);
+                writing = false;
+                written.notify_all();
             }
-        });
-    }
-    if (writing.valid()) writing.get();
+        },
+        parts);
+    if (failure) std::rethrow_exception(failure);
     return res;
 }
 

@@ -48,6 +48,29 @@ TEST(AtomicFileWriter, ReplacesTheFileOnlyWhenCommitted) {
     EXPECT_EQ(filesIn(dir), 1u);
 }
 
+// A file far larger than the pieces handed to the disk while it is written:
+// small and large appends, one crossing each hand-over, land in order.
+TEST(AtomicFileWriter, ALargeFileIsWrittenWhole) {
+    const auto dir = test::freshDir("atomic_writer_large");
+    const auto path = dir / "big.txt";
+    writeFileAtomic(path, "old");
+    std::string expected;
+    {
+        AtomicFileWriter w(path);
+        for (std::size_t piece = 0; expected.size() < (100u << 20); ++piece) {
+            const std::size_t size = piece % 3 == 0 ? (7u << 20) + piece : 1000 + piece;
+            std::string bytes(size, static_cast<char>('a' + piece % 26));
+            bytes.back() = '\n';
+            w.append(bytes);
+            expected += bytes;
+        }
+        EXPECT_EQ(readFileBytes(path), "old");
+        w.commit();
+    }
+    EXPECT_TRUE(readFileBytes(path) == expected);
+    EXPECT_EQ(filesIn(dir), 1u);
+}
+
 TEST(AtomicFileWriter, AFolderThatIsNotThereIsAFileError) {
     EXPECT_THROW(AtomicFileWriter("/nonexistent-folder/x.txt"), FileError);
 }

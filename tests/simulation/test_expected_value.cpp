@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "common/ColumnFile.h"
@@ -704,6 +707,47 @@ TEST(EmOutput, RankedFilesAreThoseOfThePlainWay) {
             }
         setDecimalSeparator(',');
     }
+}
+
+// Far more stretches of lines than buffers: each buffer is made again only
+// once it is written, the pieces reach the sinks in file order, one at a
+// time, and a sink that fails stops the writing with its own error.
+TEST(EmOutput, ManyStretchesReachTheSinksInOrderAndAFailureStopsThem) {
+    EmData d = smallData(330000);
+    for (std::size_t i = 0; i < d.size(); ++i)
+        d.columns[i] = static_cast<OutcomeIndex>(i * 13 % kOutcomes);
+    emStatistics(d, {true, true, true, true, true});
+    EmOutput out;
+    out.addInformation = true;
+    out.dataFile = true;
+    out.realPercents = settings().realPercents;
+    const auto [lines, data] = plainWrite(d, out);
+    std::string bytes, dataBytes;
+    std::atomic<int> inside{0};
+    bool overlapped = false;
+    std::size_t pieces = 0;
+    const auto sink = [&](std::string& to) {
+        return [&](std::string_view b) {
+            if (inside.fetch_add(1) != 0) overlapped = true;
+            // a slow disk at first: the other cores run ahead of the writing
+            if (++pieces < 6) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            to.append(b);
+            inside.fetch_sub(1);
+        };
+    };
+    const EmWritten w = rankAndWrite(d, out, sink(bytes), sink(dataBytes));
+    EXPECT_FALSE(overlapped);
+    EXPECT_GE(pieces, 20u);
+    EXPECT_TRUE(bytes == lines);
+    EXPECT_TRUE(dataBytes == data);
+    EXPECT_EQ(w.written, 330000);
+
+    std::size_t calls = 0;
+    const auto failing = [&](std::string_view) {
+        if (++calls == 5) throw FileError("disco lleno");
+    };
+    EXPECT_THROW(rankAndWrite(d, out, failing, [](std::string_view) {}), FileError);
+    EXPECT_EQ(calls, 5u);
 }
 
 // The fixed figures of the information columns are made without a string
