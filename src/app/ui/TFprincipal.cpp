@@ -816,20 +816,28 @@ void TFprincipal::tbReductorMantDistClick() {
     window->open();
 }
 
+std::function<ConditionSettings()> TFprincipal::conditionsLink() {
+    return [this] {
+        m_tabs->collect();
+        AnalysisRequested = false;
+        return m_conditions;
+    };
+}
+
+std::function<void(std::int32_t)> TFprincipal::conditionedLink() {
+    return [this](std::int32_t count) {
+        setConditionedLine(m_counter->state, count);
+        m_counter->render();
+    };
+}
+
 AnnealingLinks TFprincipal::annealingLinks() {
     AnnealingLinks links;
     links.store = &m_store;
     links.camino = m_camino;
     links.columnFont = &ColumnFontName;
-    links.conditions = [this] {
-        m_tabs->collect();
-        AnalysisRequested = false;
-        return m_conditions;
-    };
-    links.conditioned = [this](std::int32_t count) {
-        setConditionedLine(m_counter->state, count);
-        m_counter->render();
-    };
+    links.conditions = conditionsLink();
+    links.conditioned = conditionedLink();
     links.showReduced = [this](const QStringList& chosen, const PrizeEvaluation* evaluation,
                                const QStringList& notes, std::function<void()> closed) {
         if (!m_reducedViewer) return;

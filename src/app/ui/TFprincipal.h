@@ -193,6 +193,10 @@ private:
     QWidget* buildFixtureBoxes();
     QWidget* buildCounterPanel();
     QWidget* buildReduction();
+    // What a reduction run reads of the conditions (as the tabs hold them),
+    // and how it shows the count of columns that met them.
+    std::function<ConditionSettings()> conditionsLink();
+    std::function<void(std::int32_t)> conditionedLink();
     // What a run on the column store borrows from this window.
     RunHost runHost();
     QWidget* buildPageControls();

@@ -490,15 +490,8 @@ QWidget* TFprincipal::buildReduction() {
     ReductionLinks links;
     links.host = runHost();
     links.store = &m_store;
-    links.conditions = [this] {
-        m_tabs->collect();
-        AnalysisRequested = false;
-        return m_conditions;
-    };
-    links.conditioned = [this](std::int32_t count) {
-        setConditionedLine(m_counter->state, count);
-        m_counter->render();
-    };
+    links.conditions = conditionsLink();
+    links.conditioned = conditionedLink();
     links.showReduced = [this](const std::vector<std::string>& chosen,
                                std::shared_ptr<const PrizeEvaluation> evaluation,
                                const QStringList& notes) {
