@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -300,15 +301,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(last->text().toInt() > 0, 30000);
         QVERIFY(best->text().toInt() > 0 && best->text().toInt() <= 19683);
         QVERIFY(w()->busy());
-        // each spent budget raises the columns wanted, and the label says so
-        const auto seen = [&](const QString& text) {
-            for (const auto& args : statuses)
-                if (args.at(0).toString() == text) return true;
+        // each spent budget raises the columns wanted, and the label says so;
+        // only the latest report reaches the window, so on a busy machine it
+        // may show 3 or more without ever showing 2
+        const auto raised = [&] {
+            const QRegularExpression status(
+                QStringLiteral("^Buscando (\\d+) columnas al 13\nAsegurando el 100 %$"));
+            for (const auto& args : statuses) {
+                const auto m = status.match(args.at(0).toString());
+                if (m.hasMatch() && m.captured(1).toInt() >= 2) return true;
+            }
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(seen(QStringLiteral("Buscando 2 columnas al 13\n"
-                                                     "Asegurando el 100 %")),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(raised(), 30000);
         w()->CancelRequested = true; // F7
         QVERIFY(done.wait(60000));
         const QStringList shown = Dialogs::script().shown;
