@@ -96,26 +96,34 @@ fs::path workingFolder() {
     return findCamino(home.c_str(), executableFolder());
 }
 
-fs::path examplesFolder() {
+namespace {
+
+// A folder the installation puts under share/trivenca/, else the source
+// tree's (a build run in place), else none.
+fs::path sharedFolder(const char* installedName, const char* sourceFolder) {
     std::error_code ec;
-    const fs::path installed = executableFolder() / ".." / "share" / "trivenca" / "ejemplos";
+    const fs::path installed = executableFolder() / ".." / "share" / "trivenca" / installedName;
     if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec);
-#ifdef TRIVENCA_SOURCE_EXAMPLES
-    const fs::path source = TRIVENCA_SOURCE_EXAMPLES;
-    if (fs::is_directory(source, ec)) return source;
-#endif
+    if (sourceFolder && fs::is_directory(sourceFolder, ec)) return sourceFolder;
     return {};
 }
 
-fs::path manualFolder() {
-    std::error_code ec;
-    const fs::path installed = executableFolder() / ".." / "share" / "trivenca" / "manual";
-    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec);
-#ifdef TRIVENCA_SOURCE_DOCS
-    const fs::path source = TRIVENCA_SOURCE_DOCS;
-    if (fs::is_directory(source, ec)) return source;
+} // namespace
+
+fs::path examplesFolder() {
+#ifdef TRIVENCA_SOURCE_EXAMPLES
+    return sharedFolder("ejemplos", TRIVENCA_SOURCE_EXAMPLES);
+#else
+    return sharedFolder("ejemplos", nullptr);
 #endif
-    return {};
+}
+
+fs::path manualFolder() {
+#ifdef TRIVENCA_SOURCE_DOCS
+    return sharedFolder("manual", TRIVENCA_SOURCE_DOCS);
+#else
+    return sharedFolder("manual", nullptr);
+#endif
 }
 
 std::string ensureFicherosFolder(const fs::path& camino) {

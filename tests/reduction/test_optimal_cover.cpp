@@ -153,19 +153,37 @@ TEST(OptimalCover, BallIsThePlainBallInsideTheBox) {
     }
 }
 
+// One thread and one seed give the same columns and moves twice: from a
+// conditioned set, and from the syndrome code of 8 triples.
 TEST(OptimalCover, ASeedReplaysOnOneThread) {
-    const auto survivors = conditioned(6, 0, 4, 6);
-    OptimalSettings s;
-    s.threads = 1;
-    s.seed = 99;
-    s.seconds = 0;
-    s.maxMoves = 4000;
-    RunControl control;
-    const OptimalResult a = runOptimalCover(survivors, s, control);
-    const OptimalResult b = runOptimalCover(survivors, s, control);
-    ASSERT_FALSE(a.columns.empty());
-    EXPECT_EQ(a.columns, b.columns);
-    EXPECT_EQ(a.moves, b.moves);
+    struct Case {
+        const char* name;
+        std::vector<std::string> survivors;
+        std::uint64_t seed;
+        std::int64_t maxMoves;
+        std::size_t atMost; // 0: no bound
+    };
+    const Case cases[] = {
+        {"conditioned", conditioned(6, 0, 4, 6), 99, 4000, 0},
+        {"syndrome code", test::developedTexts(8), 7, 3000, 486},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptimalSettings s;
+        s.threads = 1;
+        s.seed = c.seed;
+        s.seconds = 0;
+        s.maxMoves = c.maxMoves;
+        RunControl control;
+        const OptimalResult a = runOptimalCover(c.survivors, s, control);
+        const OptimalResult b = runOptimalCover(c.survivors, s, control);
+        ASSERT_FALSE(a.columns.empty());
+        if (c.atMost) {
+            EXPECT_LE(a.columns.size(), c.atMost);
+        }
+        EXPECT_EQ(a.columns, b.columns);
+        EXPECT_EQ(a.moves, b.moves);
+    }
 }
 
 // Every word of the length within distance 1 of exactly one code word.
@@ -349,22 +367,6 @@ TEST(OptimalCover, EightTriplesStartFromTheSyndromeCode) {
     EXPECT_LE(r.columns.size(), 520u);
     EXPECT_LT(r.seconds, 10);
     EXPECT_EQ(plainUncovered(survivors, r.columns, 1), 0u);
-}
-
-TEST(OptimalCover, ASeedReplaysFromTheSyndromeCode) {
-    const auto survivors = test::developedTexts(8);
-    OptimalSettings s;
-    s.threads = 1;
-    s.seed = 7;
-    s.seconds = 0;
-    s.maxMoves = 3000;
-    RunControl control;
-    const OptimalResult a = runOptimalCover(survivors, s, control);
-    const OptimalResult b = runOptimalCover(survivors, s, control);
-    ASSERT_FALSE(a.columns.empty());
-    EXPECT_LE(a.columns.size(), 486u);
-    EXPECT_EQ(a.columns, b.columns);
-    EXPECT_EQ(a.moves, b.moves);
 }
 
 } // namespace

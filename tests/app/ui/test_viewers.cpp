@@ -61,6 +61,21 @@ class TestViewers : public QObject, trivenca::test::ProgramFixture {
         QVERIFY(trivenca::test::loadThroughWindow(w(), path));
     }
 
+    // Loads four columns, all of them survivors, each marked chosen by a
+    // reduction but row `unchosen` (0: none).
+    void loadFourSurvivors(int unchosen = 0) {
+        writeTextLines(file("cuatro.txt"),
+                       {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
+        load(file("cuatro.txt"));
+        viewer()->accept();
+        ColumnStore& s = w()->store();
+        s.SurvivorCount = 4;
+        for (int r = 1; r <= 4; ++r) {
+            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
+            s.ReductionList[r][kStatusCell] = r == unchosen ? '0' : 'R';
+        }
+    }
+
     void expectPage(const char* first, const char* last, const char* total) {
         QCOMPARE(child<QLabel>(viewer(), "EPrimera")->text(), QString(first));
         QCOMPARE(child<QLabel>(viewer(), "EUltima")->text(), QString(last));
@@ -280,17 +295,8 @@ private slots:
     }
 
     void reducedViewerPagesSavesAndSummarises() {
-        writeTextLines(file("cuatro.txt"),
-                       {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
-        load(file("cuatro.txt"));
-        viewer()->accept();
-        ColumnStore& s = w()->store();
-        s.SurvivorCount = 4;
-        for (int r = 1; r <= 4; ++r) {
-            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
-            s.ReductionList[r][kStatusCell] = r == 3 ? '0' : 'R';
-        }
-        s.BestReduction = 3;
+        loadFourSurvivors(3);
+        w()->store().BestReduction = 3;
         TFvisualizar2* reduced = w()->reducedViewer();
         reduced->setChosen({"11111111111111", "X1111111111111", "1X111111111111"});
         reduced->resetPaging();
@@ -422,17 +428,8 @@ private slots:
     // the player is told and the file keeps its bytes, whatever name it is
     // given (itself, a hard link, a path through another folder).
     void savesRefuseTheFilesTheColumnsCameFrom() {
-        writeTextLines(file("cuatro.txt"),
-                       {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
+        loadFourSurvivors();
         writeTextLines(file("jornada.trv"), {"una combinación"});
-        load(file("cuatro.txt"));
-        viewer()->accept();
-        ColumnStore& s = w()->store();
-        s.SurvivorCount = 4;
-        for (int r = 1; r <= 4; ++r) {
-            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
-            s.ReductionList[r][kStatusCell] = 'R';
-        }
         auto* ordered = w()->findChild<TFrmVerOrdenadas*>();
         const SourceFiles sources = [this] {
             return std::vector<std::filesystem::path>{file("cuatro.txt"), file("jornada.trv")};
@@ -488,16 +485,7 @@ private slots:
     // Without being told by a test, the viewers and "Guardar página" know the
     // column file the program loaded, and refuse to save over it.
     void savesRefuseTheLoadedColumnFile() {
-        writeTextLines(file("cuatro.txt"),
-                       {"11111111111111", "X1111111111111", "21111111111111", "1X111111111111"});
-        load(file("cuatro.txt"));
-        viewer()->accept();
-        ColumnStore& s = w()->store();
-        s.SurvivorCount = 4;
-        for (int r = 1; r <= 4; ++r) {
-            std::memcpy(&s.ReductionList[r][1], &s.DevelopedMaster[r][1], 14);
-            s.ReductionList[r][kStatusCell] = 'R';
-        }
+        loadFourSurvivors();
         const std::string before = readFileBytes(file("cuatro.txt"));
         struct Case {
             const char* what;
