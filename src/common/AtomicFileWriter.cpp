@@ -1,11 +1,18 @@
 #include "common/AtomicFileWriter.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +21,6 @@
 namespace trivenca {
 
 namespace {
-
-constexpr std::size_t kChunk = 1 << 20;
-// Written bytes the disk is asked to take while more are written, so that a
-// large file is mostly on disk by the time commit() waits for it.
-constexpr std::size_t kWriteBehind = std::size_t{32} << 20;
 
 FileError failure(const char* what, const std::filesystem::path& path, int err) {
     return FileError(std::string(what) + pathText(path) + ": " + systemErrorText(err));
@@ -68,7 +70,135 @@ bool checkReplaceable(const std::filesystem::path& path, const std::filesystem::
     return true;
 }
 
+// Writes all of bytes at `at`, again after an interruption or a short
+// write; gives 0 or the error.
+int writeAt(int fd, const char* bytes, std::size_t size, off_t at) {
+    while (size > 0) {
+        const ssize_t w = ::pwrite(fd, bytes, size, at);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes += w;
+        size -= static_cast<std::size_t>(w);
+        at += w;
+    }
+    return 0;
+}
+
+bool setDirect(int fd, bool on) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
+}
+
 } // namespace
+
+// A piece's memory, mapped on its own: aligned to the page, as writing past
+// the file cache needs, and costing nothing until written.
+class AtomicFileWriter::Chunk {
+public:
+    Chunk() {
+        void* p = ::mmap(nullptr, kPiece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                         -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        bytes = static_cast<char*>(p);
+    }
+    ~Chunk() { ::munmap(bytes, kPiece); }
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    char* bytes;
+};
+
+// The thread that writes a large file's full pieces while the next fills.
+// The file goes past the file cache (O_DIRECT) where the file system takes
+// it, and through the cache, handed to the disk piece by piece, where not.
+// A failure is kept and reported when the writer next hands a piece on or
+// finishes.
+class AtomicFileWriter::Behind {
+public:
+    explicit Behind(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~Behind() {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    Behind(const Behind&) = delete;
+    Behind& operator=(const Behind&) = delete;
+
+    // Hands a full piece on, to be written at `at`, once the one before is
+    // written; gives back a free piece. Gives 0 or the error of a write.
+    int handOn(std::unique_ptr<Chunk>& piece, off_t at) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return !m_pending && !m_busy; });
+        if (m_error) return m_error;
+        m_pending = std::move(piece);
+        m_at = at;
+        piece = m_spare ? std::move(m_spare) : nullptr;
+        hold.unlock();
+        m_changed.notify_all();
+        if (!piece) piece = std::make_unique<Chunk>();
+        return 0;
+    }
+
+    // Waits until every piece handed on is written; gives 0 or the error,
+    // and leaves the file as a plain one for the rest.
+    int finish() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return !m_pending && !m_busy; });
+        if (m_direct && !setDirect(m_fd, false) && !m_error) m_error = errno;
+        return m_error;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_changed.wait(hold, [&] { return m_stop || m_pending; });
+            if (m_stop) return;
+            std::unique_ptr<Chunk> piece = std::move(m_pending);
+            const off_t at = m_at;
+            m_busy = true;
+            hold.unlock();
+            const int err = write(piece->bytes, at);
+            hold.lock();
+            m_busy = false;
+            m_spare = std::move(piece);
+            if (err && !m_error) m_error = err;
+            m_changed.notify_all();
+        }
+    }
+
+    int write(const char* bytes, off_t at) {
+        if (m_first) {
+            m_first = false;
+            m_direct = setDirect(m_fd, true);
+        }
+        if (m_direct) {
+            const int err = writeAt(m_fd, bytes, kPiece, at);
+            if (err != EINVAL) return err;
+            // the file system refuses it after all: through the cache
+            m_direct = false;
+            if (!setDirect(m_fd, false)) return errno;
+        }
+        const int err = writeAt(m_fd, bytes, kPiece, at);
+        // Only a start: a failure here shows again, and is reported, when
+        // commit() waits for the file.
+        if (!err) ::sync_file_range(m_fd, at, kPiece, SYNC_FILE_RANGE_WRITE);
+        return err;
+    }
+
+    const int m_fd;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::unique_ptr<Chunk> m_pending, m_spare;
+    off_t m_at = 0;
+    bool m_busy = false, m_stop = false, m_first = true, m_direct = false;
+    int m_error = 0;
+    std::thread m_thread;
+};
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path)
     : m_path(path), m_target(followLinks(path)) {
@@ -92,10 +222,10 @@ AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path)
         ::unlink(m_temp.c_str());
         throw failure("Error al escribir el fichero ", m_path, err);
     }
-    m_buffer.reserve(kChunk);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+    m_behind.reset(); // its thread ends before the file goes
     if (m_fd >= 0) {
         ::close(m_fd);
         ::unlink(m_temp.c_str());
@@ -103,51 +233,42 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::append(std::string_view bytes) {
-    if (m_buffer.size() + bytes.size() < kChunk) {
-        m_buffer.append(bytes);
-        return;
+    while (!bytes.empty()) {
+        if (!m_fill) m_fill = std::make_unique<Chunk>();
+        const std::size_t n = std::min(bytes.size(), kPiece - m_filled);
+        std::memcpy(m_fill->bytes + m_filled, bytes.data(), n);
+        m_filled += n;
+        bytes.remove_prefix(n);
+        if (m_filled < kPiece) break;
+        if (!m_behind) m_behind = std::make_unique<Behind>(m_fd);
+        if (const int err = m_behind->handOn(m_fill, static_cast<off_t>(m_handed)))
+            throw failure("Error al escribir el fichero ", m_path, err);
+        m_handed += kPiece;
+        m_filled = 0;
     }
-    // a large piece goes straight to the file, without a copy
-    flush();
-    writeAll(bytes);
-}
-
-void AtomicFileWriter::writeAll(std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            throw failure("Error al escribir el fichero ", m_path, errno);
-        }
-        done += static_cast<std::size_t>(w);
-    }
-    m_written += bytes.size();
-    if (m_written - m_started >= kWriteBehind) {
-        // Only a start: a failure here shows again, and is reported, when
-        // commit() waits for the file.
-        ::sync_file_range(m_fd, static_cast<off_t>(m_started),
-                          static_cast<off_t>(m_written - m_started), SYNC_FILE_RANGE_WRITE);
-        m_started = m_written;
-    }
-}
-
-void AtomicFileWriter::flush() {
-    writeAll(m_buffer);
-    m_buffer.clear();
 }
 
 void AtomicFileWriter::commit() {
-    flush();
+    int err = m_behind ? m_behind->finish() : 0;
+    if (!err && m_filled)
+        err = writeAt(m_fd, m_fill->bytes, m_filled, static_cast<off_t>(m_handed));
+    m_behind.reset();
+    m_fill.reset();
     const int fd = m_fd;
     m_fd = -1;
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int err = errno;
+    if (err || ::fsync(fd) != 0) {
+        if (!err) err = errno;
+        ::close(fd);
+        ::unlink(m_temp.c_str());
+        throw failure("Error al escribir el fichero ", m_path, err);
+    }
+    if (::close(fd) != 0) {
+        err = errno;
         ::unlink(m_temp.c_str());
         throw failure("Error al escribir el fichero ", m_path, err);
     }
     if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        const int err = errno;
+        err = errno;
         ::unlink(m_temp.c_str());
         throw failure("Error al escribir el fichero ", m_path, err);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,11 @@ namespace trivenca {
 // the program replaces (writeFileAtomic goes through it too): a symbolic link
 // is followed and the file it names replaced (the link stays a link), a file
 // the user may not write or that is no plain file is refused as a plain
-// overwrite would be, and a replaced file keeps its permission bits. Throws
-// FileError with a plain Spanish reason.
+// overwrite would be, and a replaced file keeps its permission bits. A large
+// file is written past the system's file cache where the file system allows
+// it (copying a gigabyte into the cache costs more than the disk takes), and
+// commit() still waits until the file is on disk. Throws FileError with a
+// plain Spanish reason.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::filesystem::path& path);
@@ -27,13 +31,20 @@ public:
     void append(std::string_view bytes);
     void commit();
 
+    // Bytes gathered before they go to the file, in pieces of this size; a
+    // file that fills one is large, and its pieces go to the disk from a
+    // thread of the writer's own while the next one fills.
+    static constexpr std::size_t kPiece = std::size_t{4} << 20;
+
 private:
-    void flush();
-    void writeAll(std::string_view bytes);
+    class Chunk;
+    class Behind;
     std::filesystem::path m_path, m_target, m_temp;
     int m_fd = -1;
-    std::string m_buffer;
-    std::size_t m_written = 0, m_started = 0; // bytes written; those whose writing to disk began
+    std::unique_ptr<Chunk> m_fill; // the piece being filled
+    std::size_t m_filled = 0;      // its bytes
+    std::size_t m_handed = 0;      // bytes handed on before it
+    std::unique_ptr<Behind> m_behind;
 };
 
 // Refuses, before any long work, an output that could not be written at the

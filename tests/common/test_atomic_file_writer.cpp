@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +71,65 @@ TEST(AtomicFileWriter, ALargeFileIsWrittenWhole) {
         w.commit();
     }
     EXPECT_TRUE(readFileBytes(path) == expected);
+    EXPECT_EQ(filesIn(dir), 1u);
+}
+
+// A file of a piece or more goes to the disk piece by piece from the
+// writer's own thread: every size about a piece's edge lands whole, in
+// order, whatever the sizes of the appends.
+TEST(AtomicFileWriter, FilesAboutAPiecesEdgeAreWrittenWhole) {
+    constexpr std::size_t P = AtomicFileWriter::kPiece;
+    const struct {
+        std::size_t size, append;
+    } cases[] = {
+        {0, 1},         {1, 1},          {P - 1, 4096},      {P, P},
+        {P + 1, P},     {P + 1, 1000},   {2 * P, 3 * P},     {3 * P + 5, 777777},
+        {5 * P - 3, P - 1},
+    };
+    const auto dir = test::freshDir("atomic_writer_pieces");
+    const auto path = dir / "out.txt";
+    for (const auto& c : cases) {
+        std::string expected(c.size, '\0');
+        for (std::size_t i = 0; i < c.size; ++i)
+            expected[i] = static_cast<char>('a' + (i * 7919 + i / 4096) % 26);
+        {
+            AtomicFileWriter w(path);
+            for (std::size_t at = 0; at < c.size; at += c.append)
+                w.append(std::string_view(expected).substr(at, c.append));
+            w.commit();
+        }
+        EXPECT_TRUE(readFileBytes(path) == expected) << c.size << " in " << c.append;
+        EXPECT_EQ(filesIn(dir), 1u) << c.size;
+    }
+}
+
+// The disk refusing a piece written from the writer's thread (here, over
+// the largest file the process may write) is the writer's error, and the
+// old file stays.
+TEST(AtomicFileWriter, APieceTheDiskRefusesIsAFileError) {
+    const auto dir = test::freshDir("atomic_writer_refused");
+    const auto path = dir / "big.txt";
+    writeFileAtomic(path, "old");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before;
+    limit.rlim_cur = 3 * AtomicFileWriter::kPiece / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string message;
+    try {
+        AtomicFileWriter w(path);
+        const std::string piece(AtomicFileWriter::kPiece / 2, 'x');
+        for (int i = 0; i < 8; ++i)
+            w.append(piece);
+        w.commit();
+    } catch (const FileError& e) {
+        message = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_NE(message.find("Error al escribir el fichero"), std::string::npos) << message;
+    EXPECT_EQ(readFileBytes(path), "old");
     EXPECT_EQ(filesIn(dir), 1u);
 }
 
@@ -230,7 +292,9 @@ TEST(SharedWriter, TheCheckBeforeALongRunRefusesWhatTheWriterWould) {
         else
             EXPECT_EQ(message, "") << c.out;
         // what the writer says of the same output
-        if (c.refusal) EXPECT_NE(refusal([&] { writeFileAtomic(c.out, "x"); }), "") << c.out;
+        if (c.refusal) {
+            EXPECT_NE(refusal([&] { writeFileAtomic(c.out, "x"); }), "") << c.out;
+        }
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
     EXPECT_NE(refusal([&] { makeOutputFolder(dir / "afile"); }).find("ya hay un fichero"),
