@@ -497,11 +497,15 @@ void TFrmSimuAuto::SpeedButton3Click() {
                                                QStringLiteral("csv|*.csv|"), "csv");
     if (file.isEmpty()) return;
     try {
-        // the ranking may not replace one of the column files it ranks
-        std::vector<std::filesystem::path> ranked;
+        // the ranking may not replace a file it read: the column files it
+        // ranks, and every ".txt" of their folder, which the scan opened
+        std::vector<std::filesystem::path> read;
         for (int i = 0; i < lbSeleccionados->count(); ++i)
-            ranked.push_back(m_folder / toPath(lbSeleccionados->item(i)->text()));
-        refuseOutputOverInputs({toPath(file)}, ranked);
+            read.push_back(m_folder / toPath(lbSeleccionados->item(i)->text()));
+        if (!m_folder.empty())
+            for (const auto& path : scannedFiles(m_folder))
+                read.push_back(path);
+        refuseOutputOverInputs({toPath(file)}, read);
         writeTextLines(toPath(file), rankingCsvLines(m_records, m_order));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));

@@ -121,7 +121,10 @@ private slots:
         QVERIFY(a->isVisible());
         QCOMPARE(a->windowTitle(), QString::fromUtf8("Análisis de Combinaciones"));
         auto& script = Dialogs::script();
-        script.fileNames << fromPath(kFixtures / "rank" / "doce.txt");
+        const auto folder = camino() / "rank";
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(kFixtures / "rank", folder);
+        script.fileNames << fromPath(folder / "doce.txt");
         QTest::mouseClick(child<QPushButton>(a, "btnEntrada"), Qt::LeftButton);
         auto* available = child<QListWidget>(a, "lbDisponible");
         auto* selected = child<QListWidget>(a, "lbSeleccionados");
@@ -158,6 +161,17 @@ private slots:
         QTest::mouseClick(child<QPushButton>(a, "SpeedButton3"), Qt::LeftButton);
         QCOMPARE(readTextLines(csv).at(0).substr(0, 30),
                  std::string("  K;  FICHERO;         RENTABI"));
+        // never over a file it read: a ranked one, or one the folder's scan
+        // opened and found no column file
+        for (const char* name : {"doce.txt", "notas.txt"}) {
+            const auto target = folder / name;
+            const std::string bytes = readFileBytes(target);
+            script.fileNames << fromPath(target);
+            QTest::mouseClick(child<QPushButton>(a, "SpeedButton3"), Qt::LeftButton);
+            QVERIFY2(script.shown.last().contains(QString::fromUtf8("es también de entrada")),
+                     name);
+            QCOMPARE(readFileBytes(target), bytes);
+        }
         QTest::mouseClick(child<QPushButton>(a, "SpeedButton4"), Qt::LeftButton);
         QCOMPARE(grid->rowCount(), 0);
         script.fileNames << fromPath(csv);
