@@ -281,6 +281,9 @@ void TFrmDifInteligente::btnConfirmarClick() {
         Dialogs::message(this, QStringLiteral("Seleccione antes el fichero de salida."));
         return;
     }
+    // The list fills with the patterns the adjustment makes; a failed run
+    // gives back the one the player had.
+    const QString patternsBefore = mDistancias->toPlainText();
     if (s.adjust) mDistancias->clear();
     *m_stop = false;
     btnConfirmar->setEnabled(false);
@@ -305,11 +308,13 @@ void TFrmDifInteligente::btnConfirmarClick() {
             }
             return result;
         },
-        [this, adjust = s.adjust](const SmartRunResult& result) {
+        [this, adjust = s.adjust, patternsBefore](const SmartRunResult& result) {
             endWork();
             if (m_closing) return;
             btnConfirmar->setEnabled(true);
-            if (adjust) {
+            if (adjust && !result.error.empty()) {
+                mDistancias->setPlainText(patternsBefore);
+            } else if (adjust) {
                 QStringList lines;
                 for (const auto& l : result.outcome.patternsAfter)
                     lines << qs(l);
@@ -322,7 +327,10 @@ void TFrmDifInteligente::btnConfirmarClick() {
             }
             emit runFinished();
         },
-        [this] { btnConfirmar->setEnabled(true); });
+        [this, adjust = s.adjust, patternsBefore] {
+            btnConfirmar->setEnabled(true);
+            if (adjust) mDistancias->setPlainText(patternsBefore);
+        });
 }
 
 } // namespace trivenca::ui

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -268,6 +269,40 @@ private slots:
         child<QCheckBox>(d, "cbGAuto")->click();
         QVERIFY(!child<QCheckBox>(d, "cbGAuto")->isChecked());
         QVERIFY(child<QWidget>(d, "Mvariacion")->isVisible());
+        d->reject();
+    }
+
+    // The automatic adjustment empties the pattern list and fills it with
+    // what it makes; a run that fails (a folder where an output goes, or
+    // work that throws) gives back the list the player had.
+    void aFailedAdjustmentGivesBackThePatternList() {
+        writeTextLines(camino() / "variaciones.txt", {"1"});
+        const QString patterns = QStringLiteral("A:100%D1;0%D1;0%D1;0%D1\nB:50%D1;50%D2;0%D1;0%D1");
+        const auto dir = camino() / "difajuste";
+        std::filesystem::create_directories(dir / "Cem_1.txt"); // in the output's way
+        writeTextLines(dir / "em.txt",
+                       {emLine("11111111111111", "1", "0,5"), emLine("X1111111111111", "1", "0,4"),
+                        emLine("XX111111111111", "2", "0,4")});
+        child<QAction>(w(), "DiferenciasInteligentes2")->trigger();
+        auto* d = w()->findChild<TFrmDifInteligente*>();
+        QVERIFY(d && d->isVisible());
+        Dialogs::script().fileNames << fromPath(dir / "em.txt");
+        QTest::mouseClick(child<QPushButton>(d, "btnEntrada"), Qt::LeftButton);
+        child<QCheckBox>(d, "cbGAuto")->click();
+        child<QLineEdit>(d, "edtColumnas")->setText("2");
+        auto* list = child<QPlainTextEdit>(d, "mDistancias");
+        child<QCheckBox>(d, "cbAjusteDist")->setChecked(true);
+        for (const bool throws : {false, true}) {
+            list->setPlainText(patterns);
+            Dialogs::script().shown.clear();
+            if (throws) backgroundTestHook() = [] { throw std::runtime_error("prueba"); };
+            QTest::mouseClick(child<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
+            backgroundTestHook() = {};
+            QVERIFY(QTest::qWaitFor([&] { return !d->working(); }, 10000));
+            QVERIFY2(!Dialogs::script().shown.isEmpty(), throws ? "throws" : "folder");
+            QCOMPARE(list->toPlainText(), patterns);
+            QVERIFY(child<QPushButton>(d, "btnConfirmar")->isEnabled());
+        }
         d->reject();
     }
 
