@@ -72,6 +72,9 @@ private:
             bool plain = true;
             const std::uint32_t code = packColumn(std::string_view(s, kMatches), &plain);
             m_codes[r] = plain ? code : (code | kOdd);
+            // a '0' in the first cell marks a row eliminated (a column file
+            // may hold one): it is not counted, and no condition brings it back
+            if (s[0] == kEmpty) m_codes[r] |= kDead;
         }
     }
 

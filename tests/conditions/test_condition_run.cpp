@@ -469,6 +469,16 @@ TEST(ConditionRun, DrawingsAndTheirNeighbours) {
     EXPECT_TRUE(drawingNeighbourLines(present, far).empty());
 }
 
+// A row whose first cell is '0' is an eliminated one, however it came in
+// (a loaded column file may hold one): it is neither counted nor kept.
+TEST(ConditionRun, ARowWithZeroInItsFirstCellIsNoSurvivor) {
+    const Columns rows{"01111111111111", "11111111111111", "X1111111111111"};
+    EXPECT_EQ(survivors({}, rows), (Columns{"11111111111111", "X1111111111111"}));
+    ConditionSettings s;
+    s.EquisAccepted[0] = 1;
+    EXPECT_EQ(survivors(s, rows), Columns{"11111111111111"});
+}
+
 TEST(ConditionRun, RunsDoNotAccumulate) {
     ConditionSettings s;
     s.EquisAccepted[0] = 1;
