@@ -98,8 +98,8 @@ bool setDirect(int fd, bool on) {
 class AtomicFileWriter::Chunk {
 public:
     Chunk() {
-        void* p = ::mmap(nullptr, kPiece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
+        void* p =
+            ::mmap(nullptr, kPiece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         bytes = static_cast<char*>(p);
     }

@@ -82,8 +82,14 @@ TEST(AtomicFileWriter, FilesAboutAPiecesEdgeAreWrittenWhole) {
     const struct {
         std::size_t size, append;
     } cases[] = {
-        {0, 1},         {1, 1},          {P - 1, 4096},      {P, P},
-        {P + 1, P},     {P + 1, 1000},   {2 * P, 3 * P},     {3 * P + 5, 777777},
+        {0, 1},
+        {1, 1},
+        {P - 1, 4096},
+        {P, P},
+        {P + 1, P},
+        {P + 1, 1000},
+        {2 * P, 3 * P},
+        {3 * P + 5, 777777},
         {5 * P - 3, P - 1},
     };
     const auto dir = test::freshDir("atomic_writer_pieces");
