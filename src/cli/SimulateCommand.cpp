@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 #include "cli/SimulationArgs.h"
+#include "common/ColumnFile.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "simulation/ClassicSimulator.h"
@@ -61,7 +62,10 @@ int runSimulate(Args args) {
     if (pro && (s.emMode || s.stopWhenAll14 || !winners.empty()))
         throw CliError("El simulador PRO siempre sortea al azar, sin modo E.M. ni parada con "
                        "todos los 14: --pro no admite --em, --all14 ni --winners.");
-    if (!winners.empty()) s.winners = winnersFromLines(readTextLines(winners));
+    if (!winners.empty()) {
+        s.winners = winnersFromLines(readColumnLines(winners));
+        if (s.winners->empty()) throw CliError("El fichero " + winners + " no tiene columnas.");
+    }
     // In E.M. mode one pass is enough: each column lists its own prizes.
     if (s.emMode && !s.winners) s.draws = 1;
 

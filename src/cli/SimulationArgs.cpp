@@ -12,6 +12,14 @@
 namespace trivenca::cli {
 
 Percents readPercents(const std::string& path) {
+    // A missing line would read as shares of 0 for every sign: the figures
+    // would be absurd, and nothing would say why.
+    const std::size_t lines = readTextLines(path).size();
+    if (lines < 14)
+        throw CliError("El fichero " + path + " tiene " + std::to_string(lines) +
+                       (lines == 1 ? " línea" : " líneas") +
+                       ": hacen falta los porcentajes de los 14 partidos, uno por línea (y en "
+                       "la 15, los del Pleno al 15).");
     const ValuationRows rows = readValuationFile(path, valuationLayout(15));
     Percents p{};
     const char* signs[] = {"1", "X", "2"};

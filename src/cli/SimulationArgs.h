@@ -12,7 +12,8 @@
 namespace trivenca::cli {
 
 // The percentages of a valuation file of 15 lines (1, X, 2 per match); a value
-// that is not a number is a CliError naming the file, the match and the sign.
+// that is not a number, or a file without the 14 matches' lines (the Pleno's
+// may be missing), is a CliError naming the file.
 Percents readPercents(const std::string& path);
 
 // The money figures of config.txt in the program's folder (TRIVENCA_HOME

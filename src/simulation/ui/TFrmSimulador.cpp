@@ -303,12 +303,19 @@ void TFrmSimulador::btnGanadorasClick() {
     const QString file = Dialogs::openFileName(this, QStringLiteral("Columnas ganadoras"),
                                                QString(), QStringLiteral("txt|*.txt"));
     if (file.isEmpty()) return;
+    std::vector<Draw> winners;
     try {
-        m_winners = winnersFromLines(readTextLines(toPath(file)));
+        winners = winnersFromLines(readColumnLines(toPath(file)));
     } catch (const FileError& e) {
         Dialogs::message(this, qs(e.what()));
         return;
     }
+    if (winners.empty()) {
+        Dialogs::message(this, QStringLiteral("El fichero ") + file +
+                                   QStringLiteral(" no tiene columnas."));
+        return;
+    }
+    m_winners = std::move(winners);
     edtSimulaciones->setText(QString::number(m_winners->size()));
 }
 

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -79,6 +80,23 @@ private slots:
         QVERIFY(!child<QPushButton>(sim, "btnCancelar")->isEnabled());
         const QString shown = child<QLineEdit>(sim, "edtSimulaciones")->text();
         QVERIFY2(shown.toLongLong() > 0 && shown.toLongLong() < 4000000000LL, qPrintable(shown));
+        sim->close();
+    }
+
+    // A winners file is read as every column file is: blank lines at its end
+    // are no draws, and a file without columns is refused and changes nothing.
+    void winnersFileCountsItsColumnsOnly() {
+        auto* sim = openedWindow<TFrmSimulador>(w(), "Simulador2");
+        auto& script = Dialogs::script();
+        child<QRadioButton>(sim, "rbGanadoras1")->click();
+        auto* draws = child<QLineEdit>(sim, "edtSimulaciones");
+        script.fileNames << fromPath(kFixtures / "winners_blank_end.txt");
+        QTest::mouseClick(child<QPushButton>(sim, "btnGanadoras"), Qt::LeftButton);
+        QCOMPARE(draws->text(), QStringLiteral("30"));
+        script.fileNames << fromPath(kFixtures / "empty.txt");
+        QTest::mouseClick(child<QPushButton>(sim, "btnGanadoras"), Qt::LeftButton);
+        QVERIFY(script.shown.last().endsWith(QStringLiteral("empty.txt no tiene columnas.")));
+        QCOMPARE(draws->text(), QStringLiteral("30"));
         sim->close();
     }
 
