@@ -1,8 +1,9 @@
 // The simulators' inputs: the winning-columns file ("Col. Ganadoras" from a
 // file) and the column file the simulators and the E.M. tool score. A winners
-// file is always taken: it gives one draw per line: match m is the
-// sign at m when there is one, else the digit of the line before ('1' at
-// first), with Pleno '1'. A column file is read by the common rule of column
+// file is read by the common rule of column files (below), and each of its
+// lines gives one draw: match m is the sign at m when there is one, else the
+// digit of the line before ('1' at first), with Pleno '1'. A column file is
+// read by the common rule of column
 // files: blank lines at the end are dropped, and a line shorter than 14 signs
 // or starting with 14 blanks refuses the file naming it; otherwise each line
 // gives one column: a sign reads as itself, anything else as '1', each
@@ -28,7 +29,12 @@ bool sign(char c) {
 }
 
 void checkWinners(std::string_view bytes) {
-    const auto lines = readTextLines(writeScratch("ganadoras.txt", bytes));
+    std::vector<std::string> lines;
+    try {
+        lines = readColumnLines(writeScratch("ganadoras.txt", bytes));
+    } catch (const ColumnFileError&) {
+        return; // refused as any column file is, which checkColumns checks
+    }
     const std::vector<Draw> draws = winnersFromLines(lines);
     FUZZ_CHECK(draws.size() == lines.size(), "draws " + std::to_string(draws.size()));
     std::string previous(kMatches, '1');

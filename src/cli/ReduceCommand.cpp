@@ -64,6 +64,8 @@ void printGuarantee(const std::vector<std::string>& survivors,
                     const std::vector<std::string>& chosen, std::size_t written,
                     RunControl& control) {
     const PrizeEvaluation e = evaluatePrizes(survivors, chosen, control);
+    if (e.cancelled || control.stopRequested())
+        throw CliError("Cálculo interrumpido: las columnas están grabadas, sus cifras no.");
     const ReductionPercentages p = reductionPercentages(e);
     std::cout << "14: " << p.p14 << "\n13: " << p.p13 << "\n12: " << p.p12 << "\n11: " << p.p11
               << "\n10: " << p.p10 << "\n"
@@ -206,10 +208,22 @@ int runReduce(Args args) {
     const auto maxs = listOption(args, "--max", {14, 14, 14});
     progressive.stage1 = stages[0];
     progressive.stage2 = stages[1];
-    for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (maxs[i] < mins[i])
+            throw CliError("Distancia Máxima no puede ser inferior a la Mínima (tramo " +
+                           std::to_string(i + 1) + ").");
         progressive.bands[i] = {mins[i], maxs[i]};
+    }
     progressive.limit = integerOption(args, "--limit", 99999, 0, 99999999);
     progressive.nodriza = takeOption(args, "--nodriza");
+    // The window makes the nodriza from its sign boxes; here it is typed, and
+    // a line that is no column would be written among the chosen ones.
+    for (char& c : progressive.nodriza)
+        if (c == 'x') c = 'X';
+    if (!progressive.nodriza.empty() &&
+        (progressive.nodriza.size() != kMatches ||
+         progressive.nodriza.find_first_not_of("1X2") != std::string::npos))
+        throw CliError("--nodriza lleva los 14 signos de la columna nodriza, cada uno 1, X o 2.");
     progressive.camino = workingFolder();
     progressive.today = today();
     const std::string valuations = takeOption(args, "--valuations");
@@ -287,6 +301,7 @@ int runGuarantee(Args args) {
     RunControl control = makeRunControl();
     const auto lines = jumps ? jumpGuaranteeLines(mothers, daughters, control)
                              : classicGuaranteeLines(evaluatePrizes(mothers, daughters, control));
+    if (control.stopRequested()) throw CliError("Cálculo interrumpido.");
     for (const auto& l : lines)
         std::cout << l << "\n";
     return 0;
