@@ -24,9 +24,11 @@ int runRaise(Args args) {
                              ec ? std::filesystem::current_path() : exe.parent_path()) /
                   kAllColumnsFile;
     }
-    checkOutputs(
-        {out, writeAll && !std::filesystem::exists(allPath) ? allPath : std::filesystem::path()},
-        {args[0], allPath});
+    // The file of all columns is an input when it is there, and an output
+    // when the run is to write it.
+    const bool writesAll = writeAll && !std::filesystem::exists(allPath);
+    checkOutputs({out, writesAll ? allPath : std::filesystem::path()},
+                 {args[0], writesAll ? std::filesystem::path() : allPath});
     auto control = makeRunControl();
     if (!std::filesystem::exists(allPath)) {
         if (!writeAll)
