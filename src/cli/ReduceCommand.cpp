@@ -22,7 +22,10 @@ namespace trivenca::cli {
 
 namespace {
 
-std::vector<int> listOption(Args& args, const std::string& name, std::vector<int> fallback) {
+// A list of whole numbers "a,b,c" of fallback's length, each within
+// low..high; `fallback` when the option is absent.
+std::vector<int> listOption(Args& args, const std::string& name, std::vector<int> fallback, int low,
+                            int high) {
     const std::string text = takeOption(args, name);
     if (text.empty()) return fallback;
     std::vector<int> out;
@@ -33,7 +36,10 @@ std::vector<int> listOption(Args& args, const std::string& name, std::vector<int
             text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!v)
             throw CliError("'" + text + "' no es una lista de números válida para " + name + ".");
-        out.push_back(*v);
+        if (*v < low || *v > high)
+            throw CliError(name + " lleva números de " + std::to_string(low) + " a " +
+                           std::to_string(high) + ".");
+        out.push_back(static_cast<int>(*v));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -203,9 +209,11 @@ int runReduce(Args args) {
         progressive.order = ProgressiveOrder::None;
     else
         throw CliError("--order admite nodriza, valoracion, premio o ninguna.");
-    const auto stages = listOption(args, "--stages", {99999, 99999});
-    const auto mins = listOption(args, "--min", {3, 4, 5});
-    const auto maxs = listOption(args, "--max", {14, 14, 14});
+    // the dialog's ranges: a stage holds no fewer than 0 columns, the
+    // distances go from 1 to 9 (least) and to 14 (most)
+    const auto stages = listOption(args, "--stages", {99999, 99999}, 0, 99999999);
+    const auto mins = listOption(args, "--min", {3, 4, 5}, 1, 9);
+    const auto maxs = listOption(args, "--max", {14, 14, 14}, 1, 14);
     progressive.stage1 = stages[0];
     progressive.stage2 = stages[1];
     for (std::size_t i = 0; i < 3; ++i) {

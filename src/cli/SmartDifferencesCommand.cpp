@@ -72,6 +72,7 @@ int runSmartDiff(Args args) {
             throw CliError("Opción desconocida: " + a + "\n" + kSmartUsage);
     if (args.size() != 1 || output.empty()) throw CliError(kSmartUsage);
     s.input = args[0];
+    s.listFiles = {patterns, variations};
     if (variations.empty())
         checkOutputs({output}, {args[0], patterns});
     else

@@ -253,6 +253,10 @@ void refuseInput(const SmartSettings& s, const std::filesystem::path& out) {
     if (!s.input.empty() && sameFile(s.input, out))
         throw SmartError(
             "El fichero de salida no puede ser el de entrada: " + pathText(out.filename()) + ".");
+    for (const auto& list : s.listFiles)
+        if (!list.empty() && sameFile(list, out))
+            throw SmartError("El fichero de salida " + pathText(out.filename()) +
+                             " es también de entrada; elija otro fichero de salida.");
 }
 
 } // namespace

@@ -100,6 +100,9 @@ struct SmartSettings {
     std::filesystem::path output;     // "Salida:"
     std::filesystem::path autoFolder; // folder of the automatic names
     std::string prefix = "C";         // "Prefijo:"
+    // The files the lists came from: no run writes over them either (an
+    // automatic name may fall on one).
+    std::vector<std::filesystem::path> listFiles;
 };
 
 // What a run shows in the window: its settings, its log lines.

@@ -336,6 +336,15 @@ TEST(SmartRuns, ChecksAndTheInputAsOutput) {
     s.output = dir / "./in.txt";
     EXPECT_NE(message().find("no puede ser el de entrada"), std::string::npos);
     EXPECT_EQ(readTextLines(dir / "in.txt").size(), 1u);
+    // nor over a file a list came from, where an automatic name falls on it
+    writeTextLines(dir / "Cin_1.txt", {"25%D3;25%D4;40%D5;10%D7"});
+    s.automatic = true;
+    s.variations = {"1"};
+    s.autoFolder = dir;
+    s.listFiles = {dir / "Cin_1.txt"};
+    EXPECT_NE(message().find("Cin_1.txt es también de entrada"), std::string::npos) << message();
+    EXPECT_EQ(readTextLines(dir / "Cin_1.txt"),
+              std::vector<std::string>{"25%D3;25%D4;40%D5;10%D7"});
 }
 
 // Lists that give no run end with a message and nothing written, never with

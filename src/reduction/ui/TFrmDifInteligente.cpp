@@ -267,6 +267,8 @@ void TFrmDifInteligente::btnConfirmarClick() {
     s.output = toPath(m_outputPath);
     s.autoFolder = toPath(m_lastFolder);
     s.prefix = ss(edtprefijo->text());
+    // the lists' files in the program folder are never written over
+    s.listFiles = {m_camino / "variaciones.txt", m_camino / "PorcentajesDistancias.txt"};
     try {
         SmartSettings first = s;
         if (s.automatic && !s.variations.empty()) first.variationText = s.variations.front();
