@@ -124,14 +124,18 @@ int runEm(Args args) {
             throw CliError("Opción desconocida: " + a + "\n" + kEmUsage);
     if (args.empty() || output.empty() || (!join && (publicPath.empty() || realPath.empty())))
         throw CliError(kEmUsage);
+    // the expected misses of --info come from the real percentages
+    if (join && out.addInformation && realPath.empty())
+        throw CliError("Con --join, --info necesita --real: los fallos esperados salen de los "
+                       "porcentajes reales.");
     const bool multi = !join && args.size() > 1;
     {
-        // every file the run writes: the output (each input's in a folder),
-        // and beside each input its data file
+        // every file the run writes: the output (each input's in a folder;
+        // one for all the files joined), and beside each input its data file
         std::vector<std::filesystem::path> inputs(args.begin(), args.end()), outputs;
+        if (!multi) outputs.push_back(output);
         for (const auto& input : args) {
-            outputs.push_back(multi ? emOutputIn(output, input, out)
-                                    : std::filesystem::path(output));
+            if (multi) outputs.push_back(emOutputIn(output, input, out));
             if (out.dataFile && !join) outputs.push_back(dataFilePath(input));
         }
         inputs.insert(inputs.end(),

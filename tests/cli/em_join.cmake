@@ -26,3 +26,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORKDIR}/first.txt $
 if(NOT diff EQUAL 0)
   message(FATAL_ERROR "the joined output differs from the first one")
 endif()
+# Several data files join into one output.
+file(COPY ${WORKDIR}/em_columns.dce DESTINATION ${WORKDIR}/copy)
+execute_process(COMMAND ${CLI} em --join em_columns.dce copy/em_columns.dce --real ${F}/real.txt
+    -o joined_two.txt
+  WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "join of two: exit ${rc}\n${out}${err}")
+endif()
+if(NOT out MATCHES "Total columnas: 100\n.*Grabadas: 100\n$")
+  message(FATAL_ERROR "join of two output: ${out}")
+endif()
