@@ -22,6 +22,11 @@ public:
 std::string utf8FromCp1252(std::string_view bytes);
 std::string cp1252FromUtf8(std::string_view utf8);
 
+// Decodes the UTF-8 code point of s at i (i < s.size()) and moves i past it.
+// A malformed byte gives U+FFFD and moves one byte on, so the text after it
+// is read as it is; a sequence cut off by the end of s ends it.
+char32_t nextCodePoint(std::string_view s, std::size_t& i);
+
 // Code points of a UTF-8 text, and its first n code points.
 std::size_t utf8Length(std::string_view utf8);
 std::string utf8Left(std::string_view utf8, std::size_t n);

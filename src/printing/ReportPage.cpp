@@ -153,15 +153,8 @@ std::vector<std::string> reportTextLines(const std::vector<ReportPage>& pages) {
                 // Work on code points so an accented letter takes one cell.
                 std::u32string line;
                 const std::string& u = text.lines[i];
-                for (std::size_t k = 0; k < u.size();) {
-                    const auto c = static_cast<unsigned char>(u[k]);
-                    const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-                    char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
-                    for (std::size_t j = 1; j < n && k + j < u.size(); ++j)
-                        cp = (cp << 6) | (static_cast<unsigned char>(u[k + j]) & 0x3F);
-                    line += cp;
-                    k += n;
-                }
+                for (std::size_t k = 0; k < u.size();)
+                    line += nextCodePoint(u, k);
                 const std::size_t row = row0 + i;
                 if (grid.size() <= row) grid.resize(row + 1);
                 std::u32string& target = grid[row];

@@ -235,6 +235,30 @@ TEST(Printout, ListingPagesAreCountedWithoutLayingThemOut) {
     }));
 }
 
+// A title that is no proper UTF-8 (typed on a Latin-1 terminal) loses only
+// its bad byte in the text export, not the letters after it; a character cut
+// off at the end of a line ends it.
+TEST(Printout, TextExportKeepsWhatFollowsABadByte) {
+    const struct {
+        const char* line;
+        const char* kept;
+    } cases[] = {
+        {"T\xe9stABCDEF", "stABCDEF"},
+        {"\x80\x80"
+         "Alav\xc3\xa9s",
+         "Alav\xc3\xa9s"},
+        {"ABC\xc3", "ABC"},
+    };
+    for (const auto& c : cases) {
+        ReportPage page;
+        page.texts.push_back({10, 10, {c.line}});
+        const auto lines = reportTextLines({page});
+        ASSERT_FALSE(lines.empty()) << c.line;
+        EXPECT_NE(lines.front().find(c.kept), std::string::npos)
+            << c.kept << " in " << lines.front();
+    }
+}
+
 TEST(Printout, ReducedPrintsSummaryAndPercentagesOnlyWithColumns) {
     PrintoutInput in = fixedInput();
     in.reduced = true;
