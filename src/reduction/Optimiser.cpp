@@ -79,6 +79,15 @@ bool OptimiserTables::build(const SignShares& publicShares, const SignShares& re
     m_unitsPerBet = 0x1.0p20;
     while (m_unitsPerBet > 0x1.0p-60 && largest * 19321.0 * m_unitsPerBet > 0x1.0p62)
         m_unitsPerBet /= 2;
+    // Likewise for the real probabilities: their sum over every outcome
+    // bounds any total. It is 1 when each match's real shares add up to 100 %,
+    // but a player's valuations may add up to more.
+    double allReal = 0;
+    for (OutcomeIndex o = 0; o < kOutcomes; ++o)
+        allReal += cells[o].realProb;
+    m_unitsPerProb = 0x1.0p62;
+    while (m_unitsPerProb > 0x1.0p-60 && allReal * m_unitsPerProb > 0x1.0p62)
+        m_unitsPerProb /= 2;
     clearCoverage(m_level, m_cost, m_internalOnly);
     return done;
 }
@@ -229,13 +238,13 @@ ScanFigures OptimiserTables::scan(int threads) const {
         total.benefit += r.benefit;
         total.kProb += r.kProb;
     }
-    return {total.count, static_cast<double>(total.benefit) * 0x1.0p-62,
-            static_cast<double>(total.kProb) * 0x1.0p-62};
+    return {total.count, static_cast<double>(total.benefit) / m_unitsPerProb,
+            static_cast<double>(total.kProb) / m_unitsPerProb};
 }
 
 ScanFigures OptimiserTables::tracked() const {
-    return {m_count, static_cast<double>(m_benefitProb) * 0x1.0p-62,
-            static_cast<double>(m_kProb) * 0x1.0p-62};
+    return {m_count, static_cast<double>(m_benefitProb) / m_unitsPerProb,
+            static_cast<double>(m_kProb) / m_unitsPerProb};
 }
 
 std::vector<std::string> metricLines(const OptimiserMetrics& m, int level) {

@@ -97,8 +97,8 @@ public:
         return static_cast<std::int64_t>(bets * m_unitsPerBet + 0.5);
     }
     double unitsPerBet() const { return m_unitsPerBet; }
-    static std::int64_t probabilityUnits(double p) {
-        return static_cast<std::int64_t>(p * 0x1.0p62 + 0.5);
+    std::int64_t probabilityUnits(double p) const {
+        return static_cast<std::int64_t>(p * m_unitsPerProb + 0.5);
     }
 
     const OptimiserCell& cell(OutcomeIndex o) const { return m_cells[o]; }
@@ -126,6 +126,7 @@ private:
     int m_level = 12;
     double m_cost = 0;
     double m_unitsPerBet = 1;
+    double m_unitsPerProb = 0x1.0p62;
     std::int64_t m_costUnits = 0;
     bool m_internalOnly = false;
     struct NeighbourList {

@@ -265,6 +265,30 @@ TEST_F(OptimiserTest, TotalOnTheCostIsNoBenefit) {
     tables->remove(column);
 }
 
+// Real valuations that add up to more than 100 % a match (here 150 %) make
+// totals above 1: the figures stay those of the plain sums, positive.
+TEST_F(OptimiserTest, RealSharesAddingToMoreThanOneKeepTheirFigures) {
+    SignShares heavy{};
+    for (auto& match : heavy)
+        match = {0.5, 0.5, 0.5};
+    ASSERT_TRUE(tables->build(publicShares(), heavy, optimiserPrizeParams(poolMoney(11000000))));
+    const auto pool = nearColumns(60, 3);
+    tables->clearCoverage(10, 1, false);
+    for (const auto c : pool)
+        tables->add(c);
+    const ScanFigures plain = plainScan(*tables, 1, false);
+    EXPECT_GT(plain.kProb, 2); // beyond what units of 2^-62 in 64 bits hold
+    for (const ScanFigures& got : {tables->tracked(), tables->scan(2)}) {
+        EXPECT_EQ(got.count, plain.count);
+        EXPECT_NEAR(got.kProb, plain.kProb, 1e-9 * plain.kProb);
+        EXPECT_NEAR(got.benefitProb, plain.benefitProb, 1e-9 * plain.benefitProb);
+        EXPECT_GT(got.benefitProb, 0);
+    }
+    for (const auto c : pool)
+        tables->remove(c);
+    build(11000000);
+}
+
 TEST_F(OptimiserTest, ThreadedScanEqualsOneThread) {
     auto columns = nearColumns(40, 5);
     tables->setSelectable(std::vector<OutcomeIndex>(columns.begin(), columns.begin() + 25));
