@@ -6,6 +6,7 @@
 
 #include "app/CombinationFile.h"
 #include "cli/Cli.h"
+#include "common/ColumnFile.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "conditions/ConditionRun.h"
@@ -27,10 +28,10 @@ double realOption(Args& args, const std::string& name, double fallback, double l
     return v;
 }
 
-// The first 14 characters of each line of a column file, at most `limit`
-// lines.
+// The first 14 characters of each line of a column file (read by the rule of
+// every column file: blank lines at its end are none), at most `limit` lines.
 std::vector<std::string> columnLines(const std::string& file, std::size_t limit) {
-    return annealingColumnLines(splitLines(readFileBytes(file)), limit);
+    return annealingColumnLines(readColumnLines(file, kMatches), limit);
 }
 
 std::string percentText(double p) {

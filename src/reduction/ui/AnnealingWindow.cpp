@@ -24,6 +24,7 @@
 #include <ctime>
 #include <optional>
 
+#include "common/ColumnFile.h"
 #include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "conditions/ConditionRun.h"
@@ -547,7 +548,7 @@ void AnnealingWindow::btnEntradaClick() {
     if (file.isEmpty()) return;
     std::vector<std::string> columns;
     try {
-        columns = annealingColumnLines(readTextLines(toPath(file)),
+        columns = annealingColumnLines(readColumnLines(toPath(file), kMatches),
                                        m_kind == Kind::Double ? std::size_t{kMaxInitialLines}
                                                               : static_cast<std::size_t>(-1));
     } catch (const FileError& e) {
