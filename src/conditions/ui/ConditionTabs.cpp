@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "common/Numbers.h"
 #include "common/TextFile.h"
 #include "common/ValuationFile.h"
 #include "conditions/ConditionRun.h"
@@ -543,7 +544,9 @@ void ConditionTabs::collect() {
         auto& v = m_s.valuations[t];
         for (std::size_t m = 0; m < kMatches; ++m)
             for (std::size_t s = 0; s < 3; ++s)
-                v.values[m][s] = ss(m_valuationEdits[t][m][s]->text());
+                // a stray blank would break the saved combination's line, and
+                // the run reads the value without it anyway
+                v.values[m][s] = trivenca::trimmed(ss(m_valuationEdits[t][m][s]->text()));
         v.sums = m_sums[t]->isChecked();
         v.minimum = spinText(m_valuationBounds[t][0]);
         v.maximum = spinText(m_valuationBounds[t][1]);

@@ -217,6 +217,7 @@ private slots:
         tick("cbSumasB", false);
         child<QSpinBox>(w(), "ESBmin")->setValue(-20);
         type("ESC14X", "7");
+        type("ESB22", " 5 "); // stray blanks: the file still opens
         tick("cbP322");
         tick("cbTrios");
         tick("CBRc7x");
@@ -252,6 +253,7 @@ private slots:
         QCOMPARE(child<QSpinBox>(w(), "ESBmin")->value(), -20);
         QCOMPARE(child<QSpinBox>(w(), "ESBmax")->value(), 0);
         QCOMPARE(child<QLineEdit>(w(), "ESC14X")->text(), QStringLiteral("7"));
+        QCOMPARE(child<QLineEdit>(w(), "ESB22")->text(), QStringLiteral("5"));
         QVERIFY(child<QCheckBox>(w(), "cbP322")->isChecked());
         QVERIFY(child<QCheckBox>(w(), "cbTrios")->isChecked());
         QVERIFY(child<QCheckBox>(w(), "CBRc7x")->isChecked());
