@@ -1,3 +1,4 @@
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 
@@ -11,7 +12,10 @@ namespace trivenca::cli {
 namespace {
 
 BaseForecast readBase(const std::string& base) {
-    if (base.size() > 4 && base.substr(base.size() - 4) == ".trv") {
+    std::string extension = base.size() > 4 ? base.substr(base.size() - 4) : std::string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".trv") { // "X.TRV" too, as a Windows folder may name it
         const auto lines = readTextLines(base);
         if (lines.size() < 2) {
             throw CliError("El fichero " + base + " no es una combinación: le falta la línea 2.");
