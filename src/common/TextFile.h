@@ -22,6 +22,9 @@ public:
 std::string utf8FromCp1252(std::string_view bytes);
 std::string cp1252FromUtf8(std::string_view utf8);
 
+// Appends the UTF-8 bytes of one code point.
+void appendUtf8(std::string& out, char32_t cp);
+
 // Decodes the UTF-8 code point of s at i (i < s.size()) and moves i past it.
 // A malformed byte gives U+FFFD and moves one byte on, so the text after it
 // is read as it is; a sequence cut off by the end of s ends it.

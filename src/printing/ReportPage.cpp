@@ -167,23 +167,8 @@ std::vector<std::string> reportTextLines(const std::vector<ReportPage>& pages) {
             while (!row.empty() && row.back() == U' ')
                 row.pop_back();
             std::string u;
-            for (const char32_t cp : row) {
-                if (cp < 0x80) {
-                    u += static_cast<char>(cp);
-                } else if (cp < 0x800) {
-                    u += static_cast<char>(0xC0 | (cp >> 6));
-                    u += static_cast<char>(0x80 | (cp & 0x3F));
-                } else if (cp < 0x10000) {
-                    u += static_cast<char>(0xE0 | (cp >> 12));
-                    u += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                    u += static_cast<char>(0x80 | (cp & 0x3F));
-                } else {
-                    u += static_cast<char>(0xF0 | (cp >> 18));
-                    u += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-                    u += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                    u += static_cast<char>(0x80 | (cp & 0x3F));
-                }
-            }
+            for (const char32_t cp : row)
+                appendUtf8(u, cp);
             out.push_back(u);
         }
     }
