@@ -34,6 +34,15 @@ constexpr std::size_t kShortestMax = 32;
 // The longest text putFixed writes (1.8e308 with 8 decimals, and a sign).
 constexpr std::size_t kFixedMax = 400;
 
+// Puts the decimal separator in the text [from, end) written with '.';
+// gives end.
+char* withSeparator(char* from, char* end, char sep) {
+    if (sep != '.')
+        for (char* c = from; c != end; ++c)
+            if (*c == '.') *c = sep;
+    return end;
+}
+
 // The shortest text of a figure, written at `to`; gives its end.
 char* putShortest(char* to, double v, char sep) {
     // Whole figures (prizes, winners, the unused 0) are common: their
@@ -57,10 +66,7 @@ char* putShortest(char* to, double v, char sep) {
         *to = '0';
         return to + 1;
     }
-    if (sep != '.')
-        for (char* c = to; c != ptr; ++c)
-            if (*c == '.') *c = sep;
-    return ptr;
+    return withSeparator(to, ptr, sep);
 }
 
 // What formatDecimal writes (std::to_chars with fixed decimals: the exact
@@ -116,10 +122,7 @@ char* putFixed(char* to, double v, int decimals, char sep) {
         *to = '0';
         return to + 1;
     }
-    if (sep != '.')
-        for (char* c = to; c != ptr; ++c)
-            if (*c == '.') *c = sep;
-    return ptr;
+    return withSeparator(to, ptr, sep);
 }
 
 void appendShortest(std::string& to, double v) {
